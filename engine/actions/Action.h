@@ -1,0 +1,91 @@
+#pragma once
+// Actions change a node over time. The ActionManager steps every running
+// action once per frame with the frame's time; an action that is done is
+// stopped and dropped.
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    virtual Action* clone() const = 0;
+    // Null when an action has no reverse.
+    virtual Action* reverse() const = 0;
+
+    // Called when the action starts running on target.
+    virtual void startWithTarget(Node* target);
+    // Called once when the action ends (done or stopped); detaches the target.
+    virtual void stop();
+    // Advances by dt seconds of game time.
+    virtual void step(float dt) = 0;
+    // Applies the action at progress t, from 0 to 1.
+    virtual void update(float t);
+    virtual bool isDone() const;
+
+    Node* getTarget() const { return target_; }
+    // The node the action was started on, kept after stop() clears the target.
+    Node* getOriginalTarget() const { return originalTarget_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Action() = default;
+
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = INVALID_TAG;
+};
+
+// An action with a known duration (possibly zero).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float duration) { duration_ = duration; }
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override = 0;
+
+protected:
+    float duration_ = 0.0f;
+};
+
+// An action that runs for a duration and is stepped with its progress. The
+// base for every timed action, and for the game's own (subclass it, call
+// initWithDuration, override update).
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float duration);
+
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override = 0;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+
+    float getElapsed() const { return elapsed_; }
+    // Time past the end that the last step did not use; sequences and
+    // repeats hand it to the next step so that chains do not drift.
+    float getLeftover() const;
+
+protected:
+    float elapsed_ = 0.0f;
+    bool firstTick_ = true;
+};
+
+// An action that happens at once (zero duration).
+class ActionInstant : public FiniteTimeAction {
+public:
+    ActionInstant* clone() const override = 0;
+    ActionInstant* reverse() const override = 0;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+
+protected:
+    bool done_ = false;
+};
+
+} // namespace engine

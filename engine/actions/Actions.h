@@ -1,0 +1,109 @@
+#pragma once
+// The concrete actions. Every create() returns an autoreleased action, or
+// null for invalid arguments (a null inner action, a sequence of nothing).
+// Private state of each class is the implementation's; the public surface
+// below is what the game uses.
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
+#include "engine/base/Types.h"
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+class MoveTo : public ActionInterval {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    MoveTo* clone() const override;
+    MoveTo* reverse() const override; // null: a move-to has no reverse
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    Vec2 getEndPosition() const;
+};
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    ScaleTo* clone() const override;
+    ScaleTo* reverse() const override; // null
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, std::uint8_t opacity);
+    FadeTo* clone() const override;
+    FadeTo* reverse() const override; // null
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
+    void update(float t) override;
+};
+
+// Runs its actions one after the other; time left over by one goes to the next.
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+};
+
+// Runs an action a number of times; leftover time carries into the next run.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+};
+
+// Runs an interval action again and again, never done.
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+};
+
+// Calls a function once, when it runs.
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(std::function<void()> function);
+    CallFunc* clone() const override;
+    CallFunc* reverse() const override;
+};
+
+// Eases the progress of an inner action with a bounce at the end.
+class EaseBounceOut : public ActionInterval {
+public:
+    static EaseBounceOut* create(ActionInterval* action);
+    EaseBounceOut* clone() const override;
+    EaseBounceOut* reverse() const override;
+};
+
+// The easing curves as pure functions of progress in [0, 1].
+namespace ease {
+float bounceOut(float t);
+}
+
+} // namespace engine

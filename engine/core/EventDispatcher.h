@@ -1,0 +1,65 @@
+#pragma once
+// Touch and key listeners. A listener with scene-graph priority is attached
+// to a node: it hears events only while the node is running, and is silent
+// while that node is paused. Touches go to the topmost node first (the
+// reverse of drawing order); a touch listener that returns true from
+// onTouchBegan claims the touch and receives its moved / ended / cancelled
+// events; with swallowing on, nodes below it never see the touch.
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include <functional>
+
+namespace engine {
+
+class Node;
+class Touch;
+
+// Engine key codes. Back is Escape on the desktop.
+enum class KeyCode : int { NONE = 0, BACK = 6, BACKSPACE = 7, ENTER = 35, SPACE = 59, F11 = 100, OTHER = 999 };
+
+class EventListenerTouchOneByOne : public Ref {
+public:
+    static EventListenerTouchOneByOne* create();
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const;
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+
+private:
+    EventListenerTouchOneByOne() = default;
+    bool swallow_ = false;
+    bool enabled_ = true;
+};
+
+class EventListenerKeyboard : public Ref {
+public:
+    static EventListenerKeyboard* create();
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+
+private:
+    EventListenerKeyboard() = default;
+};
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    void addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+
+    // Input entry points, called by the runners (locations in design units).
+    void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+    void dispatchKey(KeyCode code, bool pressed);
+    // Ends every touch in progress as cancelled (a scene change, going to the background).
+    void cancelAllTouches();
+};
+
+} // namespace engine
