@@ -1,0 +1,324 @@
+// The built sounds and particle effects, checked the way the game will use them:
+// each MP3 decoded through SDL_mixer (dummy audio driver, no sound card needed) and
+// each particle description read as the property list it is.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path resourcesDir() {
+    if (const char* env = std::getenv("PLOVARIN_RESOURCES")) return env;
+#ifdef PLOVARIN_RESOURCES_DIR
+    return PLOVARIN_RESOURCES_DIR;
+#else
+    return "Resources";  // ctest runs in the build directory
+#endif
+}
+
+enum class Kind { Effect, Tick, Loop, Music };
+
+struct SoundCase {
+    const char* name;
+    Kind kind;
+};
+
+// All twenty files the game asks for by name.
+const SoundCase kSounds[] = {
+    {"background_huhn", Kind::Music}, {"big_huhn_pops_up", Kind::Effect},
+    {"BirdSound", Kind::Effect},      {"ChickenSound", Kind::Effect},
+    {"Shoot0", Kind::Effect},         {"Shoot1", Kind::Effect},
+    {"Shoot2", Kind::Effect},         {"Shoot3", Kind::Effect},
+    {"ShootEch", Kind::Effect},       {"ShootKhoBau", Kind::Effect},
+    {"ShootBuNhin", Kind::Effect},    {"ShootThuyen", Kind::Effect},
+    {"ShootMiss", Kind::Effect},      {"ShootEmpty", Kind::Effect},
+    {"ReloadSound", Kind::Effect},    {"ClickSound", Kind::Effect},
+    {"time_running_out", Kind::Tick}, {"Complete", Kind::Effect},
+    {"GameOver", Kind::Effect},       {"aRain", Kind::Loop},
+};
+
+// Decoded PCM of one file, mixed down to mono floats in -1..1.
+struct Decoded {
+    std::vector<float> mono;
+    int rate = 0;
+    double seconds() const { return rate ? double(mono.size()) / rate : 0.0; }
+};
+
+class Audio : public ::testing::Environment {
+public:
+    void SetUp() override {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_Quit();
+    }
+};
+const auto* const kAudio = ::testing::AddGlobalTestEnvironment(new Audio);
+
+fs::path soundPath(const std::string& name) { return resourcesDir() / "Sound" / (name + ".mp3"); }
+
+Decoded decode(const std::string& name) {
+    Decoded d;
+    Mix_Chunk* chunk = Mix_LoadWAV(soundPath(name).c_str());
+    if (!chunk) {
+        ADD_FAILURE() << soundPath(name) << ": " << Mix_GetError();
+        return d;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    EXPECT_EQ(format, AUDIO_S16SYS);
+    const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+    const size_t frames = chunk->alen / (sizeof(int16_t) * channels);
+    d.rate = freq;
+    d.mono.resize(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c) sum += pcm[i * channels + c];
+        d.mono[i] = sum / channels / 32768.0f;
+    }
+    Mix_FreeChunk(chunk);
+    return d;
+}
+
+// dBFS of the loudest 300 ms: how loud a sound seems when it plays, whatever its tail.
+// A gentle low cut first: rumble a phone speaker cannot play should not count.
+double loudestWindowDb(const Decoded& d) {
+    const size_t w = std::min(d.mono.size(), size_t(0.3 * d.rate));
+    if (w == 0) return -200.0;
+    const double p = std::exp(-2.0 * std::numbers::pi * 80.0 / d.rate);
+    double low = 0;
+    std::vector<double> cum(d.mono.size() + 1, 0.0);
+    for (size_t i = 0; i < d.mono.size(); ++i) {
+        low = (1 - p) * d.mono[i] + p * low;
+        const double hi = d.mono[i] - low;
+        cum[i + 1] = cum[i] + hi * hi;
+    }
+    double best = 0;
+    for (size_t s = 0; s + w <= d.mono.size(); s += d.rate / 100) best = std::max(best, cum[s + w] - cum[s]);
+    return 10.0 * std::log10(std::max(best / w, 1e-20));
+}
+
+float peak(const Decoded& d) {
+    float p = 0;
+    for (float v : d.mono) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+class EverySound : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(EverySound, DecodesToASensibleLength) {
+    const SoundCase& s = GetParam();
+    ASSERT_TRUE(fs::exists(soundPath(s.name))) << soundPath(s.name) << " was not built";
+    const Decoded d = decode(s.name);
+    ASSERT_GT(d.rate, 0);
+    const double len = d.seconds();
+    switch (s.kind) {
+        case Kind::Effect:
+            EXPECT_GE(len, 0.05) << s.name;
+            EXPECT_LE(len, 3.0) << s.name;
+            break;
+        case Kind::Tick:  // played once a second: must be over before the next one
+            EXPECT_GE(len, 0.1) << s.name;
+            EXPECT_LE(len, 1.0) << s.name;
+            break;
+        case Kind::Loop:  // repeated every 15 to 20 s
+            EXPECT_GE(len, 10.0) << s.name;
+            EXPECT_LE(len, 20.0) << s.name;
+            break;
+        case Kind::Music:
+            EXPECT_GE(len, 30.0) << s.name;
+            EXPECT_LE(len, 180.0) << s.name;
+            break;
+    }
+    // Audible, and not squashed against full scale.
+    EXPECT_GT(peak(d), 0.1f) << s.name << " is (nearly) silent";
+    EXPECT_LT(peak(d), 0.999f) << s.name << " clips";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, EverySound, ::testing::ValuesIn(kSounds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundLevels, NoEffectIsMuchLouderThanTheRest) {
+    std::map<std::string, double> loud;
+    for (const SoundCase& s : kSounds)
+        if (s.kind == Kind::Effect || s.kind == Kind::Tick) loud[s.name] = loudestWindowDb(decode(s.name));
+    ASSERT_EQ(loud.size(), 18u);
+    auto [lo, hi] = std::minmax_element(loud.begin(), loud.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_LE(hi->second - lo->second, 8.0)
+        << hi->first << " at " << hi->second << " dBFS against " << lo->first << " at " << lo->second;
+}
+
+TEST(SoundLevels, BackgroundSitsUnderTheEffects) {
+    const double shot = loudestWindowDb(decode("ShootMiss"));
+    EXPECT_LT(loudestWindowDb(decode("background_huhn")), shot - 2.0);
+    EXPECT_LT(loudestWindowDb(decode("aRain")), shot - 2.0);
+}
+
+// A looping sound whose last sample does not meet its first clicks at every repeat.
+TEST(SoundLoops, EndsMeetTheirStarts) {
+    for (const char* name : {"background_huhn", "aRain"}) {
+        const Decoded d = decode(name);
+        ASSERT_GT(d.mono.size(), 1000u) << name;
+        double typical = 0;
+        for (size_t i = 1; i < d.mono.size(); ++i) typical += std::fabs(d.mono[i] - d.mono[i - 1]);
+        typical /= double(d.mono.size() - 1);
+        const double seam = std::fabs(d.mono.front() - d.mono.back());
+        EXPECT_LT(seam, std::max(0.02, 6.0 * typical)) << name << ": a jump of " << seam << " at the loop point";
+    }
+}
+
+TEST(SoundLoops, MusicStreamsAsMusic) {
+    Mix_Music* music = Mix_LoadMUS(soundPath("background_huhn").c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    EXPECT_GE(Mix_MusicDuration(music), 30.0);
+    Mix_FreeMusic(music);
+}
+
+// --- particle descriptions --------------------------------------------------
+
+using Plist = std::map<std::string, std::string>;
+
+// The top-level dict of a particle description: key -> text of its value element.
+Plist readParticlePlist(const fs::path& path, std::string& error) {
+    Plist out;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        error = path.string() + ": " + doc.ErrorStr();
+        return out;
+    }
+    const tinyxml2::XMLElement* dict = doc.FirstChildElement("plist");
+    dict = dict ? dict->FirstChildElement("dict") : nullptr;
+    if (!dict) {
+        error = path.string() + ": no <plist><dict>";
+        return out;
+    }
+    for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Name()) != "key") continue;
+        const std::string key = e->GetText() ? e->GetText() : "";
+        const tinyxml2::XMLElement* value = e->NextSiblingElement();
+        if (!value || std::string(value->Name()) == "key") {
+            error = path.string() + ": key '" + key + "' has no value";
+            return out;
+        }
+        out[key] = value->GetText() ? value->GetText() : "";
+    }
+    return out;
+}
+
+double number(const Plist& p, const std::string& key) {
+    auto it = p.find(key);
+    if (it == p.end()) {
+        ADD_FAILURE() << "missing key " << key;
+        return 0;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(it->second.c_str(), &end);
+    EXPECT_TRUE(end && *end == '\0' && !it->second.empty()) << key << " = '" << it->second << "' is not a number";
+    return v;
+}
+
+// Width and height of a PNG from its IHDR chunk; {0, 0} when it is not a PNG.
+std::pair<uint32_t, uint32_t> pngSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {0, 0};
+    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(sig, sig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") return {0, 0};
+    auto be = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
+    return {be(16), be(20)};
+}
+
+const char* const kEmitterKeys[] = {
+    "maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance",
+    "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "sourcePositionVariancex",
+    "sourcePositionVariancey", "startParticleSize", "finishParticleSize", "startColorRed", "startColorGreen",
+    "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
+    "finishColorAlpha", "blendFuncSource", "blendFuncDestination"};
+
+class EveryParticleFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryParticleFile, IsAGravityEmitterWithItsTexture) {
+    std::string error;
+    const Plist p = readParticlePlist(resourcesDir() / GetParam(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const char* key : kEmitterKeys) number(p, key);
+    EXPECT_EQ(number(p, "emitterType"), 0) << "gravity mode";
+    EXPECT_EQ(number(p, "duration"), -1) << "runs for ever";
+    EXPECT_GT(number(p, "maxParticles"), 0);
+    EXPECT_GT(number(p, "particleLifespan"), number(p, "particleLifespanVariance"));
+    ASSERT_TRUE(p.count("textureFileName"));
+    const auto [w, h] = pngSize(resourcesDir() / p.at("textureFileName"));
+    EXPECT_GT(w, 0u) << p.at("textureFileName") << " is missing or not a PNG";
+    EXPECT_EQ(w, h) << "particles are square";
+}
+
+INSTANTIATE_TEST_SUITE_P(Particles, EveryParticleFile, ::testing::Values("particle_rain.plist", "FireBall_.plist"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+// The rain is placed at 0.63 of the window's width, 680 up, stretched 1.2 sideways.
+TEST(RainParticles, CoverTheWholeScreenAndReachTheGround) {
+    std::string error;
+    const Plist p = readParticlePlist(resourcesDir() / "particle_rain.plist", error);
+    ASSERT_TRUE(error.empty()) << error;
+    const double halfSpread = 1.2 * number(p, "sourcePositionVariancex");
+    for (double width : {960.0, 1138.0, 1422.0}) {  // 3:2, 16:9, 20:9 at 640 high
+        EXPECT_LE(0.63 * width - halfSpread, 0.0) << "left edge dry at width " << width;
+        EXPECT_GE(0.63 * width + halfSpread, width) << "right edge dry at width " << width;
+    }
+    const double angle = number(p, "angle");
+    EXPECT_GT(angle, 225.0);
+    EXPECT_LT(angle, 315.0);
+    // The slowest, shortest-lived drop still falls past the bottom edge.
+    const double life = number(p, "particleLifespan") - number(p, "particleLifespanVariance");
+    const double v = (number(p, "speed") - number(p, "speedVariance")) * -std::sin(angle * std::numbers::pi / 180.0);
+    const double g = -number(p, "gravityy");
+    EXPECT_GE(v * life + 0.5 * g * life * life, 680.0);
+}
+
+TEST(FireBallParticles, RiseAndFadeOut) {
+    std::string error;
+    const Plist p = readParticlePlist(resourcesDir() / "FireBall_.plist", error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_GT(std::sin(number(p, "angle") * std::numbers::pi / 180.0), 0.5) << "flames go up";
+    EXPECT_EQ(number(p, "finishColorAlpha"), 0.0);
+    EXPECT_LT(number(p, "finishParticleSize"), number(p, "startParticleSize"));
+    EXPECT_EQ(number(p, "blendFuncDestination"), 1) << "additive glow";
+}
+
+TEST(Font, BrushScriptAndItsLicenceAreInPlace) {
+    const fs::path font = resourcesDir() / "BrushScript.ttf";
+    std::ifstream in(font, std::ios::binary);
+    char tag[4] = {};
+    ASSERT_TRUE(in.read(tag, 4)) << font;
+    const std::string t(tag, 4);
+    EXPECT_TRUE(t == "OTTO" || t == std::string("\0\1\0\0", 4) || t == "true") << font << " is no font file";
+    EXPECT_GT(fs::file_size(resourcesDir() / "BrushScript.LICENSE"), 100u);
+}
+
+}  // namespace
