@@ -45,6 +45,8 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float duration) { duration_ = duration; }
+    // Time of the last step that was not needed to finish (0 while running).
+    virtual float getLeftover() const { return 0.0f; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
 
@@ -65,14 +67,14 @@ public:
     void step(float dt) override;
     bool isDone() const override;
 
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
     // Time past the end that the last step did not use; sequences and
     // repeats hand it to the next step so that chains do not drift.
-    float getLeftover() const;
+    float getLeftover() const override;
 
 protected:
-    float elapsed_ = 0.0f;
-    bool firstTick_ = true;
+    // Kept in double so that a second of 1/60 s steps ends on frame 60, not 61.
+    double elapsed_ = 0.0;
 };
 
 // An action that happens at once (zero duration).
@@ -83,9 +85,11 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
+    float getLeftover() const override { return done_ ? lastStep_ : 0.0f; }
 
 protected:
     bool done_ = false;
+    float lastStep_ = 0.0f;
 };
 
 } // namespace engine

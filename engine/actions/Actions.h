@@ -1,8 +1,8 @@
 #pragma once
 // The concrete actions. Every create() returns an autoreleased action, or
 // null for invalid arguments (a null inner action, a sequence of nothing).
-// Private state of each class is the implementation's; the public surface
-// below is what the game uses.
+// An action started between frames is first stepped with the next frame's
+// time: a 1 s action run before frame 1 ends on frame 60 at 60 frames per second.
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
@@ -21,7 +21,10 @@ public:
     MoveTo* reverse() const override; // null: a move-to has no reverse
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    Vec2 getEndPosition() const;
+    Vec2 getEndPosition() const { return end_; }
+
+private:
+    Vec2 end_, start_, delta_;
 };
 
 class MoveBy : public ActionInterval {
@@ -31,6 +34,9 @@ public:
     MoveBy* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+private:
+    Vec2 delta_, start_;
 };
 
 class ScaleTo : public ActionInterval {
@@ -41,6 +47,9 @@ public:
     ScaleTo* reverse() const override; // null
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+private:
+    float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
 };
 
 class FadeTo : public ActionInterval {
@@ -50,6 +59,9 @@ public:
     FadeTo* reverse() const override; // null
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
+private:
+    std::uint8_t to_ = 255, from_ = 255;
 };
 
 class DelayTime : public ActionInterval {
@@ -67,6 +79,21 @@ public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     Sequence* clone() const override;
     Sequence* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void update(float t) override;
+    void stop() override;
+    bool isDone() const override;
+    float getLeftover() const override;
+
+private:
+    void startChild(std::size_t index);
+    void finishChild();
+
+    RefVector<FiniteTimeAction> actions_;
+    std::size_t current_ = 0;
+    bool childRunning_ = false;
+    float leftover_ = 0.0f;
 };
 
 // Runs an action a number of times; leftover time carries into the next run.
@@ -75,6 +102,20 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     Repeat* clone() const override;
     Repeat* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void update(float t) override;
+    void stop() override;
+    bool isDone() const override;
+    float getLeftover() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
+
+private:
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_ = 1;
+    unsigned done_ = 0;
+    bool innerRunning_ = false;
+    float leftover_ = 0.0f;
 };
 
 // Runs an interval action again and again, never done.
@@ -83,6 +124,14 @@ public:
     static RepeatForever* create(ActionInterval* action);
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override { return false; }
+    ActionInterval* getInnerAction() const { return inner_.get(); }
+
+private:
+    RefPtr<ActionInterval> inner_;
 };
 
 // Calls a function once, when it runs.
@@ -91,6 +140,10 @@ public:
     static CallFunc* create(std::function<void()> function);
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
+    void update(float t) override;
+
+private:
+    std::function<void()> function_;
 };
 
 // Eases the progress of an inner action with a bounce at the end.
@@ -99,6 +152,13 @@ public:
     static EaseBounceOut* create(ActionInterval* action);
     EaseBounceOut* clone() const override;
     EaseBounceOut* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    ActionInterval* getInnerAction() const { return inner_.get(); }
+
+private:
+    RefPtr<ActionInterval> inner_;
 };
 
 // The easing curves as pure functions of progress in [0, 1].

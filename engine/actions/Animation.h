@@ -2,6 +2,7 @@
 // Frame animation: a list of sprite frames shown one after the other with a
 // fixed delay, a number of loops; Animate runs it on a Sprite.
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include <string>
 #include <vector>
@@ -25,16 +26,29 @@ public:
     unsigned getLoops() const;
     // frames × delay × loops
     float getDuration() const;
+
+private:
+    Animation() = default;
+    RefVector<SpriteFrame> frames_;
+    float delayPerUnit_ = 0.0f;
+    unsigned loops_ = 1;
 };
 
-// Changes the target sprite's frame on the animation's beats. The first frame
-// is shown when it starts.
+// Changes the target sprite's frame on the animation's beats: frame k shows
+// from k x delay on; the first frame is shown when it starts. On a target that
+// is not a Sprite it only takes its time.
 class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
     Animate* clone() const override;
     Animate* reverse() const override;
-    Animation* getAnimation() const;
+    Animation* getAnimation() const { return animation_.get(); }
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    RefPtr<Animation> animation_;
+    long shown_ = -1; // index of the frame on display, over all loops
 };
 
 } // namespace engine

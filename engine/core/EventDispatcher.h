@@ -4,10 +4,15 @@
 // while that node is paused. Touches go to the topmost node first (the
 // reverse of drawing order); a touch listener that returns true from
 // onTouchBegan claims the touch and receives its moved / ended / cancelled
-// events; with swallowing on, nodes below it never see the touch.
+// events; with swallowing on, nodes below it never see the touch. Key events
+// go to every key listener of a running, unpaused node, topmost first.
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
+#include "engine/core/Touch.h"
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace engine {
 
@@ -28,11 +33,14 @@ public:
     bool isSwallowTouches() const;
     void setEnabled(bool enabled);
     bool isEnabled() const;
+    Node* getNode() const { return node_; }
 
 private:
+    friend class EventDispatcher;
     EventListenerTouchOneByOne() = default;
     bool swallow_ = false;
     bool enabled_ = true;
+    Node* node_ = nullptr;
 };
 
 class EventListenerKeyboard : public Ref {
@@ -40,9 +48,15 @@ public:
     static EventListenerKeyboard* create();
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    Node* getNode() const { return node_; }
 
 private:
+    friend class EventDispatcher;
     EventListenerKeyboard() = default;
+    bool enabled_ = true;
+    Node* node_ = nullptr;
 };
 
 class EventDispatcher {
@@ -52,14 +66,34 @@ public:
 
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
     void addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node);
+    void removeEventListener(Ref* listener);
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
+    // Off during a scene transition: input is dropped.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
 
     // Input entry points, called by the runners (locations in design units).
     void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
     void dispatchKey(KeyCode code, bool pressed);
     // Ends every touch in progress as cancelled (a scene change, going to the background).
     void cancelAllTouches();
+    std::size_t listenerCount() const { return touchListeners_.size() + keyListeners_.size(); }
+
+private:
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<EventListenerTouchOneByOne>> claimedBy;
+    };
+    // Nodes of the running scene in drawing order, reversed (topmost first).
+    std::vector<Node*> nodesTopmostFirst() const;
+    template <class L>
+    std::vector<RefPtr<L>> ordered(const std::vector<RefPtr<L>>& listeners) const;
+
+    std::vector<RefPtr<EventListenerTouchOneByOne>> touchListeners_;
+    std::vector<RefPtr<EventListenerKeyboard>> keyListeners_;
+    std::map<int, ActiveTouch> touches_;
+    bool enabled_ = true;
 };
 
 } // namespace engine

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Action;
+class JsonWriter;
 class Renderer;
 
 class Node : public Ref {
@@ -58,6 +59,7 @@ public:
     const Size& getContentSize() const;
 
     virtual void setScale(float scale);
+    void setScale(float scaleX, float scaleY) { setScaleX(scaleX); setScaleY(scaleY); }
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
     float getScale() const; // scale x (the uniform scale when both agree)
@@ -66,6 +68,11 @@ public:
     // Degrees, clockwise.
     virtual void setRotation(float degrees);
     float getRotation() const;
+
+    // When on (scenes and layers), the position is where the bottom-left corner
+    // goes; rotation and scale still turn about the anchor.
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const;
 
     // The axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect getBoundingBox() const;
@@ -85,6 +92,9 @@ public:
     bool isCascadeOpacityEnabled() const;
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const;
+    // Mirrors the content left to right when drawn (the box does not change).
+    virtual void setFlippedX(bool flipped);
+    bool isFlippedX() const;
 
     // --- identity ----------------------------------------------------------
     virtual void setLocalZOrder(int z);
@@ -123,8 +133,16 @@ public:
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
 
+    // repeat: extra firings after the first (Scheduler::REPEAT_FOREVER for no end);
+    // delay: time before the first firing.
+    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    // Calls update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt);
+
     template <class T>
-    void schedule(void (T::*method)(float), float interval) {
+    void schedule(void (T::*method)(float), float interval = 0.0f) {
         schedule([this, method](float dt) { (static_cast<T*>(this)->*method)(dt); }, interval, memberKey(method));
     }
     template <class T>
@@ -154,6 +172,9 @@ public:
 
     // Monotonic order of adding, used to keep z-order sorting stable.
     std::uint64_t getOrderOfArrival() const;
+    // Adds the fields of the subclass to the node's entry in the state dump
+    // (sprites add "frame", labels "text"). The common fields are written already.
+    virtual void dumpProperties(JsonWriter& json) const;
 
 protected:
     Node();
@@ -166,9 +187,32 @@ private:
         return key;
     }
 
-    // Implementation state follows (owned by the implementation).
-    struct State;
-    State* state_;
+    void insertChild(Node* child);
+    void updatePauseState();
+    void setParent(Node* parent) { parent_ = parent; }
+
+    Node* parent_ = nullptr;
+    RefVector<Node> children_;
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchorForPosition_ = false;
+    bool visible_ = true;
+    bool flippedX_ = false;
+    bool cascadeOpacity_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    int localZOrder_ = 0;
+    int tag_ = INVALID_TAG;
+    std::string name_;
+    std::uint64_t orderOfArrival_ = 0;
+    bool running_ = false;
+    bool transitionFinished_ = false;
+    bool paused_ = false;           // pause() by the game
+    bool managersPaused_ = true;    // what the scheduler / action manager were told (not running yet)
 };
 
 } // namespace engine

@@ -1,0 +1,32 @@
+#include "ButtonReload.h"
+
+#include "SoundManager.h"
+#include "engine/actions/Actions.h"
+
+#include <new>
+
+ButtonReload* ButtonReload::create() {
+    auto* button = new (std::nothrow) ButtonReload();
+    if (button && button->init()) {
+        button->autorelease();
+        return button;
+    }
+    delete button;
+    return nullptr;
+}
+
+bool ButtonReload::init() {
+    if (!engine::Button::init(kNormalImage, "", "", TextureResType::PLIST)) return false;
+    setScale(1.3f);
+    return true;
+}
+
+void ButtonReload::playOutOfBullet() {
+    auto* normal = engine::CallFunc::create([this] { loadTextureNormal(kNormalImage, TextureResType::PLIST); });
+    auto* blink = engine::CallFunc::create([this] { loadTextureNormal(kBlinkImage, TextureResType::PLIST); });
+    auto* delay = engine::DelayTime::create(0.1f);
+    // Every blink ends on the normal picture, so overlapping blinks never
+    // leave the button lit.
+    runAction(engine::Repeat::create(engine::Sequence::create({blink, delay, normal, delay->clone()}), 3));
+    SoundManager::playShootEmpty();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The reload button of a level. With an empty gun it blinks and clicks, so
+// the player's eye goes to it.
+#include "engine/ui/Button.h"
+
+class ButtonReload : public engine::Button {
+public:
+    static ButtonReload* create();
+    using engine::Button::init;
+    bool init() override;
+
+    // The empty-gun signal: three blinks in 0.6 s and the dry click.
+    void playOutOfBullet();
+
+    static constexpr const char* kNormalImage = "btn_reload.png";
+    static constexpr const char* kBlinkImage = "btn_reload2.png";
+
+protected:
+    ButtonReload() = default;
+};

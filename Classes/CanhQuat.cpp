@@ -1,0 +1,24 @@
+#include "CanhQuat.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animation.h"
+#include <new>
+
+CanhQuat* CanhQuat::create() {
+    CanhQuat* sail = new (std::nothrow) CanhQuat();
+    if (!sail) return nullptr;
+    if (!sail->init()) {
+        sail->release();
+        return nullptr;
+    }
+    sail->autorelease();
+    return sail;
+}
+
+bool CanhQuat::init() {
+    if (!initWithSpriteFrameName("canh1.png")) return false;
+    // One full turn of the three frames every 0.6 s.
+    runAction(engine::RepeatForever::create(engine::Animate::create(
+        engine::Animation::createWithFrameNames({"canh1.png", "canh2.png", "canh3.png"}, 0.2f, 1))));
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The common target: a flapping chicken that crosses the landscape on one of
+// twelve launch patterns and drops out of the sky when it is hit. Positions
+// are in the landscape container (2880 x 640, origin bottom left); the frames
+// face left, so a chicken heading right is mirrored.
+#include "Chicken.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class FiniteTimeAction;
+}
+
+class ChickenFly : public Chicken {
+public:
+    static ChickenFly* create();
+    bool init() override;
+
+    // Picks a start point and a path and starts moving; the chicken must
+    // already be in the landscape container.
+    void fly();
+    void playDeathAnimation();
+
+    // Bottom of the flying band for the layer and the current season.
+    int minPosY() const;
+    // Height of the band: the centre stays at or below 640 - h/2.
+    int offsetY() const;
+
+    // A move-to at the chicken's own speed, timed from where it is now.
+    engine::FiniteTimeAction* actionMoveTo(float x, float y);
+    engine::FiniteTimeAction* actionMoveToLeft();
+    engine::FiniteTimeAction* actionMoveToRight();
+    // Unregisters the chicken as ESCAPED and takes it out of the scene.
+    engine::FiniteTimeAction* actionRemoveChicken();
+
+    // The ten flight paths; each measures from the current position.
+    void moveToLeft();
+    void moveToRight();
+    void moveUpLeft();
+    void moveUpRight();
+    void moveDownLeft();
+    void moveDownRight();
+    void moveUpAndLeft();
+    void moveUpAndRight();
+    void moveDownAndLeft();
+    void moveDownAndRight();
+
+    // A random height inside the band. When the band is empty (a sprite
+    // taller than twice the room above the band bottom) it is the band bottom.
+    int bandHeight() const;
+
+    static constexpr float LANDSCAPE_WIDTH = 2880.0f;
+    static constexpr float LANDSCAPE_HEIGHT = 640.0f;
+
+private:
+    // The two-leg paths: into the band, then off one end.
+    void moveTwoLegs(bool toRight);
+    void runPath(engine::FiniteTimeAction* move);
+    void runPath(engine::FiniteTimeAction* first, engine::FiniteTimeAction* second);
+};

@@ -1,0 +1,50 @@
+#include "GameApplication.h"
+
+#include "SplashScene.h"
+#include "ThirdPartyManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    // The engine may be restarted on a surface that already has its view.
+    if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
+
+    director->setAnimationInterval(1.0f / 60.0f);
+
+    ThirdPartyManager::createIntertitial();
+    ThirdPartyManager::createBanner();
+    ThirdPartyManager::loginGameCenter();
+
+    director->getOpenGLView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
+
+    // Every sprite but the splash picture comes from these, so they go in
+    // before the first scene is built.
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas : kAtlases) frames->addSpriteFramesWithFile(atlas);
+
+    engine::FileUtils::getInstance()->addSearchPath("Sound");
+
+    director->runWithScene(SplashScene::createScene());
+    engine::Log::print("Tao scene xong");
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+void GameApplication::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::View::setGLContextAttrs(attrs);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The game's application object: prepares the engine at launch and starts
+// the splash; stops and restarts the frame loop when the game is hidden and
+// shown again.
+#include "engine/core/Application.h"
+
+class GameApplication : public engine::Application {
+public:
+    GameApplication() = default;
+    ~GameApplication() override = default;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void initGLContextAttrs() override;
+
+    // The image atlases, in the order they are loaded.
+    static constexpr const char* kAtlases[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist",
+                                               "sp.plist"};
+};

@@ -1,0 +1,392 @@
+#include "GameScene.h"
+
+#include "BackgroundManager.h"
+#include "Bullet.h"
+#include "BulletsManager.h"
+#include "ButtonReload.h"
+#include "ChickenManager.h"
+#include "NodePause.h"
+#include "NodeReport.h"
+#include "NodeStart.h"
+#include "ScoreManager.h"
+#include "SoundManager.h"
+#include "ShakeAction.h"
+#include "ThirdPartyManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+GameScene* currentLevel = nullptr;
+
+constexpr float kLandscapeWidth = 2880.0f;
+constexpr float kLandscapeHeight = 640.0f;
+
+} // namespace
+
+engine::Scene* GameScene::createGameScene(int level) {
+    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FIXED_HEIGHT);
+    auto* scene = engine::Scene::create();
+    if (auto* layer = createGameLayer(level)) scene->addChild(layer);
+    return scene;
+}
+
+GameScene* GameScene::createGameLayer(int level) {
+    auto* layer = new (std::nothrow) GameScene();
+    if (!layer) return nullptr;
+    // Set before initialising, so code run while the level is built can reach it.
+    currentLevel = layer;
+    if (layer->initWithLevel(level)) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    currentLevel = nullptr;
+    return nullptr;
+}
+
+GameScene* GameScene::getInstance() { return currentLevel; }
+
+GameScene::~GameScene() {
+    // The pointer must never outlive the layer it names.
+    if (currentLevel == this) currentLevel = nullptr;
+}
+
+bool GameScene::initWithLevel(int levelNumber) {
+    if (!engine::Layer::init()) return false;
+    winSize = engine::Director::getInstance()->getWinSize();
+
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    createScrollView();
+    createBackground();
+    createUI();
+    // Last on purpose: what the builders above run sees level 0.
+    level = levelNumber;
+    return true;
+}
+
+void GameScene::createScrollView() {
+    scrollView = engine::ScrollView::create();
+    scrollView->setTag(ScrollViewTag);
+    scrollView->setDirection(engine::ScrollView::Direction::HORIZONTAL);
+    scrollView->setBackGroundColorType(engine::ScrollView::BackGroundColorType::SOLID);
+    scrollView->setBackGroundColor(engine::Color3B(200, 200, 200));
+    scrollView->setTouchEnabled(true);
+
+    scrollView->setContentSize(engine::Size(winSize.width, 640));
+    scrollView->setInnerContainerSize(engine::Size(kLandscapeWidth, kLandscapeHeight));
+    scrollView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    scrollView->setPosition(winSize.width / 2, 320);
+
+    scrollView->addTouchEventListener(
+        [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { shootEvent(sender, phase); });
+    addChild(scrollView, 0);
+}
+
+void GameScene::createBackground() {
+    ChickenManager::getInstance()->clearChicken();
+    bonusSecond = engine::Random::intInRange(50, 80);
+    BackgroundManager::getInstance()->setupBackground(scrollView);
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    timeLeft = kLevelSeconds;
+    ThirdPartyManager::checkShowBanner();
+}
+
+void GameScene::onExit() {
+    engine::Layer::onExit();
+    ScoreManager::getInstance()->saveMaxScore();
+}
+
+void GameScene::viewTarget() {
+    nodeStart->setLevel(level);
+    nodeStart->runActionMove();
+    isViewTarget = true;
+}
+
+void GameScene::startGame() {
+    ThirdPartyManager::hideBanner();
+    isPlaying = true;
+    scheduleChickens(0);
+    schedule(&GameScene::scheduleChickens, 0.9f);
+    setLabelTime();
+    schedule(&GameScene::timerCountDown, 1.0f);
+    setLabelScore();
+    playChickenEffect();
+}
+
+void GameScene::timerCountDown(float /*dt*/) {
+    timeLeft -= 1;
+    setLabelTime();
+    if (timeLeft == bonusSecond) BackgroundManager::getInstance()->createBonous(scrollView);
+    if (timeLeft == 0) finishGame();
+    if (timeLeft >= 1 && timeLeft <= 10) SoundManager::playTimer();
+}
+
+void GameScene::finishGame() {
+    isPlaying = false;
+    // Stops scrolling and shooting; the targets inside keep flying behind the report.
+    scrollView->pause();
+    unschedule(&GameScene::timerCountDown);
+    nodeReport->moveIn(level, numOfShots);
+}
+
+void GameScene::onKeyReleased(engine::KeyCode keyCode) {
+    bool back = keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE;
+    if (!back || !isPlaying) return;
+    nodePause->moveIn();
+    SoundManager::playClickButton();
+}
+
+// --- heads-up display -------------------------------------------------------
+
+void GameScene::createUI() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+
+    labelTime = engine::Label::createWithTTF("", "BrushScript.ttf", 60, engine::Size::ZERO,
+                                             engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    labelTime->setAnchorPoint(engine::Vec2(0, 1));
+    labelTime->setPosition(30, 630);
+    addChild(labelTime, 20);
+
+    labelScore = engine::Label::createWithTTF("", "BrushScript.ttf", 60, engine::Size::ZERO,
+                                              engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    labelScore->setAnchorPoint(engine::Vec2(1, 1));
+    labelScore->setPosition(visible.width - 50, 630);
+    addChild(labelScore, 20);
+
+    buttonReload = ButtonReload::create();
+    buttonReload->setAnchorPoint(engine::Vec2(0, 0.5f));
+    buttonReload->setPosition(50, 120);
+    buttonReload->addTouchEventListener(
+        [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickReload(sender, phase); });
+    addChild(buttonReload, 20);
+
+    buttonPause = engine::Button::create("btn_Play2.png", "", "", engine::Widget::TextureResType::PLIST);
+    buttonPause->setScale(1.3f);
+    buttonPause->setAnchorPoint(engine::Vec2(1, 0.5f));
+    buttonPause->setPosition(visible.width - 50 - buttonPause->getContentSize().width / 2, 120);
+    buttonPause->addTouchEventListener(
+        [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonPause(sender, phase); });
+    addChild(buttonPause, 20);
+
+    numOfBullets = 8;
+    for (int i = 0; i < 8; ++i) {
+        Bullet* bullet = Bullet::create();
+        if (!bullet) continue;
+        bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610);
+        addChild(bullet, 20);
+        vectorBullets.pushBack(bullet);
+    }
+    BulletsManager::getInstane()->setVectorBullets(vectorBullets);
+
+    spriteTarget = engine::Sprite::createWithSpriteFrameName("tam.png");
+    spriteTarget->setVisible(false);
+    scrollView->addChild(spriteTarget, 20);
+
+    nodeStart = NodeStart::create();
+    addChild(nodeStart, 20);
+    nodePause = NodePause::create();
+    addChild(nodePause, 20);
+    nodeReport = NodeReport::create();
+    addChild(nodeReport, 20);
+}
+
+void GameScene::setLabelTime() {
+    char text[256];
+    std::snprintf(text, sizeof text, "%d:%02d", timeLeft / 60, timeLeft % 60);
+    labelTime->setString(text);
+}
+
+void GameScene::setLabelScore() {
+    char text[256];
+    std::snprintf(text, sizeof text, "Score:%d", ScoreManager::getInstance()->getScore());
+    labelScore->setString(text);
+}
+
+void GameScene::showBullets() {
+    BulletsManager::getInstane()->setNumOfBullets(numOfBullets);
+    BulletsManager::getInstane()->playDeadth();
+}
+
+void GameScene::clickReload(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != engine::Widget::TouchEventType::ENDED || !isPlaying) return;
+    // Allowed at any count, and it takes no time.
+    numOfBullets = 8;
+    BulletsManager::getInstane()->setNumOfBullets(8);
+    SoundManager::playReload();
+}
+
+void GameScene::clickButtonPause(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != engine::Widget::TouchEventType::ENDED || !isPlaying) return;
+    nodePause->moveIn();
+    SoundManager::playClickButton();
+    ThirdPartyManager::showBanner();
+}
+
+// --- shooting ----------------------------------------------------------------
+
+void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (!isViewTarget) {
+        viewTarget();
+        return;
+    }
+    if (!isPlaying) return;
+
+    switch (phase) {
+    case engine::Widget::TouchEventType::BEGAN: {
+        if (numOfBullets <= 0) {
+            buttonReload->playOutOfBullet();
+            return;
+        }
+        isHitChicken = false;
+        scrollOffsetX = -scrollView->getInnerContainer()->getPositionX();
+        const engine::Vec2 began = scrollView->getTouchBeganPosition();
+        const engine::Vec2 point(began.x + scrollOffsetX, began.y);
+
+        // The registry's order is the hit-test order: only the first target
+        // under the point is hit, however many overlap there.
+        Chicken* hit = nullptr;
+        for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) {
+            if (target->getBoundingBox().containsPoint(point)) { // the edge counts as inside
+                hit = target;
+                break;
+            }
+        }
+        if (!hit) return; // a miss or a scroll: decided when the finger lifts
+
+        isHitChicken = true;
+        numOfShots += 1;
+        numOfBullets -= 1;
+        showBullets();
+        auto* scores = ScoreManager::getInstance();
+        if (hit->getType() == Chicken::STAND)
+            timeLeft += hit->getScoreChicken() + 1; // the big chicken buys time, not points
+        else
+            scores->setScore(scores->getScore() + hit->getScoreChicken());
+        addLabelScore(hit, point);
+        setLabelScore();
+        scores->increaseChicken();
+        // Keeps the target alive through its own death call, which takes it
+        // out of the registry.
+        engine::RefPtr<Chicken> keep(hit);
+        hit->playDeathAnimation();
+        addSpriteTarget(point);
+        screenShake();
+        return;
+    }
+    case engine::Widget::TouchEventType::ENDED: {
+        if (numOfBullets <= 0) {
+            buttonReload->playOutOfBullet();
+            return;
+        }
+        const engine::Vec2 began = scrollView->getTouchBeganPosition();
+        const engine::Vec2 ended = scrollView->getTouchEndPosition();
+        const double dx = static_cast<double>(ended.x) - began.x;
+        const double dy = static_cast<double>(ended.y) - began.y;
+        const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+        if (distance > kTapDistance || isHitChicken) return; // a scroll, or already a hit
+        numOfShots += 1;
+        numOfBullets -= 1;
+        showBullets();
+        addSpriteTarget(engine::Vec2(ended.x + scrollOffsetX, ended.y));
+        SoundManager::playChickenMiss();
+        screenShake();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void GameScene::addSpriteTarget(engine::Vec2 point) {
+    spriteTarget->stopAllActions();
+    spriteTarget->setVisible(true);
+    spriteTarget->setOpacity(255);
+    spriteTarget->setPosition(point);
+    spriteTarget->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
+}
+
+void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
+    auto* label = engine::Label::createWithTTF(target->getTextChicken(), "BrushScript.ttf", 50);
+    label->setPosition(point + engine::Vec2(50, 0));
+    scrollView->addChild(label, 20);
+    label->runAction(engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
+                                               engine::CallFunc::create([label] { label->removeFromParent(); })}));
+}
+
+void GameScene::screenShake() {
+    // A new shot restarts the shake from the rest position, so the level never drifts.
+    stopActionByTag(ShakeActionTag);
+    setPosition(0, 0);
+    auto* shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
+    shake->setTag(ShakeActionTag);
+    runAction(shake);
+}
+
+// --- spawning ------------------------------------------------------------------
+
+void GameScene::scheduleChickens(float /*dt*/) { initChickens(); }
+
+void GameScene::initChickens() {
+    Chicken::ChickenType type = Chicken::FLY;
+    Chicken::ChickenLevel distance = Chicken::NEAR;
+    if (engine::Random::intInRange(0, 9) == 0) {
+        type = Chicken::STAND;
+    } else {
+        distance = static_cast<Chicken::ChickenLevel>(engine::Random::intInRange(0, 2));
+    }
+    Chicken* chicken = initChicken(type, distance);
+    if (!chicken) return;
+
+    // Odd z-orders fall between the landscape strips, so a target passes
+    // behind the strips nearer than its distance.
+    int z = 0;
+    if (type == Chicken::STAND) {
+        z = 6;
+    } else {
+        switch (chicken->getLevel()) {
+        case Chicken::FAR: z = 1; break;
+        case Chicken::MIDDLE: z = 3; break;
+        case Chicken::NEAR: z = 5; break;
+        default: z = 0; break;
+        }
+    }
+    ChickenManager::getInstance()->addChicken(chicken);
+    scrollView->addChild(chicken, z);
+    chicken->fly();
+}
+
+Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel chickenLevel) {
+    Chicken* chicken = Chicken::createChicken(type, chickenLevel);
+    if (chicken) chicken->setSpeedChicken(chicken->getSpeedChicken() + level * 20);
+    return chicken;
+}
+
+void GameScene::playChickenEffect() {
+    int wait = engine::Random::intInRange(6, 12);
+    runAction(engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)),
+                                        engine::CallFunc::create([this] {
+                                            SoundManager::playChickenEffect();
+                                            playChickenEffect();
+                                        })}));
+}

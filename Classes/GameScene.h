@@ -1,0 +1,97 @@
+#pragma once
+// The layer of one level: the scrolling landscape that holds the targets, the
+// heads-up display, the three panels, and the level's timeline (waiting for
+// the first touch, play, the 90-second countdown, the end).
+#include "Chicken.h"
+#include "engine/base/RefVector.h"
+#include "engine/base/Types.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Layer.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+class Scene;
+class ScrollView;
+class Label;
+class Button;
+class Sprite;
+} // namespace engine
+
+class ButtonReload;
+class Bullet;
+class NodePause;
+class NodeStart;
+class NodeReport;
+
+class GameScene : public engine::Layer {
+public:
+    static constexpr int ScrollViewTag = 123;
+    static constexpr int ShakeActionTag = 222;
+    static constexpr int kLevelSeconds = 90;
+    // A touch lifted within this many units of where it came down is a shot.
+    static constexpr int kTapDistance = 39;
+
+    static engine::Scene* createGameScene(int level);
+    static GameScene* createGameLayer(int level);
+    // The level layer most recently created; null once it is destroyed.
+    static GameScene* getInstance();
+
+    ~GameScene() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    virtual void onKeyReleased(engine::KeyCode keyCode);
+    virtual bool initWithLevel(int level);
+
+    // Level lifecycle.
+    void createScrollView();
+    void createBackground();
+    void viewTarget();
+    void startGame();
+    void timerCountDown(float dt);
+    void finishGame();
+
+    // Heads-up display.
+    void createUI();
+    void setLabelTime();
+    void setLabelScore();
+    void showBullets();
+    void clickReload(engine::Ref* sender, engine::Widget::TouchEventType phase);
+    void clickButtonPause(engine::Ref* sender, engine::Widget::TouchEventType phase);
+
+    // Shooting.
+    void shootEvent(engine::Ref* sender, engine::Widget::TouchEventType phase);
+    void addSpriteTarget(engine::Vec2 point);
+    void addLabelScore(Chicken* target, engine::Vec2 point);
+    void screenShake();
+
+    // Spawning.
+    void scheduleChickens(float dt);
+    void initChickens();
+    Chicken* initChicken(Chicken::ChickenType type, Chicken::ChickenLevel chickenLevel);
+    void playChickenEffect();
+
+    // Read by the panels through their parent pointer and by the state dump.
+    int level = 0;
+    int timeLeft = 0;
+    engine::Size winSize;
+    engine::ScrollView* scrollView = nullptr;
+    float scrollOffsetX = 0.0f;
+    engine::Label* labelTime = nullptr;
+    engine::Label* labelScore = nullptr;
+    ButtonReload* buttonReload = nullptr;
+    engine::Button* buttonPause = nullptr;
+    int numOfBullets = 0;
+    engine::RefVector<Bullet> vectorBullets;
+    NodePause* nodePause = nullptr;
+    NodeStart* nodeStart = nullptr;
+    bool isViewTarget = false;
+    bool isPlaying = false;
+    NodeReport* nodeReport = nullptr;
+    int bonusSecond = 0;
+    engine::Sprite* spriteTarget = nullptr;
+    bool isHitChicken = false;
+    int numOfShots = 0;
+
+protected:
+    GameScene() = default;
+};

@@ -1,0 +1,145 @@
+#include "MenuScene.h"
+
+#include "CanhQuat.h"
+#include "GameScene.h"
+#include "HelpScene.h"
+#include "ScoreManager.h"
+#include "SoundManager.h"
+#include "ThirdPartyManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/render/Sprite.h"
+#include "engine/transitions/TransitionFade.h"
+#include "engine/transitions/TransitionZoomFlipX.h"
+#include "engine/ui/Button.h"
+
+#include <new>
+
+namespace {
+
+constexpr auto kFrames = engine::Widget::TextureResType::PLIST;
+constexpr auto kEnded = engine::Widget::TouchEventType::ENDED;
+
+} // namespace
+
+engine::Scene* MenuScene::createMenuScene() {
+    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
+    auto* scene = engine::Scene::create();
+    if (auto* layer = MenuScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+MenuScene* MenuScene::create() {
+    auto* layer = new (std::nothrow) MenuScene();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool MenuScene::init() {
+    if (!engine::Layer::init()) return false;
+
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    auto* background = engine::Sprite::createWithSpriteFrameName("menu_bg.png");
+    background->setPosition(480, 320);
+    addChild(background, 0);
+
+    auto* logo = engine::Sprite::createWithSpriteFrameName("menu_logo.png");
+    logo->setPosition(480, 450);
+    addChild(logo, 1);
+    logo->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(1.2f, 1.2f), engine::ScaleTo::create(1.3f, 1.0f)})));
+
+    if (auto* sail = CanhQuat::create()) {
+        sail->setPosition(185, 380);
+        addChild(sail, 0);
+    }
+
+    auto wire = [this](engine::Button* button, void (MenuScene::*handler)(engine::Ref*, engine::Widget::TouchEventType)) {
+        button->addTouchEventListener(
+            [this, handler](engine::Ref* sender, engine::Widget::TouchEventType phase) { (this->*handler)(sender, phase); });
+        addChild(button, 0);
+    };
+
+    auto* play = engine::Button::create("menu_Btn_Play.png", "", "", kFrames);
+    play->setPosition(480, 260);
+    wire(play, &MenuScene::clickButtonPlay);
+
+    auto* help = engine::Button::create("menu_Btn_Help.png", "", "", kFrames);
+    help->setPosition(375, 140);
+    wire(help, &MenuScene::clickButtonHelp);
+
+    auto* moreGames = engine::Button::create("menu_Btn_MoreGame.png", "", "", kFrames);
+    moreGames->setPosition(help->getPosition() + engine::Vec2(100, 0));
+    wire(moreGames, &MenuScene::clickButtonMoreGame);
+
+    auto* highScore = engine::Button::create("menu_Btn_DiemCao.png", "", "", kFrames);
+    highScore->setPosition(help->getPosition() + engine::Vec2(200, 0));
+    wire(highScore, &MenuScene::clickButtonScore);
+
+    buttonSound = engine::Button::create();
+    buttonSound->setPosition(900, 580);
+    wire(buttonSound, &MenuScene::clickButtonSound);
+
+    loadTextureForButtonSound();
+    SoundManager::playBackgroundMusic();
+    return true;
+}
+
+void MenuScene::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
+
+void MenuScene::onKeyReleased(engine::KeyCode keyCode) {
+    // Leaving the game from its menu is the host activity's decision.
+    if (keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE) ThirdPartyManager::alertOnClickBack();
+}
+
+void MenuScene::loadTextureForButtonSound() {
+    const char* picture = SoundManager::getIsSound() == 1 ? "menu_Btn_Loa1.png" : "menu_Btn_Loa2.png";
+    buttonSound->loadTextures(picture, "", "", kFrames);
+}
+
+void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != kEnded) return;
+    // The gunshot doubles as Play's click.
+    SoundManager::playChickenMiss();
+    engine::Scene* level = GameScene::createGameScene(0);
+    engine::Director::getInstance()->replaceScene(engine::TransitionZoomFlipX::create(0.3f, level));
+}
+
+void MenuScene::clickButtonHelp(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != kEnded) return;
+    SoundManager::playChickenMiss();
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, HelpScene::createHelpScene()));
+}
+
+void MenuScene::clickButtonMoreGame(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != kEnded) return;
+    // Without a way to open the store page the platform says so in its log;
+    // the menu stays either way.
+    if (auto* app = engine::Application::getInstance()) app->openURL(kMoreGamesUrl);
+}
+
+void MenuScene::clickButtonScore(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != kEnded) return;
+    auto* scores = ScoreManager::getInstance();
+    ThirdPartyManager::submitScore(scores->getMaxScore(), ScoreManager::kScoreBoard);
+    ThirdPartyManager::submitScore(scores->getMaxChicken(), ScoreManager::kCountBoard);
+    ThirdPartyManager::showLeaderBoard();
+}
+
+void MenuScene::clickButtonSound(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != kEnded) return;
+    SoundManager::playClickButton();
+    SoundManager::setIsSound(SoundManager::getIsSound() == 1 ? 0 : 1);
+    loadTextureForButtonSound();
+}

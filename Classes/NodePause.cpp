@@ -1,0 +1,126 @@
+#include "NodePause.h"
+
+#include "Chicken.h"
+#include "ChickenManager.h"
+#include "GameScene.h"
+#include "MenuScene.h"
+#include "ScoreManager.h"
+#include "SoundManager.h"
+#include "ThirdPartyManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/render/Sprite.h"
+#include "engine/transitions/TransitionFade.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+#include <new>
+
+NodePause* NodePause::create() {
+    auto* node = new (std::nothrow) NodePause();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool NodePause::init() {
+    if (!engine::Node::init()) return false;
+    winSize = engine::Director::getInstance()->getVisibleSize();
+
+    auto* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    table->setTag(TableTag);
+    table->setScale(0.6f);
+    addChild(table);
+    // Everything else sits on the table, in its unscaled coordinates.
+    const float wt = table->getContentSize().width;
+
+    auto* title = engine::Sprite::createWithSpriteFrameName("btn_Pause.png");
+    title->setPosition(wt / 2, 480);
+    table->addChild(title);
+
+    // A picture only: never registered, never flown.
+    if (auto* chicken = Chicken::createChicken(Chicken::FLY, Chicken::NEAR)) {
+        chicken->setScale(1.3f);
+        chicken->setPosition(wt / 2, 300);
+        table->addChild(chicken);
+    }
+
+    auto* resume = engine::Button::create("btn_Resume.png", "", "", engine::Widget::TextureResType::PLIST);
+    const engine::Size resumeSize = resume->getContentSize();
+    resume->setPosition(wt - 100 - resumeSize.width / 2, resumeSize.height / 2 + 60);
+    resume->addTouchEventListener(
+        [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonResume(sender, phase); });
+    table->addChild(resume);
+
+    auto* menu = engine::Button::create("btn_Menu.png", "", "", engine::Widget::TextureResType::PLIST);
+    menu->setPosition(menu->getContentSize().width / 2 + 100, resume->getPositionY());
+    menu->addTouchEventListener(
+        [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonMenu(sender, phase); });
+    table->addChild(menu);
+
+    setPosition(hiddenPosition());
+    setVisible(false);
+    return true;
+}
+
+float NodePause::tableHeight() const {
+    engine::Node* table = getChildByTag(TableTag);
+    return table ? table->getBoundingBox().size.height : 0.0f;
+}
+
+engine::Vec2 NodePause::hiddenPosition() const {
+    return engine::Vec2(winSize.width / 2, tableHeight() / 2 + 640 + 10);
+}
+
+void NodePause::moveIn() {
+    setVisible(true);
+    pauseGame();
+    // The table comes to rest with its top edge at the top of the screen.
+    runAction(engine::EaseBounceOut::create(
+        engine::MoveTo::create(0.8f, engine::Vec2(winSize.width / 2, 640 - tableHeight() / 2))));
+}
+
+void NodePause::moveOut() {
+    runAction(engine::Sequence::create({engine::MoveTo::create(0.3f, hiddenPosition()), engine::CallFunc::create([this] {
+                                            resumeGame();
+                                            setVisible(false);
+                                        })}));
+}
+
+void NodePause::pauseGame() {
+    auto* layer = dynamic_cast<GameScene*>(getParent());
+    if (!layer) return;
+    layer->isPlaying = false;
+    layer->pause();
+    if (layer->scrollView) layer->scrollView->pause();
+    for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) target->pause();
+}
+
+void NodePause::resumeGame() {
+    auto* layer = dynamic_cast<GameScene*>(getParent());
+    if (!layer) return;
+    layer->isPlaying = true;
+    layer->resume();
+    if (layer->scrollView) layer->scrollView->resume();
+    for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) target->resume();
+}
+
+void NodePause::clickButtonResume(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != engine::Widget::TouchEventType::ENDED) return;
+    moveOut();
+    SoundManager::playClickButton();
+    ThirdPartyManager::hideBanner();
+}
+
+void NodePause::clickButtonMenu(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
+    if (phase != engine::Widget::TouchEventType::ENDED) return;
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createMenuScene()));
+    // The records are saved before the running score is cleared.
+    ScoreManager::getInstance()->resetScore();
+    SoundManager::playClickButton();
+    ThirdPartyManager::showBanner();
+    ThirdPartyManager::showInterstitial();
+}

@@ -1,0 +1,66 @@
+#include "SaveManager.h"
+
+#include "MD5.h"
+#include "engine/base/Random.h"
+#include "engine/storage/SettingsStore.h"
+
+#ifndef PLOVARIN_STORE_SALT
+#error "PLOVARIN_STORE_SALT must be defined by the build (Classes/CMakeLists.txt)"
+#endif
+
+namespace {
+
+// The salt is a build setting; it is never logged or stored.
+constexpr char kSalt[] = PLOVARIN_STORE_SALT;
+static_assert(sizeof(kSalt) == 8, "PLOVARIN_STORE_SALT must be exactly 7 characters");
+
+constexpr int kMaxNonce = 100000;
+
+// The digest texts: the value, the nonce and the salt with no separator
+// ("%d%d%s" and "%s%d%s"). Built in a std::string, so a long text value is
+// checked over its whole length rather than cut at some buffer size.
+std::string digestText(int value, int nonce) {
+    return std::to_string(value) + std::to_string(nonce) + kSalt;
+}
+
+std::string digestText(const std::string& value, int nonce) {
+    return value + std::to_string(nonce) + kSalt;
+}
+
+engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
+
+} // namespace
+
+void SaveManager::setInt(std::string key, int value) {
+    store().setIntegerForKey(key, value);
+    std::string nonceKey = md5(key);
+    int nonce = engine::Random::intInRange(0, kMaxNonce);
+    store().setIntegerForKey(nonceKey, nonce);
+    std::string checkKey = md5(nonceKey);
+    store().setStringForKey(checkKey, md5(digestText(value, nonce)));
+}
+
+int SaveManager::getInt(std::string key) {
+    int value = store().getIntegerForKey(key, 0);
+    std::string nonceKey = md5(key);
+    int nonce = store().getIntegerForKey(nonceKey, 0);
+    std::string check = store().getStringForKey(md5(nonceKey), "");
+    return md5(digestText(value, nonce)) == check ? value : 0;
+}
+
+void SaveManager::setString(std::string key, std::string value) {
+    store().setStringForKey(key, value);
+    std::string nonceKey = md5(key);
+    int nonce = engine::Random::intInRange(0, kMaxNonce);
+    store().setIntegerForKey(nonceKey, nonce);
+    std::string checkKey = md5(nonceKey);
+    store().setStringForKey(checkKey, md5(digestText(value, nonce)));
+}
+
+std::string SaveManager::getString(std::string key) {
+    std::string value = store().getStringForKey(key, "");
+    std::string nonceKey = md5(key);
+    int nonce = store().getIntegerForKey(nonceKey, 0);
+    std::string check = store().getStringForKey(md5(nonceKey), "");
+    return md5(digestText(value, nonce)) == check ? value : std::string();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The running score, the hits since the last save, the target score of each
+// level, and the two stored records posted to the leaderboards.
+class ScoreManager {
+public:
+    static ScoreManager* getInstance();
+
+    static int targetScore(int level);
+
+    void setScore(int value);
+    int getScore() const;
+    // Saves first, so a best reached in an abandoned game is kept.
+    void resetScore();
+    void saveMaxScore();
+    int getMaxScore() const;
+    void increaseChicken();
+    int getMaxChicken() const;
+    // Hits not yet moved into the stored total.
+    int getNumOfChicken() const { return numOfChicken; }
+
+    static constexpr const char* kScoreKey = "PlovarinScore";
+    static constexpr const char* kCountKey = "PlovarinCount";
+    static constexpr const char* kScoreBoard = "com.pildrax.plovarin.score";
+    static constexpr const char* kCountBoard = "com.pildrax.plovarin";
+
+private:
+    ScoreManager() = default;
+
+    int score = 0;
+    int numOfChicken = 0;
+};

@@ -1,0 +1,93 @@
+#include "SoundManager.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Random.h"
+#include "engine/storage/SettingsStore.h"
+
+int SoundManager::isMusic = -1;
+int SoundManager::isSound = -1;
+
+namespace {
+
+constexpr const char* kSoundKey = "isSound";
+constexpr const char* kMusicKey = "isMusic";
+constexpr const char* kBackgroundMusic = "background_huhn.mp3";
+
+engine::AudioEngine& audio() { return *engine::AudioEngine::getInstance(); }
+engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
+
+} // namespace
+
+int SoundManager::getIsSound() {
+    if (isSound == -1) isSound = store().getIntegerForKey(kSoundKey, 1);
+    return isSound;
+}
+
+void SoundManager::setIsSound(int value) {
+    isSound = value;
+    playSound(value);
+    store().setIntegerForKey(kSoundKey, value);
+}
+
+int SoundManager::getIsMusic() {
+    if (isMusic == -1) isMusic = store().getIntegerForKey(kMusicKey, 1);
+    return isMusic;
+}
+
+void SoundManager::setIsMusic(int value) {
+    isMusic = value;
+    store().setIntegerForKey(kMusicKey, value);
+}
+
+void SoundManager::playSound(int value) {
+    if (value == 0) {
+        stopBackgroundMusic();
+        audio().stopAllEffects();
+    } else if (value == 1) {
+        playBackgroundMusic();
+    }
+}
+
+void SoundManager::playBackgroundMusic() {
+    if (isSound == 1) audio().playBackgroundMusic(kBackgroundMusic, true);
+}
+
+void SoundManager::stopBackgroundMusic() {
+    if (audio().isBackgroundMusicPlaying()) audio().stopBackgroundMusic(false);
+}
+
+void SoundManager::playEffect(const char* file) {
+    // Only the cache is consulted: until the menu has read the switch, every request is silent.
+    if (isSound == 1) audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void SoundManager::playChickenEffect() {
+    if (isSound != 1) return;
+    switch (engine::Random::intInRange(0, 2)) {
+    case 0: playEffect("big_huhn_pops_up.mp3"); break;
+    case 1: playEffect("BirdSound.mp3"); break;
+    default: playEffect("ChickenSound.mp3"); break;
+    }
+}
+
+void SoundManager::playChickenShoot0() { playEffect("Shoot0.mp3"); }
+void SoundManager::playChickenShoot1() { playEffect("Shoot1.mp3"); }
+void SoundManager::playChickenShoot2() { playEffect("Shoot2.mp3"); }
+void SoundManager::playChickenShoot3() { playEffect("Shoot3.mp3"); }
+void SoundManager::playChickenShootEch() { playEffect("ShootEch.mp3"); }
+void SoundManager::playChickenKhobau() { playEffect("ShootKhoBau.mp3"); }
+void SoundManager::playChickenBuNhin() { playEffect("ShootBuNhin.mp3"); }
+void SoundManager::playShootThuyen() { playEffect("ShootThuyen.mp3"); }
+void SoundManager::playChickenMiss() { playEffect("ShootMiss.mp3"); }
+void SoundManager::playShootEmpty() { playEffect("ShootEmpty.mp3"); }
+void SoundManager::playReload() { playEffect("ReloadSound.mp3"); }
+void SoundManager::playClickButton() { playEffect("ClickSound.mp3"); }
+void SoundManager::playTimer() { playEffect("time_running_out.mp3"); }
+void SoundManager::playGameWin() { playEffect("Complete.mp3"); }
+void SoundManager::playGameOver() { playEffect("GameOver.mp3"); }
+void SoundManager::playRain() { playEffect("aRain.mp3"); }
+
+void SoundManager::forgetCachedSwitches() {
+    isMusic = -1;
+    isSound = -1;
+}

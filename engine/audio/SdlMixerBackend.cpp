@@ -1,0 +1,208 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr int MIXING_CHANNELS = 32;
+
+// A copy of a chunk played faster (pitch > 1) or slower, by linear
+// interpolation of 16-bit frames.
+Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
+    if (!source || source->alen < Uint32(2 * channels) || pitch <= 0) return nullptr;
+    const auto* in = reinterpret_cast<const Sint16*>(source->abuf);
+    std::size_t inFrames = source->alen / (2 * std::size_t(channels));
+    std::size_t outFrames = std::max<std::size_t>(1, std::size_t(double(inFrames) / pitch));
+    std::size_t bytes = outFrames * 2 * std::size_t(channels);
+    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+    if (!out) return nullptr;
+    for (std::size_t f = 0; f < outFrames; ++f) {
+        double position = double(f) * pitch;
+        std::size_t i0 = std::min(inFrames - 1, std::size_t(position));
+        std::size_t i1 = std::min(inFrames - 1, i0 + 1);
+        double t = position - double(i0);
+        for (int c = 0; c < channels; ++c) {
+            double v = in[i0 * channels + c] * (1 - t) + in[i1 * channels + c] * t;
+            out[f * channels + c] = Sint16(std::clamp(v, -32768.0, 32767.0));
+        }
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(bytes));
+    if (!chunk) {
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1; // Mix_FreeChunk frees the samples too
+    return chunk;
+}
+
+} // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(bool dummy, bool muted) {
+    if (dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::print("Audio: cannot start SDL audio (%s)", SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::print("Audio: cannot open the %s output (%s)", dummy ? "dummy" : "audio", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    backend->dummy_ = dummy;
+    backend->muted_ = muted;
+    Mix_QuerySpec(&backend->frequency_, &backend->format_, &backend->channels_);
+    Mix_AllocateChannels(MIXING_CHANNELS);
+    if (muted) {
+        Mix_Volume(-1, 0);
+        Mix_VolumeMusic(0);
+    }
+    return backend;
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& entry : effects_) {
+        for (auto& pitched : entry.second.pitched) Mix_FreeChunk(pitched.second);
+        Mix_FreeChunk(entry.second.chunk);
+    }
+    if (music_) Mix_FreeMusic(music_);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMixerBackend::loadEffect(const std::string& path, std::string& error) {
+    if (effects_.count(path)) return true;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        error = Mix_GetError();
+        return false;
+    }
+    effects_[path].chunk = chunk;
+    return true;
+}
+
+void SdlMixerBackend::unloadEffect(const std::string& path) {
+    auto found = effects_.find(path);
+    if (found == effects_.end()) return;
+    // A chunk must not be freed while a channel plays it.
+    for (int channel = 0; channel < MIXING_CHANNELS; ++channel) {
+        Mix_Chunk* playing = Mix_Playing(channel) ? Mix_GetChunk(channel) : nullptr;
+        if (!playing) continue;
+        if (playing == found->second.chunk) Mix_HaltChannel(channel);
+        for (auto& pitched : found->second.pitched)
+            if (playing == pitched.second) Mix_HaltChannel(channel);
+    }
+    for (auto& pitched : found->second.pitched) Mix_FreeChunk(pitched.second);
+    Mix_FreeChunk(found->second.chunk);
+    effects_.erase(found);
+}
+
+bool SdlMixerBackend::loadMusic(const std::string& path, std::string& error) {
+    if (music_ && musicPath_ == path) return true;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        error = Mix_GetError();
+        return false;
+    }
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = music;
+    musicPath_ = path;
+    return true;
+}
+
+void SdlMixerBackend::unloadMusic() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicPath_.clear();
+    musicPlaying_ = false;
+}
+
+bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
+    std::string error;
+    if (!loadMusic(path, error)) return false;
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return false;
+    if (paused_) Mix_PauseMusic();
+    musicPlaying_ = true;
+    return true;
+}
+
+void SdlMixerBackend::stopMusic() {
+    Mix_HaltMusic();
+    musicPlaying_ = false;
+}
+
+bool SdlMixerBackend::isMusicPlaying() const { return musicPlaying_ && Mix_PlayingMusic(); }
+
+Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, float pitch) {
+    auto found = effects_.find(path);
+    if (found == effects_.end()) return nullptr;
+    int hundredths = int(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
+    if (hundredths == 100 || format_ != AUDIO_S16SYS) return found->second.chunk;
+    Effect& effect = found->second;
+    auto cached = effect.pitched.find(hundredths);
+    if (cached != effect.pitched.end()) return cached->second;
+    Mix_Chunk* chunk = resampled(effect.chunk, float(hundredths) / 100.0f, channels_);
+    if (!chunk) return effect.chunk;
+    effect.pitched[hundredths] = chunk;
+    return chunk;
+}
+
+unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    Mix_Chunk* chunk = chunkFor(path, pitch);
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return 0; // every channel busy: this one is dropped
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    Uint8 left = Uint8(255 * (pan > 0 ? 1 - pan : 1));
+    Uint8 right = Uint8(255 * (pan < 0 ? 1 + pan : 1));
+    Mix_SetPanning(channel, left, right);
+    Mix_Volume(channel, muted_ ? 0 : int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (paused_) Mix_Pause(channel);
+    unsigned id = nextId_++;
+    channelIds_[channel] = id;
+    return id;
+}
+
+void SdlMixerBackend::stopEffect(unsigned id) {
+    for (auto& entry : channelIds_)
+        if (entry.second == id) {
+            Mix_HaltChannel(entry.first);
+            entry.second = 0;
+        }
+}
+
+void SdlMixerBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    channelIds_.clear();
+}
+
+void SdlMixerBackend::pause() {
+    paused_ = true;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlMixerBackend::resume() {
+    paused_ = false;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/base/Lifecycle.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Entry {
+    int id;
+    Lifecycle::Listener listener;
+};
+
+std::vector<Entry>& listeners() {
+    static auto* list = new std::vector<Entry>();
+    return *list;
+}
+
+} // namespace
+
+int Lifecycle::addListener(Listener listener) {
+    static int nextId = 1;
+    listeners().push_back({nextId, std::move(listener)});
+    return nextId++;
+}
+
+void Lifecycle::removeListener(int id) {
+    auto& list = listeners();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->id == id) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+void Lifecycle::notify(LifecycleEvent event) {
+    // A copy: a listener may add or remove listeners.
+    const std::vector<Entry> snapshot = listeners();
+    for (const Entry& entry : snapshot) entry.listener(event);
+}
+
+} // namespace engine

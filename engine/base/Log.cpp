@@ -1,0 +1,75 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+
+namespace engine {
+namespace {
+
+// Long runs log a lot; the dump keeps the most recent lines.
+constexpr std::size_t MAX_LINES = 20000;
+
+struct LogState {
+    std::vector<std::string> lines;
+    bool echo = true;
+};
+
+LogState& state() {
+    static LogState* s = new LogState();
+    return *s;
+}
+
+std::string format(const char* fmt, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n < 0) return fmt;
+    std::string text(static_cast<std::size_t>(n), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    return text;
+}
+
+void add(std::string line) {
+    LogState& s = state();
+    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.lines.size() >= MAX_LINES) s.lines.erase(s.lines.begin(), s.lines.begin() + MAX_LINES / 10);
+    s.lines.push_back(std::move(line));
+}
+
+} // namespace
+
+void Log::print(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    add(std::move(line));
+}
+
+void Log::tagged(const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    add(std::string(tag ? tag : "") + ": " + line);
+}
+
+void Log::assertFailed(const char* message) {
+    add(std::string("Assert failed: ") + (message ? message : ""));
+}
+
+const std::vector<std::string>& Log::lines() {
+    return state().lines;
+}
+
+void Log::clear() {
+    state().lines.clear();
+}
+
+void Log::setEcho(bool echo) {
+    state().echo = echo;
+}
+
+} // namespace engine

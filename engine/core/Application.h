@@ -1,0 +1,44 @@
+#pragma once
+// The application base. The game derives from it; the runner (desktop,
+// headless, Android) creates the drawing view, then calls initGLContextAttrs
+// and applicationDidFinishLaunching, then runs frames, and reports the
+// operating system's background / foreground changes.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    // The one application object (the last one constructed), or null.
+    static Application* getInstance();
+
+    // Runs once when the engine is ready to show the first scene.
+    virtual bool applicationDidFinishLaunching() { return true; }
+    // The operating system hid the application.
+    virtual void applicationDidEnterBackground() {}
+    // The application becomes visible again.
+    virtual void applicationWillEnterForeground() {}
+    // Asked before the drawing surface is created; set View::setGLContextAttrs here.
+    virtual void initGLContextAttrs() {}
+
+    // Opens a URL through the platform's handler. False when there is none or it failed.
+    virtual bool openURL(const std::string& url);
+    using OpenURLHandler = std::function<bool(const std::string& url)>;
+    // The desktop sets one (xdg-open); by default a URL is only logged.
+    static void setOpenURLHandler(OpenURLHandler handler);
+
+    // --- engine side: the runners call these --------------------------------
+    // Background: touches in progress are cancelled, the application's handler
+    // runs, then the engine's own lifecycle listeners (audio pause, settings flush).
+    static void dispatchDidEnterBackground();
+    // Foreground: the engine's listeners first (audio resumes), then the handler.
+    static void dispatchWillEnterForeground();
+    // The process is about to end: the engine's exit listeners (settings flush).
+    static void dispatchWillExit();
+    static bool isInBackground();
+};
+
+} // namespace engine

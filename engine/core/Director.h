@@ -1,0 +1,118 @@
+#pragma once
+// The director runs the frame loop: it owns the scheduler, the action manager
+// and the event dispatcher, holds the drawing view (window size and design
+// resolution) and the one running scene. Scenes are replaced, never stacked.
+//
+// One frame (mainLoopStep): timers, then actions, then a pending scene
+// change, then drawing through the renderer (if any), then the autorelease
+// pool drain, then the settings store's end-of-frame flush. Input is injected
+// by the runner before the step.
+#include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
+#include "engine/core/View.h"
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- the view ----------------------------------------------------------
+    // Null until a view is set (the runner sets one before launch; the game may
+    // create its own with View::create and set it).
+    View* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(View* view);
+    View* getView() const { return view_.get(); }
+    void setView(View* view) { setOpenGLView(view); }
+
+    // Design-space sizes (see View). Without a view: 960 x 640, origin 0.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Window size in pixels.
+    Size getFrameSize() const;
+    // Maps a window pixel (origin top left) to design units (origin bottom left).
+    Vec2 convertToDesign(const Vec2& windowPixelTopLeft) const;
+    // Maps a design point to a window pixel (origin top left).
+    Vec2 convertToWindow(const Vec2& designPoint) const;
+    // The map from design units to window pixels (origin top left, y down).
+    AffineTransform getDesignToWindowTransform() const;
+
+    // --- timing ------------------------------------------------------------
+    void setAnimationInterval(float seconds);
+    float getAnimationInterval() const { return animationInterval_; }
+    // Stopped: frames still pass (the clock runs) but no timers, no actions, no drawing.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimationStopped() const { return animationStopped_; }
+    // Frames stepped since launch (or reset) and the game time they add up to
+    // (frames x the animation interval; this clock also runs while stopped).
+    std::uint64_t getTotalFrames() const { return totalFrames_; }
+    double getTotalTime() const { return totalTime_; }
+
+    // --- scenes ------------------------------------------------------------
+    // Runs the first scene at once (onEnter, onEnterTransitionDidFinish).
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the end of the current (or next) frame's
+    // updates. A TransitionScene keeps the outgoing scene until it ends.
+    void replaceScene(Scene* scene);
+    // The scene being shown (a TransitionScene while one runs).
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    // A replaceScene waiting for the next switch point.
+    Scene* getNextScene() const { return nextScene_.get(); }
+    // Applies a pending scene change now (the frame loop does this itself).
+    void applyPendingScene();
+
+    // --- the frame ---------------------------------------------------------
+    // One frame of animationInterval seconds.
+    void mainLoopStep();
+    // Draws the running scene (used by mainLoopStep; a no-op without a renderer).
+    void drawScene();
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    // PNG of the last drawn frame. False (and a log line) without a renderer.
+    bool saveScreenshot(const std::string& path);
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+
+    // Ends the running scene (onExit, cleanup), drops pending ones, stops every
+    // timer, action and listener, drains the pool, zeroes the clock and starts
+    // the animation. Keeps the view and the renderer. For tests and relaunches.
+    void reset();
+
+private:
+    Director();
+    void switchTo(Scene* next);
+    friend class TransitionScene;
+    // Called by a finishing transition: the in-scene becomes the running scene
+    // without a second onEnter.
+    void finishTransition(Scene* inScene);
+
+    Scheduler* scheduler_;
+    ActionManager* actionManager_;
+    EventDispatcher* eventDispatcher_;
+    RefPtr<View> view_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    bool nextIsTransitionEnd_ = false;
+    bool switching_ = false;
+    Renderer* renderer_ = nullptr;
+    Color4B clearColor_ = Color4B::BLACK;
+    float animationInterval_ = 1.0f / 60.0f;
+    bool animationStopped_ = false;
+    std::uint64_t totalFrames_ = 0;
+    double totalTime_ = 0.0;
+};
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/core/Touch.h"
+
+#include <new>
+
+namespace engine {
+
+Touch* Touch::create(int id) {
+    Touch* touch = new (std::nothrow) Touch();
+    if (!touch) return nullptr;
+    touch->id_ = id;
+    touch->autorelease();
+    return touch;
+}
+
+int Touch::getId() const { return id_; }
+Vec2 Touch::getLocation() const { return location_; }
+Vec2 Touch::getPreviousLocation() const { return previous_; }
+Vec2 Touch::getStartLocation() const { return start_; }
+Vec2 Touch::getDelta() const { return location_ - previous_; }
+
+void Touch::setTouchInfo(int id, const Vec2& location) {
+    id_ = id;
+    previous_ = started_ ? location_ : location;
+    location_ = location;
+    if (!started_) {
+        start_ = location;
+        started_ = true;
+    }
+}
+
+void Touch::setStartLocation(const Vec2& location) {
+    start_ = location;
+    started_ = true;
+}
+
+} // namespace engine

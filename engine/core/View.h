@@ -1,0 +1,77 @@
+#pragma once
+// The drawing view: the window's size in pixels and how the design space is
+// fitted onto it.
+//   EXACT_FIT    the whole design area fills the window, x and y scaled apart
+//                (stretched when the aspect ratios differ).
+//   FIXED_HEIGHT the design height fills the window height; the design width
+//                becomes height x window aspect, so the picture is never stretched.
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include <string>
+
+namespace engine {
+
+enum class ResolutionPolicy { EXACT_FIT = 0, FIXED_HEIGHT = 1 };
+
+// Bits of the drawing surface, asked for before it is created.
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+};
+
+class View : public Ref {
+public:
+    // A view with the default frame size (see setDefaultFrameSize).
+    static View* create(const std::string& name);
+    static View* createWithRect(const std::string& name, const Rect& rect);
+
+    const std::string& getViewName() const { return name_; }
+
+    // Window size in pixels.
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return frameSize_; }
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The design size as asked for.
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+
+    // The design-space size of the whole window after the policy (the width
+    // widens under FIXED_HEIGHT).
+    Size getWinSize() const { return winSize_; }
+    Size getVisibleSize() const { return winSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // Pixels per design unit.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    Vec2 convertToDesign(const Vec2& windowPixelTopLeft) const;
+    Vec2 convertToWindow(const Vec2& designPoint) const;
+    AffineTransform getDesignToWindowTransform() const;
+
+    // The frame size new views get; the runners set it from --size.
+    static void setDefaultFrameSize(const Size& size);
+    static Size getDefaultFrameSize();
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+private:
+    View() = default;
+    void update();
+
+    std::string name_;
+    Size frameSize_{960, 640};
+    Size designSize_{960, 640};
+    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    Size winSize_{960, 640};
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+};
+
+using GLView = View;
+
+} // namespace engine

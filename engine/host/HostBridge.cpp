@@ -1,0 +1,56 @@
+#include "engine/host/HostBridge.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+namespace engine {
+namespace {
+
+HostBridge* currentBridge = nullptr;
+
+std::vector<HostBridge::Call>& calls() {
+    static auto* list = new std::vector<HostBridge::Call>();
+    return *list;
+}
+
+std::string describe(const std::string& className, const std::string& method, const std::string& signature,
+                     const std::vector<int>& args) {
+    std::string text = className + "." + method + signature + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + std::to_string(args[i]);
+    return text + ")";
+}
+
+} // namespace
+
+void HostBridge::callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
+                                std::vector<int> args) {
+    Call call;
+    call.time = Director::getInstance()->getTotalTime();
+    call.className = className;
+    call.method = method;
+    call.signature = signature;
+    call.args = std::move(args);
+    if (currentBridge) call.handled = currentBridge->invoke(className, method, signature, call.args);
+    if (!call.handled)
+        Log::print("HostBridge: no method %s on the host; call skipped",
+                   describe(className, method, signature, call.args).c_str());
+    calls().push_back(std::move(call));
+}
+
+HostBridge* HostBridge::current() {
+    return currentBridge;
+}
+
+void HostBridge::setCurrent(HostBridge* bridge) {
+    currentBridge = bridge;
+}
+
+const std::vector<HostBridge::Call>& HostBridge::journal() {
+    return calls();
+}
+
+void HostBridge::clearJournal() {
+    calls().clear();
+}
+
+} // namespace engine

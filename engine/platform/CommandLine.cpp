@@ -1,0 +1,145 @@
+#include "engine/platform/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t w, h;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    // A window bigger than any screen is a typo, not a wish.
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0) return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    CommandLineResult result;
+    RunOptions& o = result.options;
+    auto fail = [&](const std::string& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        bool hasInlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto flag = [&](bool& target) {
+            if (hasInlineValue) return false;
+            target = true;
+            return true;
+        };
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--headless" || arg == "--fullscreen" || arg == "--autoplay" || arg == "--mute" ||
+            arg == "--help" || arg == "-h" || arg == "--version") {
+            bool* target = arg == "--headless"     ? &o.headless
+                           : arg == "--fullscreen" ? &o.fullscreen
+                           : arg == "--autoplay"   ? &o.autoplay
+                           : arg == "--mute"       ? &o.mute
+                           : arg == "--version"    ? &o.version
+                                                   : &o.help;
+            if (!flag(*target)) return fail("option " + arg + " takes no value");
+            continue;
+        }
+        if (arg == "--size" || arg == "--seed" || arg == "--data-dir" || arg == "--resources" ||
+            arg == "--script" || arg == "--quit-after" || arg == "--dump") {
+            if (!takeValue()) return fail("option " + arg + " needs a value");
+            if (arg == "--size") {
+                if (!parseSize(value, o.width, o.height))
+                    return fail("--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels (e.g. 960x640)");
+            } else if (arg == "--seed") {
+                std::uint64_t seed;
+                if (!parseUnsigned(value, seed)) return fail("--seed: \"" + value + "\" is not a whole number >= 0");
+                o.seed = seed;
+            } else if (arg == "--quit-after") {
+                double seconds;
+                if (!parseSeconds(value, seconds))
+                    return fail("--quit-after: \"" + value + "\" is not a number of seconds >= 0");
+                o.quitAfter = seconds;
+            } else {
+                if (value.empty()) return fail("option " + arg + " needs a non-empty value");
+                std::string& target = arg == "--data-dir"    ? o.dataDir
+                                      : arg == "--resources" ? o.resourcesDir
+                                      : arg == "--script"    ? o.scriptPath
+                                                             : o.dumpPath;
+                target = value;
+            }
+            continue;
+        }
+        return fail("unknown argument \"" + arg + "\" (see --help)");
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string commandLineHelp(const std::string& programName) {
+    return "Usage: " + programName +
+           " [options]\n"
+           "  --headless            no window and no audio device; game time runs 1/60 s a frame\n"
+           "  --size WxH            window size in pixels (default 960x640)\n"
+           "  --fullscreen          start full screen (F11 toggles)\n"
+           "  --seed N              seed the random draws (same seed + same input = same run)\n"
+           "  --data-dir DIR        where settings are kept (default $XDG_DATA_HOME/plovarin)\n"
+           "  --resources DIR       the game's Resources folder\n"
+           "  --script FILE         scripted input: lines of \"TIME COMMAND ARGS\"\n"
+           "  --autoplay            let the built-in player play\n"
+           "  --quit-after SECONDS  end the run after this much game time\n"
+           "  --dump FILE           write the state dump (JSON) at the end of the run\n"
+           "  --mute                no sound output\n"
+           "  --help                this text\n"
+           "  --version             the version\n";
+}
+
+std::string defaultDataDirectory(const std::string& appName) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + appName;
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.local/share/" + appName;
+    return std::string();
+}
+
+} // namespace engine

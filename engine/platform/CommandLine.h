@@ -1,0 +1,44 @@
+#pragma once
+// The command line shared by every runner:
+//   plovarin [--headless] [--size WxH] [--fullscreen] [--seed N] [--data-dir DIR]
+//            [--resources DIR] [--script FILE] [--autoplay] [--quit-after SECONDS]
+//            [--dump FILE] [--mute] [--help] [--version]
+// Options take their value as the next argument or after '=' (--size=1136x640).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct RunOptions {
+    bool headless = false;
+    int width = 960;
+    int height = 640;
+    bool fullscreen = false;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;      // empty: the default (see defaultDataDirectory)
+    std::string resourcesDir; // empty: found next to the binary
+    std::string scriptPath;
+    bool autoplay = false;
+    std::optional<double> quitAfter; // seconds of game time
+    std::string dumpPath;
+    bool mute = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    RunOptions options;
+    // One line naming the argument and what is wrong (when !ok). The caller
+    // prints it on stderr and exits with status 2.
+    std::string error;
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+// The --help text (several lines, ends with a newline).
+std::string commandLineHelp(const std::string& programName);
+// $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>; "" when neither is set.
+std::string defaultDataDirectory(const std::string& appName = "plovarin");
+
+} // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/platform/DesktopRunner.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/platform/StateDump.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr int MOUSE_FINGER = 0;
+// After a long stall (a dragged window, a debugger) the game catches up at
+// most this many steps instead of racing through the lost time.
+constexpr int MAX_STEPS_PER_FRAME = 5;
+
+} // namespace
+
+DesktopRunner::DesktopRunner(const RunOptions& options) : options_(options) {}
+
+DesktopRunner::~DesktopRunner() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool DesktopRunner::hasDisplay(std::string& reason) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = std::string("no display (") + SDL_GetError() + "); use --headless to run without one";
+        return false;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        reason = "no display; use --headless to run without one";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+float DesktopRunner::pixelScaleX() const {
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_Renderer* r = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(r, &pw, &ph);
+    return w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
+}
+
+float DesktopRunner::pixelScaleY() const {
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_Renderer* r = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(r, &pw, &ph);
+    return h > 0 && ph > 0 ? float(ph) / float(h) : 1.0f;
+}
+
+void DesktopRunner::updateFrameSize() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    View* view = Director::getInstance()->getOpenGLView();
+    if (!renderer || !view) return;
+    Size size = renderer->getOutputSize();
+    if (size.width > 0 && size.height > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
+}
+
+void DesktopRunner::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updateFrameSize();
+}
+
+void DesktopRunner::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_ && event.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = true;
+                loop_.touchDown(MOUSE_FINGER, Vec2(event.button.x * pixelScaleX(), event.button.y * pixelScaleY()));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_)
+                loop_.touchMove(MOUSE_FINGER, Vec2(event.motion.x * pixelScaleX(), event.motion.y * pixelScaleY()));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                loop_.touchUp(MOUSE_FINGER, Vec2(event.button.x * pixelScaleX(), event.button.y * pixelScaleY()));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = event.type == SDL_KEYDOWN;
+            if (event.key.repeat) break;
+            KeyCode code = KeyCode::NONE;
+            switch (event.key.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: code = KeyCode::BACK; break;
+            case SDLK_BACKSPACE: code = KeyCode::BACKSPACE; break;
+            case SDLK_RETURN: code = KeyCode::ENTER; break;
+            case SDLK_SPACE: code = KeyCode::SPACE; break;
+            case SDLK_F11:
+                if (down) toggleFullscreen();
+                break;
+            default: break;
+            }
+            if (code == KeyCode::NONE) break;
+            if (down) loop_.keyPress(code);
+            else loop_.keyRelease(code);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!minimised_) {
+                    minimised_ = true;
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        loop_.touchCancel(MOUSE_FINGER, Vec2::ZERO);
+                    }
+                    loop_.enterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                if (minimised_) {
+                    minimised_ = false;
+                    loop_.enterForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                // The finger left the screen while pressed: that touch is over.
+                if (mouseDown_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                    mouseDown_ = false;
+                    loop_.touchCancel(MOUSE_FINGER, Vec2::ZERO);
+                }
+                break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+int DesktopRunner::run(Application& app) {
+    std::string reason;
+    if (!hasDisplay(reason)) {
+        std::fprintf(stderr, "plovarin: %s\n", reason.c_str());
+        return 2;
+    }
+    FrameLoop::prepare(options_);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Plovarin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (!window_) {
+        std::fprintf(stderr, "plovarin: cannot open a window (%s)\n", SDL_GetError());
+        return 2;
+    }
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createForWindow(window_, true);
+    if (!renderer) {
+        std::fprintf(stderr, "plovarin: cannot draw in the window (%s)\n", SDL_GetError());
+        return 2;
+    }
+    AudioEngine::getInstance()->configure(AudioEngine::Output::DEVICE, options_.mute);
+    Director* director = Director::getInstance();
+    director->setRenderer(renderer.get());
+    if (!FrameLoop::launch(app)) {
+        director->setRenderer(nullptr);
+        return 1;
+    }
+    updateFrameSize();
+
+    const double step = std::max(1.0 / 240.0, double(director->getAnimationInterval()));
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = step; // the first frame runs at once
+    while (!quit_) {
+        handleEvents();
+        if (quit_) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        owed += double(now - last) / double(frequency);
+        last = now;
+        int steps = 0;
+        while (owed >= step && steps < MAX_STEPS_PER_FRAME) {
+            loop_.step();
+            owed -= step;
+            ++steps;
+        }
+        if (steps == MAX_STEPS_PER_FRAME) owed = 0;
+        if (options_.quitAfter && loop_.time() >= *options_.quitAfter) break;
+        if (steps == 0) {
+            // Vsync paces us when there is a frame to present; otherwise sleep until the next step.
+            double wait = (step - owed) * 1000.0;
+            if (wait >= 1.0) SDL_Delay(Uint32(wait));
+        }
+    }
+
+    Application::dispatchWillExit();
+    if (!options_.dumpPath.empty()) StateDump::write(options_.dumpPath);
+    director->setRenderer(nullptr);
+    renderer.reset();
+    AudioEngine::getInstance()->shutdown();
+    return 0;
+}
+
+} // namespace engine

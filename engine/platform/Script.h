@@ -1,0 +1,39 @@
+#pragma once
+// The input script of a run (--script): one command a line, '#' starts a
+// comment, "TIME COMMAND ARGS" with TIME in seconds of game time since
+// launch. A command runs at the first frame whose time is >= TIME.
+//   down X Y | move X Y | up X Y | cancel X Y   touch phases (window pixels, top left)
+//   tap X Y                                     down, then up one frame later
+//   drag X1 Y1 X2 Y2 SECONDS                    down, moves over the frames, up
+//   key back|backspace|enter|space|f11          a key press and release
+//   background | foreground | screenshot FILE | dump FILE | quit
+// A malformed line is refused with its line number.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ScriptCommand {
+    enum class Kind { DOWN, MOVE, UP, CANCEL, TAP, DRAG, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, DUMP, QUIT };
+    double time = 0.0;
+    Kind kind = Kind::QUIT;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double seconds = 0.0;   // drag duration
+    int keyCode = 0;        // engine key code (KEY)
+    std::string argument;   // key name, or file of screenshot / dump
+    int line = 0;           // line number in the file, from 1
+};
+
+struct ScriptParseResult {
+    bool ok = false;
+    // Sorted by time; commands of equal time keep their file order.
+    std::vector<ScriptCommand> commands;
+    // "FILE:LINE: what is wrong" (when !ok).
+    std::string error;
+};
+
+ScriptParseResult parseScript(const std::string& text, const std::string& fileName);
+// Reads and parses a script file; an unreadable file is an error naming it.
+ScriptParseResult loadScript(const std::string& path);
+
+} // namespace engine

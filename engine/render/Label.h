@@ -1,0 +1,72 @@
+#pragma once
+// A line (or lines, split at '\n') of TrueType text. The text is rendered to
+// a texture only when the text, font or size changes; colour is applied when
+// drawing. A missing font gives one log line and an empty label.
+#include "engine/base/RefPtr.h"
+#include "engine/core/Node.h"
+#include <string>
+
+namespace engine {
+
+class Texture;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+public:
+    // dimensions: a fixed box to align the text in; Size::ZERO (no box)
+    // makes the label exactly as large as its text. There is no width limit:
+    // lines never wrap.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                     TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
+    void setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
+    void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlignment_, v); }
+    TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
+    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    const std::string& getFontFile() const { return fontFile_; }
+    // Whether the font was found and opened.
+    bool hasFont() const { return fontOk_; }
+    // How many times the text has been rendered (a check that unchanged
+    // text is not rendered again).
+    unsigned getRenderCount() const { return renderCount_; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
+    void dumpProperties(JsonWriter& json) const override;
+
+protected:
+    Label();
+    ~Label() override;
+
+private:
+    void updateTexture();
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12.0f;
+    Size dimensions_;
+    TextHAlignment hAlignment_ = TextHAlignment::LEFT;
+    TextVAlignment vAlignment_ = TextVAlignment::TOP;
+    Color4B textColor_ = Color4B::WHITE;
+    RefPtr<Texture> texture_;
+    Size textSize_;
+    bool fontOk_ = false;
+    unsigned renderCount_ = 0;
+};
+
+} // namespace engine

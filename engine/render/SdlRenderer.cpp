@@ -1,0 +1,307 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr float RADIANS_TO_DEGREES = 57.29577951308232f;
+
+SDL_BlendMode toSdl(BlendMode blend) {
+    switch (blend) {
+    case BlendMode::ADDITIVE: return SDL_BLENDMODE_ADD;
+    case BlendMode::NONE: return SDL_BLENDMODE_NONE;
+    case BlendMode::ALPHA: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// Turns the three corners of a picture (its top left corner in window
+// pixels and the directions of its rows and columns) into the rectangle,
+// angle and flip of one SDL_RenderCopyExF. False when the map shears, which
+// only triangles can draw.
+bool decompose(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, double& angle, SDL_RendererFlip& flip) {
+    float w = rowAxis.length();
+    float h = columnAxis.length();
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    float dot = rowAxis.x * columnAxis.x + rowAxis.y * columnAxis.y;
+    if (std::fabs(dot) > 1e-3f * w * h) return false;
+    Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
+    int flags = SDL_FLIP_NONE;
+    // A mirror image is cheaper as a flip than as a half turn.
+    if (rowAxis.x < 0 && std::fabs(rowAxis.y) <= 1e-4f * w) {
+        rowAxis = -rowAxis;
+        flags |= SDL_FLIP_HORIZONTAL;
+    }
+    float cross = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x;
+    if (cross < 0) flags |= SDL_FLIP_VERTICAL;
+    flip = SDL_RendererFlip(flags);
+    angle = std::fabs(rowAxis.y) <= 1e-4f * w ? 0.0 : double(std::atan2(rowAxis.y, rowAxis.x) * RADIANS_TO_DEGREES);
+    dst = SDL_FRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer());
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    result->renderer_ = SDL_CreateRenderer(window, -1, flags);
+    if (!result->renderer_) {
+        Log::print("Renderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        result->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        result->software_ = true;
+    }
+    if (!result->renderer_) {
+        Log::print("Renderer: cannot create a renderer for the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        result->software_ = true;
+    result->window_ = window;
+    SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
+    return result;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::print("Renderer: bad off-screen size %dx%d", width, height);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer());
+    result->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!result->surface_) {
+        Log::print("Renderer: cannot make a %dx%d off-screen surface (%s)", width, height, SDL_GetError());
+        return nullptr;
+    }
+    result->renderer_ = SDL_CreateSoftwareRenderer(result->surface_);
+    if (!result->renderer_) {
+        Log::print("Renderer: cannot create the software renderer (%s)", SDL_GetError());
+        return nullptr;
+    }
+    result->software_ = true;
+    SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
+    return result;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (const Texture* texture : uploaded_) {
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle()));
+        texture->setBackend(nullptr, nullptr);
+    }
+    uploaded_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::beginFrame(const Color4B& clear) {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!pendingScreenshot_.empty()) {
+        std::string path;
+        path.swap(pendingScreenshot_);
+        Image image;
+        if (readPixels(image)) saveImagePng(image, path);
+    }
+    if (surface_) SDL_RenderFlush(renderer_);
+    else SDL_RenderPresent(renderer_);
+}
+
+Size SdlRenderer::getOutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    SDL_RenderFlush(renderer_);
+    Size size = getOutputSize();
+    out.width = int(size.width);
+    out.height = int(size.height);
+    out.pixels.assign(std::size_t(out.width) * out.height * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) != 0) {
+        Log::print("Renderer: cannot read the frame back (%s)", SDL_GetError());
+        out = Image();
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    if (!surface_) {
+        // A window's back buffer is undefined after presenting: take the next frame.
+        pendingScreenshot_ = path;
+        return true;
+    }
+    Image image;
+    return readPixels(image) && saveImagePng(image, path);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
+    if (texture->backendOwner() == this) return static_cast<SDL_Texture*>(texture->backendHandle());
+    if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
+    const Image& image = texture->getImage();
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!made) {
+        Log::print("Renderer: cannot make a %dx%d texture for %s (%s)", image.width, image.height,
+                   texture->getSourceName().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4);
+    texture->setBackend(this, made);
+    uploaded_.insert(texture);
+    return made;
+}
+
+void SdlRenderer::forgetTexture(const Texture* texture) {
+    if (texture->backendOwner() != this) return;
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle()));
+    texture->setBackend(nullptr, nullptr);
+    uploaded_.erase(texture);
+}
+
+void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
+    if (!quad.texture || quad.color.a == 0) return;
+    SDL_Texture* texture = textureFor(quad.texture);
+    if (!texture) return;
+
+    // The picture's top left corner and the directions of its rows (u) and
+    // columns (v, downwards) in window pixels; node space has y up.
+    const Rect& d = quad.destination;
+    Vec2 u(m.a * d.size.width, m.b * d.size.width);
+    Vec2 v(-m.c * d.size.height, -m.d * d.size.height);
+    Vec2 topLeft = m.apply(Vec2(d.origin.x, d.origin.y + d.size.height));
+    if (quad.flipX) { topLeft += u; u = -u; }
+    if (quad.flipY) { topLeft += v; v = -v; }
+    // A picture stored turned clockwise: its stored rows run down the
+    // picture's columns from the bottom, its stored columns along its rows.
+    Vec2 origin = topLeft, rowAxis = u, columnAxis = v;
+    if (quad.sourceRotated) {
+        origin = topLeft + v;
+        rowAxis = -v;
+        columnAxis = u;
+    }
+
+    SDL_Rect src{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
+                 int(quad.source.size.height)};
+    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(texture, quad.color.a);
+    SDL_SetTextureBlendMode(texture, toSdl(quad.blend));
+
+    SDL_FRect dst;
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (decompose(origin, rowAxis, columnAxis, dst, angle, flip)) {
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
+        return;
+    }
+    // Sheared: two triangles.
+    float tw = float(quad.texture->getPixelsWide()), th = float(quad.texture->getPixelsHigh());
+    float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
+    SDL_Color c{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+    Vec2 p00 = origin, p10 = origin + rowAxis, p01 = origin + columnAxis, p11 = origin + rowAxis + columnAxis;
+    SDL_Vertex corners[4] = {{{p00.x, p00.y}, c, {u0, v0}}, {{p10.x, p10.y}, c, {u1, v0}},
+                             {{p01.x, p01.y}, c, {u0, v1}}, {{p11.x, p11.y}, c, {u1, v1}}};
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
+    ++geometryDraws_;
+}
+
+void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Color4B& color, BlendMode blend) {
+    if (color.a == 0 && blend != BlendMode::NONE) return;
+    SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    Vec2 p0 = m.apply(rect.origin);
+    Vec2 p1 = m.apply(Vec2(rect.getMaxX(), rect.origin.y));
+    Vec2 p2 = m.apply(Vec2(rect.origin.x, rect.getMaxY()));
+    Vec2 p3 = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    if (m.b == 0.0f && m.c == 0.0f) {
+        float x0 = std::min(p0.x, p3.x), y0 = std::min(p0.y, p3.y);
+        SDL_FRect r{x0, y0, std::fabs(p3.x - p0.x), std::fabs(p3.y - p0.y)};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    SDL_Vertex corners[4] = {{{p0.x, p0.y}, c, {0, 0}}, {{p1.x, p1.y}, c, {0, 0}},
+                             {{p2.x, p2.y}, c, {0, 0}}, {{p3.x, p3.y}, c, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer_, nullptr, corners, 4, indices, 6);
+    ++geometryDraws_;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, const AffineTransform& m,
+                                BlendMode blend) {
+    if (!vertices || count < 3) return;
+    SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
+    if (sdlTexture) {
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    }
+    count -= count % 3;
+    // Drawn in small batches from a stack buffer: nothing is allocated per frame.
+    SDL_Vertex batch[96];
+    for (int start = 0; start < count; start += 96) {
+        int n = std::min(96, count - start);
+        for (int i = 0; i < n; ++i) {
+            const Vertex& in = vertices[start + i];
+            Vec2 p = m.apply(in.position);
+            batch[i] = SDL_Vertex{{p.x, p.y}, {in.color.r, in.color.g, in.color.b, in.color.a},
+                                  {in.texCoord.x, in.texCoord.y}};
+        }
+        SDL_RenderGeometry(renderer_, sdlTexture, batch, n, nullptr, 0);
+    }
+    ++geometryDraws_;
+}
+
+void SdlRenderer::pushClip(const Rect& windowRect) {
+    Rect clip = windowRect;
+    if (!clips_.empty()) {
+        const Rect& outer = clips_.back();
+        float x0 = std::max(clip.getMinX(), outer.getMinX()), y0 = std::max(clip.getMinY(), outer.getMinY());
+        float x1 = std::min(clip.getMaxX(), outer.getMaxX()), y1 = std::min(clip.getMaxY(), outer.getMaxY());
+        clip = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(clip);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& c = clips_.back();
+    int x0 = int(std::floor(c.getMinX() + 0.5f)), y0 = int(std::floor(c.getMinY() + 0.5f));
+    int x1 = int(std::floor(c.getMaxX() + 0.5f)), y1 = int(std::floor(c.getMaxY() + 0.5f));
+    // An empty clip rectangle means "no clipping" to SDL; clip to a pixel off screen instead.
+    SDL_Rect r = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The SDL implementation of the renderer: every quad is one SDL_RenderCopyExF
+// (position, scale, rotation, flip, colour and alpha modulation);
+// SDL_RenderGeometry only for real triangles and for sheared quads.
+#include "engine/render/Renderer.h"
+#include "engine/resources/Image.h"
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    // A renderer for a window (accelerated with vsync where possible, else
+    // software). Null (and a log line) on failure.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
+    // SDL's software renderer on an off-screen surface of width x height.
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    ~SdlRenderer() override;
+
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    Size getOutputSize() const override;
+    bool saveScreenshot(const std::string& path) override;
+
+    void drawQuad(const Quad& quad, const AffineTransform& transform) override;
+    void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
+                  BlendMode blend) override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int count, const AffineTransform& transform,
+                       BlendMode blend) override;
+    void pushClip(const Rect& windowRect) override;
+    void popClip() override;
+    void forgetTexture(const Texture* texture) override;
+
+    // The last finished frame (the current one while drawing, off screen).
+    bool readPixels(Image& out);
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    bool isSoftware() const { return surface_ != nullptr || software_; }
+    // How many draws were made with geometry instead of a copy (tests).
+    unsigned geometryDrawCount() const { return geometryDraws_; }
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* textureFor(const Texture* texture);
+    void applyClip();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // off-screen target (headless)
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    std::unordered_set<const Texture*> uploaded_;
+    std::vector<Rect> clips_;
+    std::string pendingScreenshot_; // window mode: written before the next present
+    unsigned geometryDraws_ = 0;
+};
+
+} // namespace engine

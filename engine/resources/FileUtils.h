@@ -1,0 +1,55 @@
+#pragma once
+// Where resource files are found. A relative name is looked for under each
+// search path in the order they were added; the resource root itself is
+// always searched first. Relative search paths are taken under the root.
+//
+// Names that come from data files (a texture named by an atlas, a font named
+// by the game) must stay inside the resource tree: relative names with ".."
+// components are refused.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setResourceRoot(const std::string& directory);
+    const std::string& getResourceRoot() const { return root_; }
+
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // The search paths as given (root first, then the added ones, resolved).
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of an existing file, or "" when it is not found. An
+    // absolute name is returned as is when the file exists.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // The whole file. False (nothing logged) when it is not found or cannot
+    // be read; error says which.
+    bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const;
+    // Convenience for the common case; logs one line on failure.
+    bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out) const;
+    std::string getStringFromFile(const std::string& filename) const;
+
+    // Forgets remembered lookups (after files appear or move).
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    mutable std::unordered_map<std::string, std::string> lookupCache_;
+};
+
+// "a/b/c.png" -> "a/b/" ("" when there is no directory part).
+std::string directoryOf(const std::string& path);
+// Whether a relative name tries to leave its directory ("..", absolute, NUL).
+bool isUnsafeRelativeName(const std::string& name);
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Decoded pixels: RGBA, 8 bits a channel, straight (not premultiplied)
+// alpha, rows top to bottom with no padding.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels; // width * height * 4 bytes
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint8_t* pixelAt(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    const std::uint8_t* pixelAt(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+};
+
+// Decodes a picture from memory: a .pvr.ccz texture (recognised by its
+// "CCZ!" header) or anything SDL_image reads (PNG). On failure returns false
+// and sets error to what is wrong (without the file name).
+bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+
+// Reads and decodes a picture file found through FileUtils. On failure logs
+// one line naming the file and the fault, and returns false.
+bool loadImageFile(const std::string& filename, Image& out);
+
+// Writes an image as PNG. False (and a log line) on failure.
+bool saveImagePng(const Image& image, const std::string& path);
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Textures by file, loaded once. Decoding several files at once runs on
+// worker threads (the atlases at launch are independent of each other).
+#include "engine/base/RefPtr.h"
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // The texture of an image file (PNG or .pvr.ccz), found through
+    // FileUtils; null (and one log line) when missing or broken.
+    Texture* addImage(const std::string& filename);
+    // Loads several files in parallel; result i is null when file i failed.
+    // Failures are logged, or, when errors is given, put there instead (the
+    // reason for file i in (*errors)[i], without the file name).
+    std::vector<Texture*> addImages(const std::vector<std::string>& filenames,
+                                    std::vector<std::string>* errors = nullptr);
+    Texture* getTextureForKey(const std::string& filename) const;
+    void removeAllTextures();
+
+private:
+    TextureCache() = default;
+    std::unordered_map<std::string, RefPtr<Texture>> textures_; // by full path
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// The key/value settings store: integers and texts under string keys, kept in
+// memory and persisted to settings.xml in the data directory:
+//   <settings version="1"><entry key="K" type="int|string">V</entry>...</settings>
+// A change is written at the end of the frame in which it happened (so values
+// set together land together), on going to the background and on exit.
+// Writes are atomic (temporary file, fsync, rename, fsync of the directory): a
+// crash leaves the old file or the new one, never a mix. A file that cannot be
+// read is kept aside as settings.xml.corrupt-N, reported in one log line, and
+// the store starts empty. Without a data directory the store lives in memory.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    enum class Type { INTEGER = 0, STRING = 1 };
+    struct Entry {
+        std::string key;
+        Type type = Type::INTEGER;
+        int intValue = 0;
+        std::string text; // the stored text of a STRING entry
+    };
+
+    static SettingsStore* getInstance();
+
+    // A missing key gives the default. A text entry read as an integer gives
+    // its number when the whole text is one, else the default.
+    int getIntegerForKey(const std::string& key) const { return getIntegerForKey(key, 0); }
+    int getIntegerForKey(const std::string& key, int defaultValue) const;
+    void setIntegerForKey(const std::string& key, int value);
+    // An integer entry read as text gives its decimal form.
+    std::string getStringForKey(const std::string& key) const { return getStringForKey(key, std::string()); }
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue) const;
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    void deleteValueForKey(const std::string& key);
+    // Every entry, sorted by key.
+    std::vector<Entry> entries() const;
+
+    // Forgets what is in memory, loads dir/settings.xml and writes there from
+    // now on (the folder is made on the first write, not here). An empty dir
+    // detaches the store from disk (memory only).
+    void setDataDirectory(const std::string& dir);
+    const std::string& getDataDirectory() const { return dataDirectory_; }
+    std::string getFilePath() const;
+
+    // Writes now if anything changed since the last write. False when a write failed.
+    bool flush();
+    // The frame loop calls this at the end of every frame.
+    void endOfFrame() { if (dirty_) flush(); }
+    bool isDirty() const { return dirty_; }
+
+    // Forgets every entry and the data directory (tests, relaunch).
+    void reset();
+
+    // The file format, apart from the store (also used by tests and tools).
+    // parse: false with a reason when the text is not a valid settings file.
+    static bool parse(const std::string& xml, std::map<std::string, Entry>& out, std::string& reason);
+    static std::string serialize(const std::map<std::string, Entry>& entries);
+    // Writes text to path atomically. False (and a log line) on failure.
+    static bool writeFileAtomically(const std::string& path, const std::string& text);
+
+private:
+    SettingsStore();
+    void load();
+
+    std::map<std::string, Entry> entries_;
+    std::string dataDirectory_;
+    bool dirty_ = false;
+};
+
+// The name the settings store goes by in code written against other engines.
+using UserDefault = SettingsStore;
+
+} // namespace engine

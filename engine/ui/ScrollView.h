@@ -1,0 +1,97 @@
+#pragma once
+// A scrolling window onto a larger inner container. Children added to the
+// scroll view go into the inner container. Dragging moves the container
+// with the finger; after a fling it glides on, slowing, and stops at an end
+// (there is no bounce). Its touch callback receives every phase.
+#include "engine/ui/Widget.h"
+#include <array>
+
+namespace engine {
+
+class ScrollView : public Widget {
+public:
+    enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
+    enum class BackGroundColorType { NONE, SOLID };
+
+    static ScrollView* create();
+    bool init() override;
+
+    void setDirection(Direction direction) { direction_ = direction; }
+    Direction getDirection() const { return direction_; }
+
+    // The container's size never gets smaller than the view's.
+    void setInnerContainerSize(const Size& size);
+    const Size& getInnerContainerSize() const;
+    Node* getInnerContainer() const { return inner_; }
+    // Moves the container, kept within the ends.
+    void setInnerContainerPosition(const Vec2& position);
+    Vec2 getInnerContainerPosition() const;
+    void jumpToLeft();
+    void jumpToRight();
+
+    // Bouncing at the ends is not supported; the flag is kept for callers.
+    void setBounceEnabled(bool enabled) { bounceEnabled_ = enabled; }
+    bool isBounceEnabled() const { return bounceEnabled_; }
+    void setInertiaScrollEnabled(bool enabled) { inertiaEnabled_ = enabled; }
+    bool isInertiaScrollEnabled() const { return inertiaEnabled_; }
+    // Whether the container is still gliding after a fling.
+    bool isScrolling() const { return gliding_; }
+
+    void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
+    BackGroundColorType getBackGroundColorType() const { return backgroundType_; }
+    void setBackGroundColor(const Color3B& color) { backgroundColor_ = color; }
+    const Color3B& getBackGroundColor() const { return backgroundColor_; }
+    void setBackGroundColorOpacity(std::uint8_t opacity) { backgroundOpacity_ = opacity; }
+    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    bool isClippingEnabled() const { return clipping_; }
+
+    void addChild(Node* child) override;
+    void addChild(Node* child, int localZOrder) override;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren(bool cleanup = true) override;
+    void setContentSize(const Size& size) override;
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
+
+    void onEnter() override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity) override;
+    void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
+
+    // Advances the glide (called every frame while running).
+    void update(float dt) override;
+
+protected:
+    ScrollView();
+    ~ScrollView() override;
+
+private:
+    Vec2 clamp(const Vec2& position) const;
+    void moveBy(const Vec2& delta);
+    void startGlide();
+
+    Node* inner_ = nullptr;
+    Direction direction_ = Direction::HORIZONTAL;
+    bool bounceEnabled_ = false;
+    bool inertiaEnabled_ = true;
+    bool clipping_ = true;
+    BackGroundColorType backgroundType_ = BackGroundColorType::NONE;
+    Color3B backgroundColor_ = Color3B::WHITE;
+    std::uint8_t backgroundOpacity_ = 255;
+
+    // Recent finger movements (time, distance) for the fling speed.
+    struct Sample { float time; Vec2 delta; };
+    std::array<Sample, 8> samples_{};
+    int sampleCount_ = 0;
+    int sampleNext_ = 0;
+    float clock_ = 0;
+    bool dragging_ = false;
+    Vec2 lastTouch_;
+    bool gliding_ = false;
+    Vec2 velocity_; // design units per second
+};
+
+} // namespace engine

@@ -1,0 +1,131 @@
+#include "DesktopHost.h"
+
+#include "engine/base/Log.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFileName = "leaderboard.xml";
+constexpr const char* kBoardPrefix = "board.";
+
+} // namespace
+
+DesktopHost::DesktopHost(std::string dataDir, bool headless) : dataDir_(std::move(dataDir)), headless_(headless) {
+    auto logOnly = [](const char* what) {
+        return [what](const std::vector<int>&) { engine::Log::print("host: %s", what); };
+    };
+    registerMethod("showBanner", "()V", logOnly("showBanner (no ads on the desktop)"));
+    registerMethod("hideBanner", "()V", logOnly("hideBanner (no ads on the desktop)"));
+    registerMethod("showInterstitital", "()V", logOnly("showInterstitital (no ads on the desktop)"));
+    registerMethod("showLeaderboard", "()V", [this](const std::vector<int>&) { showLeaderboard(); });
+    registerMethod("clickBackOnMenuScene", "()V", [this](const std::vector<int>&) { clickBack(); });
+    registerMethod("updateTopScoreLeaderboard", "(II)V", [this](const std::vector<int>& args) {
+        if (args.size() == 2) post(args[0], args[1]);
+    });
+}
+
+std::string DesktopHost::boardName(int board) {
+    switch (board) {
+    case 0: return "best score";
+    case 1: return "targets hit";
+    default: return "board " + std::to_string(board);
+    }
+}
+
+std::string DesktopHost::leaderboardPath() const {
+    return dataDir_.empty() ? std::string() : (std::filesystem::path(dataDir_) / kFileName).string();
+}
+
+int DesktopHost::getBest(int board) const {
+    auto it = best_.find(board);
+    return it == best_.end() ? 0 : it->second;
+}
+
+void DesktopHost::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    std::string path = leaderboardPath();
+    if (path.empty() || !std::filesystem::exists(path)) return;
+
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::map<std::string, engine::SettingsStore::Entry> entries;
+    std::string reason;
+    if (!in || !engine::SettingsStore::parse(text.str(), entries, reason)) {
+        // Kept aside, never deleted: the player may want it back.
+        std::string aside = path + ".corrupt";
+        std::error_code ignored;
+        std::filesystem::rename(path, aside, ignored);
+        engine::Log::print("%s: unreadable leaderboard (%s); kept as %s, starting empty", path.c_str(),
+                           reason.c_str(), aside.c_str());
+        return;
+    }
+    for (const auto& [key, entry] : entries) {
+        if (key.rfind(kBoardPrefix, 0) != 0 || entry.type != engine::SettingsStore::Type::INTEGER) continue;
+        char* end = nullptr;
+        long board = std::strtol(key.c_str() + std::char_traits<char>::length(kBoardPrefix), &end, 10);
+        if (end && *end == '\0') best_[static_cast<int>(board)] = entry.intValue;
+    }
+}
+
+void DesktopHost::save() const {
+    std::string path = leaderboardPath();
+    if (path.empty()) return;
+    std::map<std::string, engine::SettingsStore::Entry> entries;
+    for (const auto& [board, value] : best_) {
+        engine::SettingsStore::Entry entry;
+        entry.key = kBoardPrefix + std::to_string(board);
+        entry.type = engine::SettingsStore::Type::INTEGER;
+        entry.intValue = value;
+        entries[entry.key] = entry;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(dataDir_, ignored);
+    engine::SettingsStore::writeFileAtomically(path, engine::SettingsStore::serialize(entries));
+}
+
+void DesktopHost::post(int score, int board) {
+    load();
+    auto it = best_.find(board);
+    if (it != best_.end() && it->second >= score) return;
+    best_[board] = score;
+    save();
+}
+
+std::string DesktopHost::leaderboardText() const {
+    std::string text;
+    for (int board : {0, 1}) {
+        text += boardName(board) + ": " + (hasBest(board) ? std::to_string(getBest(board)) : "-");
+        text += board == 0 ? "\n" : "";
+    }
+    return text;
+}
+
+void DesktopHost::showLeaderboard() const {
+    const_cast<DesktopHost*>(this)->load();
+    std::string text = leaderboardText();
+    if (headless_) {
+        std::string oneLine = text;
+        for (char& c : oneLine)
+            if (c == '\n') c = ',';
+        engine::Log::print("host: leaderboard: %s", oneLine.c_str());
+        return;
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Plovarin leaderboard", text.c_str(),
+                                 SDL_GetKeyboardFocus()) != 0)
+        engine::Log::print("host: leaderboard: %s (no message box: %s)", text.c_str(), SDL_GetError());
+}
+
+void DesktopHost::clickBack() {
+    engine::Log::print("host: Back on the main menu: leaving the game");
+    engine::SettingsStore::getInstance()->flush();
+    if (quit_) quit_();
+}

@@ -1,0 +1,208 @@
+// The desktop start-up hook: reads the command line, finds the resources and
+// the data directory, puts the desktop host in place and runs the one
+// GameApplication in a window or headless.
+#include "DesktopHost.h"
+#include "UrlOpener.h"
+#include "GameApplication.h"
+#include "GameScene.h"
+#include "GameStateDump.h"
+#include "SoundManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/host/HostBridge.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/DesktopRunner.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/Script.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/resources/FileUtils.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef PLOVARIN_VERSION
+#define PLOVARIN_VERSION "0"
+#endif
+#ifndef PLOVARIN_INSTALL_DATADIR
+#define PLOVARIN_INSTALL_DATADIR "/usr/local/share/plovarin"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "plovarin: %s\n", message.c_str());
+    return 2;
+}
+
+// --start-level N builds level N at launch instead of showing the splash; a
+// way in for tests and for trying a level without playing up to it.
+struct StartLevel {
+    std::optional<int> level;
+    std::string error;
+};
+
+StartLevel takeStartLevel(std::vector<const char*>& args) {
+    StartLevel result;
+    for (std::size_t i = 1; i < args.size(); i++) {
+        std::string arg = args[i];
+        std::string value;
+        std::size_t consumed = 1;
+        if (arg == "--start-level") {
+            if (i + 1 >= args.size()) {
+                result.error = "--start-level needs a level number";
+                return result;
+            }
+            value = args[i + 1];
+            consumed = 2;
+        } else if (arg.rfind("--start-level=", 0) == 0) {
+            value = arg.substr(std::strlen("--start-level="));
+        } else {
+            continue;
+        }
+        char* end = nullptr;
+        long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 0 || n > 1000000) {
+            result.error = "--start-level: '" + value + "' is not a level number (0 or more)";
+            return result;
+        }
+        result.level = static_cast<int>(n);
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + consumed));
+        i--;
+    }
+    return result;
+}
+
+fs::path executableDirectory(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+// Next to the binary, then the install prefix. --resources overrides both.
+std::string findResources(const std::string& given, const char* argv0, std::string& error) {
+    std::error_code ec;
+    if (!given.empty()) {
+        if (fs::is_directory(given, ec)) return fs::absolute(given, ec).string();
+        error = "resources folder not found: " + given;
+        return "";
+    }
+    fs::path candidates[] = {executableDirectory(argv0) / "Resources", fs::path(PLOVARIN_INSTALL_DATADIR)};
+    for (const auto& dir : candidates)
+        if (fs::is_directory(dir, ec)) return dir.string();
+    error = "resources folder not found (looked in " + candidates[0].string() + " and " + candidates[1].string() +
+            "; use --resources DIR)";
+    return "";
+}
+
+bool haveDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The application of a --start-level run: the launch as always, then the
+// level replaces the splash before the first frame is drawn.
+class LevelEntryApplication : public GameApplication {
+public:
+    explicit LevelEntryApplication(std::optional<int> level) : level_(level) {}
+    bool applicationDidFinishLaunching() override {
+        bool ok = GameApplication::applicationDidFinishLaunching();
+        if (level_) {
+            // The menu would have read the sound switch on the way in.
+            SoundManager::getIsSound();
+            engine::Director::getInstance()->replaceScene(GameScene::createGameScene(*level_));
+        }
+        return ok;
+    }
+
+private:
+    std::optional<int> level_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<const char*> args(argv, argv + argc);
+    StartLevel startLevel = takeStartLevel(args);
+    if (!startLevel.error.empty()) return fail(startLevel.error);
+
+    engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+    if (!parsed.ok) return fail(parsed.error);
+    engine::RunOptions options = parsed.options;
+
+    if (options.help) {
+        std::string help = engine::commandLineHelp("plovarin");
+        help += "  --start-level N      build level N (from 0) at launch instead of the splash\n";
+        std::fputs(help.c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("plovarin %s\n", PLOVARIN_VERSION);
+        return 0;
+    }
+
+    std::string error;
+    std::string resources = findResources(options.resourcesDir, argv[0], error);
+    if (resources.empty()) return fail(error);
+
+    std::vector<engine::ScriptCommand> script;
+    if (!options.scriptPath.empty()) {
+        engine::ScriptParseResult loaded = engine::loadScript(options.scriptPath);
+        if (!loaded.ok) return fail(loaded.error);
+        script = std::move(loaded.commands);
+    }
+
+    if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory();
+    if (options.dataDir.empty()) return fail("no data directory: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
+
+    if (!options.headless) {
+        std::string reason;
+        if (!haveDisplay() || !engine::DesktopRunner::hasDisplay(reason))
+            return fail("no display to open a window on" + (reason.empty() ? std::string() : " (" + reason + ")") +
+                        "; use --headless");
+    }
+
+    engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
+    LevelEntryApplication app(startLevel.level);
+
+    engine::FileUtils::getInstance()->setResourceRoot(resources);
+    GameStateDump::registerSections();
+
+    // "More games" on the menu goes to the desktop's own URL handler.
+    engine::Application::setOpenURLHandler(&UrlOpener::open);
+    DesktopHost host(options.dataDir, options.headless);
+    engine::HostBridge::setCurrent(&host);
+
+    int status = 0;
+    if (options.headless) {
+        auto renderer = engine::SdlRenderer::createHeadless(options.width, options.height);
+        if (!renderer) return fail("the off-screen renderer could not be made");
+        engine::HeadlessRunner runner(options, renderer.get());
+        runner.setScript(std::move(script));
+        // The runner ends cleanly on SIGTERM; the host's Back asks for exactly that.
+        host.setQuitHandler([] { std::raise(SIGTERM); });
+        status = runner.run(app);
+    } else {
+        engine::DesktopRunner runner(options);
+        host.setQuitHandler([] {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        status = runner.run(app);
+    }
+    engine::HostBridge::setCurrent(nullptr);
+    return status;
+}

@@ -1,0 +1,83 @@
+#include "EngineTestSupport.h"
+
+#include "engine/core/View.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+class DirectorTest : public EngineTest {};
+} // namespace
+
+TEST_F(DirectorTest, DesignRulesGiveWindowAndVisibleSizes) {
+    struct Case {
+        float frameW, frameH;
+        ResolutionPolicy policy;
+        float winW, winH, scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {960, 640, ResolutionPolicy::EXACT_FIT, 960, 640, 1, 1},
+        {1136, 640, ResolutionPolicy::EXACT_FIT, 960, 640, 1136.0f / 960, 1},
+        {1024, 768, ResolutionPolicy::EXACT_FIT, 960, 640, 1024.0f / 960, 1.2f},
+        {960, 640, ResolutionPolicy::FIXED_HEIGHT, 960, 640, 1, 1},
+        {1136, 640, ResolutionPolicy::FIXED_HEIGHT, 1136, 640, 1, 1},
+        {1024, 768, ResolutionPolicy::FIXED_HEIGHT, 640.0f * 1024 / 768, 640, 1.2f, 1.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)) + " policy " +
+                     std::to_string(int(c.policy)));
+        View* view = View::createWithRect("My Game", Rect(0, 0, c.frameW, c.frameH));
+        director().setOpenGLView(view);
+        view->setDesignResolutionSize(960, 640, c.policy);
+        EXPECT_FLOAT_EQ(director().getWinSize().width, c.winW);
+        EXPECT_FLOAT_EQ(director().getWinSize().height, c.winH);
+        EXPECT_FLOAT_EQ(director().getVisibleSize().width, c.winW);
+        EXPECT_FLOAT_EQ(director().getVisibleSize().height, c.winH);
+        EXPECT_EQ(director().getVisibleOrigin(), Vec2::ZERO);
+        EXPECT_EQ(director().getFrameSize(), Size(c.frameW, c.frameH));
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scaleY);
+        // The window's corners are the design space's corners.
+        const Vec2 bottomLeft = director().convertToDesign(Vec2(0, c.frameH));
+        const Vec2 topRight = director().convertToDesign(Vec2(c.frameW, 0));
+        EXPECT_NEAR(bottomLeft.x, 0, 1e-3f);
+        EXPECT_NEAR(bottomLeft.y, 0, 1e-3f);
+        EXPECT_NEAR(topRight.x, c.winW, 1e-3f);
+        EXPECT_NEAR(topRight.y, c.winH, 1e-3f);
+        const Vec2 back = director().convertToWindow(Vec2(480, 320));
+        const Vec2 there = director().convertToDesign(back);
+        EXPECT_NEAR(there.x, 480, 1e-3f);
+        EXPECT_NEAR(there.y, 320, 1e-3f);
+    }
+}
+
+TEST_F(DirectorTest, ScenesTakeTheWindowSizeOfTheRuleInForce) {
+    View* view = View::createWithRect("My Game", Rect(0, 0, 1136, 640));
+    director().setOpenGLView(view);
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(1136, 640));
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(960, 640));
+}
+
+TEST_F(DirectorTest, ContextAttributesAndDefaultFrameSize) {
+    GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
+    View::setGLContextAttrs(attrs);
+    EXPECT_EQ(View::getGLContextAttrs().depthBits, 24);
+    View::setDefaultFrameSize(Size(1024, 768));
+    EXPECT_EQ(View::create("My Game")->getFrameSize(), Size(1024, 768));
+    View::setDefaultFrameSize(Size(960, 640));
+}
+
+TEST_F(DirectorTest, ScreenshotWithoutARendererFailsWithALogLine) {
+    EXPECT_FALSE(director().saveScreenshot("/tmp/never.png"));
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find("/tmp/never.png"), std::string::npos);
+}
+
+TEST_F(DirectorTest, ClockRunsWhileTheAnimationIsStopped) {
+    director().stopAnimation();
+    step(60);
+    EXPECT_EQ(director().getTotalFrames(), 60u);
+    EXPECT_NEAR(director().getTotalTime(), 1.0, 1e-6);
+}

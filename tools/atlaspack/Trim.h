@@ -1,0 +1,27 @@
+#pragma once
+// Trimming the fully transparent border of a frame, and what a sprite needs
+// to put the trimmed picture back where it was.
+#include "Bitmap.h"
+
+namespace atlaspack {
+
+// The smallest rect holding every pixel with alpha above 0, in picture
+// coordinates (origin top left). A wholly transparent picture keeps one
+// pixel at its centre so it still has a place in the atlas.
+IntRect opaqueBounds(const Bitmap& picture);
+
+// From the centre of the untrimmed picture to the centre of the trimmed
+// part, y up (the sprite's convention, not the picture's). Half pixels
+// happen when the trimmed and untrimmed sizes differ by an odd amount.
+struct Offset {
+    double x = 0, y = 0;
+};
+Offset trimOffset(int sourceWidth, int sourceHeight, const IntRect& trimmed);
+
+// Gives fully transparent pixels next to visible ones the colour of their
+// visible neighbours (alpha stays 0), so that linear filtering of a
+// straight-alpha texture does not pull dark fringes in from transparent
+// black. A few passes cover the reach of a bilinear sample.
+void bleedColourIntoTransparent(Bitmap& picture, int passes = 2);
+
+} // namespace atlaspack
