@@ -7,6 +7,7 @@
 #include "GameScene.h"
 #include "GameStateDump.h"
 #include "SoundManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/host/HostBridge.h"
@@ -184,6 +185,11 @@ int main(int argc, char** argv) {
     engine::Application::setOpenURLHandler(&UrlOpener::open);
     DesktopHost host(options.dataDir, options.headless);
     engine::HostBridge::setCurrent(&host);
+
+    // Headless runs never touch the sound device; decoding still runs, so a
+    // broken sound file is caught the same way in tests.
+    engine::AudioEngine::getInstance()->configure(
+        options.headless ? engine::AudioEngine::Output::DUMMY : engine::AudioEngine::Output::DEVICE, options.mute);
 
     int status = 0;
     if (options.headless) {
