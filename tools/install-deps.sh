@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   fonts-kaushanscript librsvg2-bin lame sox python3 python3-numpy
-  xvfb xdg-utils
+  xvfb xdg-utils xdotool
 )
 
 missing=()

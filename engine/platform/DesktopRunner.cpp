@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace engine {
 
@@ -20,6 +22,8 @@ constexpr int MOUSE_FINGER = 0;
 // After a long stall (a dragged window, a debugger) the game catches up at
 // most this many steps instead of racing through the lost time.
 constexpr int MAX_STEPS_PER_FRAME = 5;
+// --quit-after is compared with sums of 1/60 s steps, which round.
+constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
 
@@ -148,7 +152,30 @@ void DesktopRunner::handleEvents() {
     }
 }
 
+bool DesktopRunner::loadScript(std::string& error) {
+    if (options_.scriptPath.empty()) return true;
+    scriptGiven_ = script_.load(options_.scriptPath, error);
+    return scriptGiven_;
+}
+
+bool DesktopRunner::screenshot(const std::string& path) {
+    Director* director = Director::getInstance();
+    if (!director->getRenderer()) return director->saveScreenshot(path);
+    // The window's back buffer is gone once presented, so draw the frame
+    // again now: the picture is read back before it reaches the screen, and
+    // the file exists when the script's next line runs. (A failed read or
+    // write is logged where it happens.)
+    if (!director->saveScreenshot(path)) return false;
+    director->drawScene();
+    return true;
+}
+
 int DesktopRunner::run(Application& app) {
+    std::string scriptError;
+    if (!scriptGiven_ && !loadScript(scriptError)) {
+        std::fprintf(stderr, "plovarin: %s\n", scriptError.c_str());
+        return 2;
+    }
     std::string reason;
     if (!hasDisplay(reason)) {
         std::fprintf(stderr, "plovarin: %s\n", reason.c_str());
@@ -170,6 +197,7 @@ int DesktopRunner::run(Application& app) {
     AudioEngine::getInstance()->configure(AudioEngine::Output::DEVICE, options_.mute);
     Director* director = Director::getInstance();
     director->setRenderer(renderer.get());
+    script_.setScreenshot([this](const std::string& path) { return screenshot(path); });
     if (!FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
         return 1;
@@ -187,14 +215,18 @@ int DesktopRunner::run(Application& app) {
         owed += double(now - last) / double(frequency);
         last = now;
         int steps = 0;
-        while (owed >= step && steps < MAX_STEPS_PER_FRAME) {
+        while (owed >= step && steps < MAX_STEPS_PER_FRAME && !quit_) {
+            // The script and --quit-after count game time, frame by frame, as headless.
+            if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) quit_ = true;
+            if (!quit_) script_.beforeStep();
+            if (script_.quitRequested()) quit_ = true;
+            if (quit_) break;
             loop_.step();
             owed -= step;
             ++steps;
         }
         if (steps == MAX_STEPS_PER_FRAME) owed = 0;
-        if (options_.quitAfter && loop_.time() >= *options_.quitAfter) break;
-        if (steps == 0) {
+        if (steps == 0 && !quit_) {
             // Vsync paces us when there is a frame to present; otherwise sleep until the next step.
             double wait = (step - owed) * 1000.0;
             if (wait >= 1.0) SDL_Delay(Uint32(wait));
@@ -202,11 +234,12 @@ int DesktopRunner::run(Application& app) {
     }
 
     Application::dispatchWillExit();
-    if (!options_.dumpPath.empty()) StateDump::write(options_.dumpPath);
+    int status = 0;
+    if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;
     director->setRenderer(nullptr);
     renderer.reset();
     AudioEngine::getInstance()->shutdown();
-    return 0;
+    return status;
 }
 
 } // namespace engine

@@ -3,8 +3,15 @@
 // default), F11 for full screen, vsync, the mouse as the one finger, Escape
 // as Back (6) and Backspace as 7, minimising and restoring as background and
 // foreground. Closing the window ends the run with the settings written.
+//
+// Frames follow the real clock (vsync paces them), each one a fixed step of
+// game time; a script (--script) runs on game time exactly as headless does,
+// its screenshots read back the window's own frame. A script's quit or
+// --quit-after ends the run; without either, the window stays open for the
+// player once the script is done.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/ScriptPlayer.h"
 
 struct SDL_Window;
 
@@ -20,6 +27,14 @@ public:
     // Whether a display can be opened (false: say so, exit with status 2).
     static bool hasDisplay(std::string& reason);
 
+    // Reads the script of the options (false with the message; call before
+    // run()). Without this or setScript, run() reads it itself.
+    bool loadScript(std::string& error);
+    void setScript(std::vector<ScriptCommand> commands) {
+        script_.setCommands(std::move(commands));
+        scriptGiven_ = true;
+    }
+
     // Opens the window, launches app and runs until the window closes (or
     // --quit-after); returns the process exit status.
     int run(Application& app);
@@ -28,6 +43,7 @@ public:
 
 private:
     void handleEvents();
+    bool screenshot(const std::string& path);
     void toggleFullscreen();
     void updateFrameSize();
     float pixelScaleX() const;
@@ -35,7 +51,9 @@ private:
 
     RunOptions options_;
     FrameLoop loop_;
+    ScriptPlayer script_{loop_};
     SDL_Window* window_ = nullptr;
+    bool scriptGiven_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
     bool minimised_ = false;

@@ -7,6 +7,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
+#include "engine/platform/ScriptPlayer.h"
 #include <string>
 
 namespace engine {
@@ -22,7 +23,7 @@ public:
     // Reads the script. False with a message (printed by the caller, exit 2)
     // when it cannot be read or a line is malformed; call before run().
     bool loadScript(std::string& error);
-    void setScript(std::vector<ScriptCommand> commands) { commands_ = std::move(commands); }
+    void setScript(std::vector<ScriptCommand> commands) { script_.setCommands(std::move(commands)); }
 
     // Launches app and runs until the end; returns the process exit status.
     int run(Application& app);
@@ -30,20 +31,10 @@ public:
     FrameLoop& frameLoop() { return loop_; }
 
 private:
-    void execute(const ScriptCommand& command);
-    void runPendingInput();
-
     RunOptions options_;
     Renderer* renderer_;
     FrameLoop loop_;
-    std::vector<ScriptCommand> commands_;
-    struct Pending {
-        std::uint64_t frame;
-        ScriptCommand::Kind kind;
-        Vec2 point;
-    };
-    std::vector<Pending> pending_;
-    bool quit_ = false;
+    ScriptPlayer script_{loop_};
 };
 
 } // namespace engine

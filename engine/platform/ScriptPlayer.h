@@ -1,0 +1,55 @@
+#pragma once
+// Plays an input script (--script) into a frame loop, the same way for every
+// runner: before each frame, the input queued for that frame (the second
+// half of a tap, the moves of a drag), then every command whose time has
+// come. Times are game time, so a script does the same in a window, where
+// frames follow the real clock, as it does headless.
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/Script.h"
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptPlayer {
+public:
+    // Takes a picture of what the runner shows; false when it could not.
+    using Screenshot = std::function<bool(const std::string& path)>;
+
+    explicit ScriptPlayer(FrameLoop& loop);
+
+    // Reads the script file; false with "FILE:LINE: what is wrong" (or the
+    // unreadable file named) in error.
+    bool load(const std::string& path, std::string& error);
+    void setCommands(std::vector<ScriptCommand> commands);
+    // Default: the director's screenshot of the last drawn frame.
+    void setScreenshot(Screenshot screenshot) { screenshot_ = std::move(screenshot); }
+
+    // Call right before each frame step.
+    void beforeStep();
+
+    bool quitRequested() const { return quit_; }
+    bool hasCommands() const { return !commands_.empty(); }
+    // Every command ran and no queued input is left.
+    bool finished() const { return hasCommands() && next_ >= commands_.size() && pending_.empty(); }
+
+private:
+    void execute(const ScriptCommand& command);
+    void runPendingInput();
+
+    FrameLoop& loop_;
+    Screenshot screenshot_;
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    struct Pending {
+        std::uint64_t frame;
+        ScriptCommand::Kind kind;
+        Vec2 point;
+    };
+    std::vector<Pending> pending_;
+    bool quit_ = false;
+};
+
+} // namespace engine

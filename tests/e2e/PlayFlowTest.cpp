@@ -1,0 +1,124 @@
+// The way into play, run for real: launch, splash, menu, Play through the
+// zoom-flip, the waiting level, the banner of the first touch and the start
+// of play; and the display laid out on screens of other shapes.
+#include "PlayHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using e2e::GameRun;
+using e2e::Json;
+
+TEST(PlayFlowTest, MenuPlayThenTheFirstTouchDropsTheBannerAndPlayStartsWithAFullGunAndATarget) {
+    GameRun run;
+    // Window pixels are design units here (960 x 640): Play sits at (480, 260).
+    constexpr double kPlayTap = 1.7, kTouch = 2.5, kStart = kTouch + 1.8;
+    std::string script = "1.6 dump menu.json\n";
+    script += play::tapLine(kPlayTap, 480, 380);
+    script += play::timedLine(kPlayTap + 0.15, "dump flip.json");
+    script += play::timedLine(kTouch - 0.1, "dump waiting.json");
+    script += play::tapLine(kTouch, 480, 320);
+    script += play::timedLine(kTouch + 1.2, "dump banner.json");
+    script += play::timedLine(kStart - 0.05, "dump not-yet.json");
+    script += play::timedLine(kStart + 0.05, "dump started.json");
+    script += play::timedLine(kStart + 0.1, "quit");
+    run.script(script);
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const Json& menu = run.dump("menu.json");
+    EXPECT_EQ(e2e::screenClass(menu), "MenuScene");
+    EXPECT_NE(play::nodeWithFrame(menu, "Button", "menu_Btn_Play.png"), nullptr);
+    EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", kPlayTap, kPlayTap + 0.1), 1)
+        << "the gunshot is Play's click";
+
+    EXPECT_EQ(run.dump("flip.json")["scene"]["class"].asString(), "TransitionZoomFlipX");
+
+    const Json& waiting = run.dump("waiting.json");
+    EXPECT_EQ(e2e::screenClass(waiting), "GameScene");
+    EXPECT_EQ(waiting["game"]["level"].asInt(), 0);
+    EXPECT_FALSE(waiting["game"]["isViewTarget"].asBool());
+    EXPECT_EQ(play::visibleBullets(waiting), 8);
+    const Json* waitingBanner = play::firstNode(waiting, "NodeStart");
+    ASSERT_NE(waitingBanner, nullptr);
+    EXPECT_FALSE((*waitingBanner)["visible"].asBool());
+
+    const Json& banner = run.dump("banner.json");
+    const Json* falling = play::firstNode(banner, "NodeStart");
+    ASSERT_NE(falling, nullptr);
+    EXPECT_TRUE((*falling)["visible"].asBool());
+    EXPECT_NEAR((*falling)["position"][1].asNumber(), 270, 0.01) << "resting after its bounce";
+    EXPECT_TRUE(play::showsLabel(banner, "Level:1"));
+    EXPECT_TRUE(play::showsLabel(banner, "Target:500"));
+    EXPECT_FALSE(banner["game"]["isPlaying"].asBool());
+
+    const Json& notYet = run.dump("not-yet.json");
+    EXPECT_FALSE(notYet["game"]["isPlaying"].asBool());
+    EXPECT_EQ(notYet["game"]["registry"]["countChicken"].asInt(), 0);
+
+    const Json& started = run.dump("started.json");
+    EXPECT_TRUE(started["game"]["isPlaying"].asBool());
+    EXPECT_TRUE(play::showsLabel(started, "1:30"));
+    EXPECT_TRUE(play::showsLabel(started, "Score:0"));
+    EXPECT_EQ(started["game"]["numOfBullets"].asInt(), 8);
+    EXPECT_EQ(play::visibleBullets(started), 8);
+    EXPECT_EQ(started["game"]["registry"]["countChicken"].asInt(), 1) << "the first target comes at once";
+    int spawned = 0;
+    for (const Json& target : started["game"]["registry"]["live"].items())
+        if (target["type"].asInt() <= 1) spawned++;
+    EXPECT_EQ(spawned, 1);
+    EXPECT_FALSE((*play::firstNode(started, "NodeStart"))["visible"].asBool());
+    EXPECT_EQ(play::hostCalls(started, "hideBanner", kStart - 0.1), 1);
+}
+
+struct ScreenCase {
+    const char* size;
+    double width;  // design units: 640 high, as wide as the screen's shape makes it
+    double pixels; // window pixels per design unit
+};
+
+TEST(PlayFlowTest, TheDisplayFollowsTheRightEdgeAndTheCentreOnWideAndSquareScreens) {
+    for (const ScreenCase& c : {ScreenCase{"1136x640", 1136, 1.0}, ScreenCase{"1024x768", 640 * 4.0 / 3, 1.2},
+                                ScreenCase{"960x640", 960, 1.0}}) {
+        SCOPED_TRACE(c.size);
+        GameRun run;
+        run.script("0.2 dump level.json\n0.3 quit\n");
+        auto result = run.start({"--start-level", "0", "--size", c.size});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Json& level = run.dump("level.json");
+
+        auto labels = play::nodes(level, "Label");
+        ASSERT_GE(labels.size(), 2u);
+        const Json& time = *labels[0];
+        const Json& score = *labels[1];
+        EXPECT_NEAR(time["position"][0].asNumber(), 30, 0.01);
+        EXPECT_NEAR(time["position"][1].asNumber(), 630, 0.01);
+        EXPECT_NEAR(score["position"][0].asNumber(), c.width - 50, 0.01);
+        EXPECT_NEAR(score["position"][1].asNumber(), 630, 0.01);
+
+        const Json* reload = play::firstNode(level, "ButtonReload");
+        ASSERT_NE(reload, nullptr);
+        EXPECT_NEAR((*reload)["position"][0].asNumber(), 50, 0.01);
+        EXPECT_NEAR((*reload)["position"][1].asNumber(), 120, 0.01);
+
+        const Json* pause = play::nodeWithFrame(level, "Button", "btn_Play2.png");
+        ASSERT_NE(pause, nullptr);
+        // Its right edge (anchor 1, scale 1.3) sits half its unscaled width left of W - 50.
+        play::Box box = play::boxOf(*pause);
+        double unscaledWidth = box.w / c.pixels / 1.3;
+        EXPECT_NEAR((*pause)["position"][0].asNumber(), c.width - 50 - unscaledWidth / 2, 0.05);
+        EXPECT_NEAR((box.x + box.w) / c.pixels, c.width - 50 - unscaledWidth / 2, 0.05);
+
+        auto bullets = play::nodes(level, "Bullet");
+        ASSERT_EQ(bullets.size(), 8u);
+        for (std::size_t i = 0; i < bullets.size(); i++) {
+            EXPECT_NEAR((*bullets[i])["position"][0].asNumber(), (c.width - 215) / 2 + 30 * i, 0.01) << i;
+            EXPECT_NEAR((*bullets[i])["position"][1].asNumber(), 610, 0.01);
+        }
+        for (const char* panel : {"NodeStart", "NodePause", "NodeReport"})
+            EXPECT_NEAR((*play::firstNode(level, panel))["position"][0].asNumber(), c.width / 2, 0.01) << panel;
+    }
+}
+
+} // namespace

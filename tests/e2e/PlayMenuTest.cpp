@@ -1,0 +1,138 @@
+// The main menu and the help screen, run for real: the sound switch both
+// ways, the help screen's tap and Back, the leaderboard, more games with and
+// without a URL handler on the desktop, and Back on the menu reaching the host.
+#include "PlayHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using e2e::GameRun;
+using e2e::Json;
+
+// Menu buttons in window pixels (960 x 640, exact fit; y from the top).
+constexpr double kHelpX = 375, kMoreX = 475, kScoreX = 575, kRowY = 500;
+constexpr double kSoundX = 900, kSoundY = 60;
+
+std::string soundSwitch(const Json& dump) {
+    for (const Json* button : play::nodes(dump, "Button")) {
+        const std::string frame = (*button)["frame"].asString();
+        if (frame.rfind("menu_Btn_Loa", 0) == 0) return frame;
+    }
+    return "";
+}
+
+int storedSound(const Json& dump) {
+    for (const Json& entry : dump["settings"].items())
+        if (entry["key"].asString() == "isSound") return std::stoi(entry["value"].asString());
+    if (dump["settings"].has("isSound")) return dump["settings"]["isSound"].asInt();
+    return -1;
+}
+
+// A stand-in for xdg-open that writes down how many arguments it was given and what they were.
+std::filesystem::path fakeUrlHandler(GameRun& run) {
+    auto bin = run.workDir() / "bin";
+    std::filesystem::create_directories(bin);
+    auto handler = bin / "xdg-open";
+    e2e::writeText(handler, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + (run.workDir() / "opened.txt").string() +
+                                ".part\"\nmv \"" + (run.workDir() / "opened.txt").string() + ".part\" \"" +
+                                (run.workDir() / "opened.txt").string() + "\"\n");
+    std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+    return bin;
+}
+
+TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
+    GameRun run;
+    std::filesystem::create_directories(run.dataDir());
+    e2e::writeText(run.dataDir() / "settings.xml",
+                   "<settings version=\"1\"><entry key=\"isSound\" type=\"int\">0</entry></settings>");
+    run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");
+    std::string s = "1.6 dump silent.json\n";
+    s += play::tapLine(1.8, kSoundX, kSoundY); // on
+    s += "1.9 dump on.json\n";
+    s += play::tapLine(2.2, kSoundX, kSoundY); // off again
+    s += "2.3 dump off.json\n";
+    s += play::tapLine(2.5, kSoundX, kSoundY); // on, for the rest
+    s += play::tapLine(3.0, kHelpX, kRowY);
+    s += "3.7 dump help.json\n";
+    s += "3.8 down 100 100\n3.9 cancel 100 100\n"; // a cancelled touch stays
+    s += "4.2 dump help-still.json\n";
+    s += play::tapLine(4.3, 800, 600);
+    s += "5.0 dump menu-again.json\n";
+    s += play::tapLine(5.2, kHelpX, kRowY);
+    s += "6.0 key back\n";
+    s += "6.8 dump menu-after-back.json\n";
+    s += play::tapLine(7.0, kScoreX, kRowY);
+    s += play::tapLine(7.3, kMoreX, kRowY);
+    s += "7.6 dump more.json\n";
+    s += "8.0 key back\n";
+    s += "12 dump never.json\n";
+    run.script(s);
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json& final = run.finalDump();
+
+    // Stored off: the silent picture and no music until it is switched on.
+    const Json& silent = run.dump("silent.json");
+    EXPECT_EQ(e2e::screenClass(silent), "MenuScene");
+    EXPECT_EQ(soundSwitch(silent), "menu_Btn_Loa2.png");
+    EXPECT_EQ(play::soundsBetween(final, "background_huhn.mp3", 0, 1.8), 0);
+    const Json& on = run.dump("on.json");
+    EXPECT_EQ(soundSwitch(on), "menu_Btn_Loa1.png");
+    EXPECT_EQ(play::soundsBetween(final, "background_huhn.mp3", 1.8, 1.9), 1);
+    EXPECT_EQ(play::soundsBetween(final, "ClickSound.mp3", 1.8, 1.9), 0) << "the click is silent while off";
+    EXPECT_EQ(storedSound(on), 1);
+    const Json& off = run.dump("off.json");
+    EXPECT_EQ(soundSwitch(off), "menu_Btn_Loa2.png");
+    EXPECT_EQ(play::soundsBetween(final, "ClickSound.mp3", 2.2, 2.3), 1) << "heard while it was on";
+    EXPECT_EQ(storedSound(off), 0);
+
+    // Help: a tap anywhere and Back both return with the shot sound; a cancelled touch does not.
+    EXPECT_EQ(e2e::screenClass(run.dump("help.json")), "HelpScene");
+    EXPECT_NE(play::nodeWithFrame(run.dump("help.json"), "ImageView", "Help.png"), nullptr);
+    EXPECT_EQ(e2e::screenClass(run.dump("help-still.json")), "HelpScene");
+    EXPECT_EQ(e2e::screenClass(run.dump("menu-again.json")), "MenuScene");
+    EXPECT_EQ(play::soundsBetween(final, "ShootMiss.mp3", 4.3, 4.4), 1);
+    EXPECT_EQ(e2e::screenClass(run.dump("menu-after-back.json")), "MenuScene");
+    EXPECT_EQ(play::soundsBetween(final, "ShootMiss.mp3", 6.0, 6.1), 1);
+    EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 0) - play::hostCalls(final, "clickBackOnMenuScene", 7.9), 0)
+        << "Back on the help screen is never the host's";
+
+    // High score: both records posted (even at 0), then the board.
+    EXPECT_EQ(play::hostCalls(final, "updateTopScoreLeaderboard", 7.0) -
+                  play::hostCalls(final, "updateTopScoreLeaderboard", 7.1), 2);
+    EXPECT_EQ(play::hostCalls(final, "showLeaderboard", 7.0), 1);
+
+    // More games: the store link handed to the URL handler as one argument; the menu stays.
+    EXPECT_EQ(e2e::screenClass(run.dump("more.json")), "MenuScene");
+    auto opened = run.workDir() / "opened.txt";
+    for (int i = 0; i < 100 && !std::filesystem::exists(opened); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(e2e::readText(opened), "1\nmarket://search?q=pub:Pildrax\n");
+
+    // Back on the menu goes to the host, which ends the desktop game.
+    EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 7.9), 1);
+    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "never.json"));
+}
+
+TEST(PlayMenuTest, WithoutAUrlHandlerMoreGamesLogsOneLineAndTheMenuGoesOn) {
+    GameRun run;
+    auto empty = run.workDir() / "empty-bin";
+    std::filesystem::create_directories(empty);
+    run.env("PATH", empty.string());
+    run.script(play::tapLine(1.8, kMoreX, kRowY) + "2.0 dump after.json\n" + play::tapLine(2.2, kHelpX, kRowY) +
+               "3.0 dump help.json\n3.1 quit\n");
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json& after = run.dump("after.json");
+    EXPECT_EQ(e2e::screenClass(after), "MenuScene");
+    EXPECT_EQ(e2e::countLogLines(after, "market://search?q=pub:Pildrax"), 1);
+    EXPECT_EQ(e2e::countLogLines(after, "openURL"), 1);
+    EXPECT_EQ(e2e::screenClass(run.dump("help.json")), "HelpScene") << "the menu still works";
+}
+
+} // namespace

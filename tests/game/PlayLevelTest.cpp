@@ -1,0 +1,186 @@
+// A real level layer, stepped headless with touches fed to the engine: the
+// spawning's draws, speeds and drawing order; the hit test's order where
+// targets overlap; and the rules for adverts after the report.
+#include "BulletsManager.h"
+#include "Chicken.h"
+#include "ChickenManager.h"
+#include "GameScene.h"
+#include "GameTestSupport.h"
+#include "NodeReport.h"
+#include "ScoreManager.h"
+#include "fixtures/LandscapeStage.h"
+#include "fixtures/PlayFrames.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Touch.h"
+#include "engine/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+class PlayLevelTest : public ::testing::Test {
+protected:
+    PlayLevelTest() {
+        fixtures::addPlayFrames();
+        engine::HostBridge::setCurrent(&host);
+    }
+    ~PlayLevelTest() override {
+        engine::Director::getInstance()->reset();
+        ChickenManager::getInstance()->clearChicken();
+        BulletsManager::getInstane()->setVectorBullets({});
+        ScoreManager::getInstance()->setScore(0);
+        engine::HostBridge::setCurrent(nullptr);
+    }
+
+    // A level of the given number on stage, with play started (no banner wait).
+    GameScene* startLevel(int level) {
+        engine::Scene* scene = GameScene::createGameScene(level);
+        engine::Director::getInstance()->replaceScene(scene);
+        stage.frames(2);
+        GameScene* layer = GameScene::getInstance();
+        layer->isViewTarget = true;
+        layer->startGame();
+        return layer;
+    }
+
+    void touch(engine::TouchPhase phase, float x, float y) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, 0, engine::Vec2(x, y));
+    }
+    void tap(float x, float y) {
+        touch(engine::TouchPhase::BEGAN, x, y);
+        stage.frames(1);
+        touch(engine::TouchPhase::ENDED, x, y);
+        stage.frames(1);
+    }
+
+    // A target of a kind placed by hand in the landscape and registered, as spawning would.
+    Chicken* place(GameScene* layer, Chicken::ChickenType type, Chicken::ChickenLevel distance, float x, float y) {
+        Chicken* target = Chicken::createChicken(type, distance);
+        target->setPosition(x, y);
+        ChickenManager::getInstance()->addChicken(target);
+        layer->scrollView->addChild(target, type == Chicken::STAND ? 6 : 1 + 2 * distance);
+        return target;
+    }
+
+    fixtures::LandscapeStage stage;
+    gametest::RecordingHost host;
+};
+
+TEST_F(PlayLevelTest, SpawningDrawsOneInTenStandingChickensAndThreeInTenAtEachDistance) {
+    GameScene* layer = startLevel(0);
+    std::map<std::string, int> seen;
+    const int spawns = 3000;
+    for (int i = 0; i < spawns; ++i) layer->initChickens();
+    for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) {
+        if (target->getType() == Chicken::STAND) {
+            seen["stand"]++;
+            EXPECT_EQ(target->getLocalZOrder(), 6);
+        } else if (target->getType() == Chicken::FLY) {
+            seen["fly" + std::to_string(target->getLevel())]++;
+            EXPECT_EQ(target->getLocalZOrder(), 1 + 2 * target->getLevel());
+        }
+    }
+    EXPECT_NEAR(seen["stand"], spawns / 10, spawns / 30);
+    for (const char* distance : {"fly0", "fly1", "fly2"}) EXPECT_NEAR(seen[distance], spawns * 3 / 10, spawns / 20);
+}
+
+TEST_F(PlayLevelTest, EachLevelAddsTwentyToTheFactorySpeed) {
+    for (int level : {0, 3}) {
+        GameScene* layer = startLevel(level);
+        for (auto distance : {Chicken::FAR, Chicken::MIDDLE, Chicken::NEAR}) {
+            Chicken* base = Chicken::createChicken(Chicken::FLY, distance);
+            Chicken* spawned = layer->initChicken(Chicken::FLY, distance);
+            EXPECT_EQ(spawned->getSpeedChicken(), base->getSpeedChicken() + 20 * level);
+        }
+    }
+}
+
+TEST_F(PlayLevelTest, WhereTargetsOverlapOnlyTheFirstInHitTestOrderIsHit) {
+    GameScene* layer = startLevel(0);
+    ChickenManager::getInstance()->clearChicken();
+    layer->unscheduleAllCallbacks(); // no spawns in the way
+    Chicken* fly = place(layer, Chicken::FLY, Chicken::NEAR, 400, 300);
+    Chicken* stand = place(layer, Chicken::STAND, Chicken::NEAR, 420, 300);
+    Chicken* older = place(layer, Chicken::FLY, Chicken::MIDDLE, 700, 400);
+    Chicken* newer = place(layer, Chicken::FLY, Chicken::MIDDLE, 710, 400);
+    const int time = layer->timeLeft;
+
+    tap(410, 300);
+    EXPECT_EQ(ChickenManager::getInstance()->countStand, 1) << "the standing chicken is in front";
+    EXPECT_EQ(ChickenManager::getInstance()->countNear, 0);
+    EXPECT_EQ(layer->timeLeft, time + 4) << "and buys four seconds, not points";
+    EXPECT_EQ(ScoreManager::getInstance()->getScore(), 0);
+    EXPECT_TRUE(ChickenManager::getInstance()->getVectorChicken().contains(fly));
+    EXPECT_FALSE(ChickenManager::getInstance()->getVectorChicken().contains(stand));
+
+    tap(705, 400);
+    EXPECT_FALSE(ChickenManager::getInstance()->getVectorChicken().contains(newer)) << "the later spawn is hit";
+    EXPECT_TRUE(ChickenManager::getInstance()->getVectorChicken().contains(older));
+    EXPECT_EQ(ScoreManager::getInstance()->getScore(), 15);
+    EXPECT_EQ(layer->numOfShots, 2);
+    EXPECT_EQ(layer->numOfBullets, 6);
+}
+
+TEST_F(PlayLevelTest, TheLastShellIntoATargetGivesTheEmptyGunSignalWhenTheFingerLifts) {
+    GameScene* layer = startLevel(0);
+    ChickenManager::getInstance()->clearChicken();
+    layer->unscheduleAllCallbacks();
+    layer->numOfBullets = 1;
+    place(layer, Chicken::FLY, Chicken::NEAR, 400, 300);
+    engine::AudioEngine::getInstance()->clearJournal();
+    tap(400, 300);
+    EXPECT_EQ(layer->numOfBullets, 0);
+    EXPECT_EQ(layer->numOfShots, 1);
+    int clicks = 0;
+    for (const std::string& file : fixtures::playedEffects()) clicks += file == "ShootEmpty.mp3";
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PlayLevelTest, RapidShotsNeverLetTheLevelDrift) {
+    GameScene* layer = startLevel(0);
+    for (int i = 0; i < 6; ++i) {
+        touch(engine::TouchPhase::BEGAN, 300, 100);
+        touch(engine::TouchPhase::ENDED, 300, 100); // each shot restarts the shake mid-way
+        stage.frames(1);
+    }
+    stage.advance(0.2);
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(layer->getRotation(), 0.0f);
+}
+
+TEST_F(PlayLevelTest, AdvertsAfterTheReportFollowTheLevelAndTheOutcome) {
+    auto interstitials = [] {
+        int n = 0;
+        for (const std::string& call : gametest::hostCalls()) n += call.rfind("showInterstitital", 0) == 0;
+        return n;
+    };
+    // Won at an odd level: always. Lost: always. Won at an even level: about one time in three.
+    struct Case {
+        int level;
+        bool won;
+        int presses;
+        int low, high;
+    };
+    for (const Case& c : {Case{1, true, 20, 20, 20}, Case{3, true, 20, 20, 20}, Case{2, false, 20, 20, 20},
+                          Case{0, true, 300, 70, 130}, Case{2, true, 300, 70, 130}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.won ? " won" : " lost"));
+        GameScene* layer = startLevel(c.level);
+        int before = interstitials();
+        for (int i = 0; i < c.presses; ++i) {
+            ScoreManager::getInstance()->setScore(c.won ? ScoreManager::targetScore(c.level) : 0);
+            layer->nodeReport->clickButtonReplay(layer->nodeReport, engine::Widget::TouchEventType::ENDED);
+        }
+        int shown = interstitials() - before;
+        EXPECT_GE(shown, c.low);
+        EXPECT_LE(shown, c.high);
+        layer->nodeReport->clickButtonReplay(layer->nodeReport, engine::Widget::TouchEventType::BEGAN);
+        EXPECT_EQ(interstitials() - before, shown) << "only a lifted finger counts";
+    }
+}
+
+} // namespace
