@@ -229,7 +229,19 @@ std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries
     }
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
-    return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    const std::string printed(printer.CStr(),
+                              static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    // XML readers turn a raw carriage return into a line feed, so a value
+    // holding one would come back changed; as a character reference it survives.
+    std::string out;
+    out.reserve(printed.size());
+    for (char c : printed) {
+        if (c == '\r')
+            out += "&#13;";
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool SettingsStore::writeFileAtomically(const std::string& path, const std::string& text) {

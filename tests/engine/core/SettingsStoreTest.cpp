@@ -70,6 +70,8 @@ TEST_F(SettingsStoreTest, AwkwardKeysAndTextsSurviveTheFile) {
         {"a key with \"quotes\" & <angles>", "value with 'both' \"quotes\""},
         {"e0f1c2d3b4a5968778695a4b3c2d1e0f", "  leading and trailing spaces  "},
         {"lines", "one\ntwo\n"},
+        {"carriage\rreturns", "dos\r\nline\rend\r"},
+        {"tabs\tin\tkey", "\ttabbed\t"},
         {"unicode ščř 鶏", "Điểm cao"},
         {"empty", ""},
     };
