@@ -31,11 +31,16 @@ public:
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // The inner action a step goes on to (null for a plain action). The
+    // manager follows it a few targets ahead to have nested chains in cache
+    // by the time they are stepped.
+    Action* getSteppedInner() const { return steppedInner_; }
 
 protected:
     Action() = default;
 
     Node* target_ = nullptr;
+    Action* steppedInner_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
 };

@@ -4,9 +4,10 @@
 // An action added during update() is first stepped in the next update.
 // Targets are stepped in the order they got their first action, so runs are
 // reproducible. A steady frame allocates nothing.
+#include "engine/base/PointerIndex.h"
 #include "engine/base/Ref.h"
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -37,27 +38,44 @@ public:
     void update(float dt);
 
 private:
+    // Most targets run one to three actions: those live in the element
+    // itself, so the frame walks one contiguous array instead of chasing a
+    // separately allocated record and list per target.
+    static constexpr std::uint32_t INLINE_ACTIONS = 3;
     struct Element {
-        Node* target = nullptr;
+        Node* target = nullptr;  // null: a hole left by a finished target, dropped by pack()
+        std::uint32_t count = 0; // slots in use, emptied ones included until compact()
         bool paused = false;
-        bool dirty = false; // holds null slots
-        std::vector<Action*> actions;
-    };
-    Element* findElement(const Node* target) const;
-    void detach(Element* element, std::size_t index);
-    void compact();
+        bool dirty = false;      // listed in dirty_: holds null slots, or may be empty
+        Action* local[INLINE_ACTIONS] = {};
+        std::vector<Action*> spill; // every slot, once there are more than INLINE_ACTIONS
 
-    std::vector<Element*> elements_;
-    std::unordered_map<const Node*, Element*> index_;
+        Action** slots() { return spill.empty() ? local : spill.data(); }
+        Action* const* slots() const { return spill.empty() ? local : spill.data(); }
+    };
+    Element* findElement(const Node* target);
+    const Element* findElement(const Node* target) const;
+    void push(Element& element, Action* action);
+    void markDirty(std::uint32_t index);
+    void detach(std::uint32_t index, std::uint32_t slot);
+    void squeeze(Element& element);
+    void compact();
+    void pack();
+
+    std::vector<Element> elements_;
+    PointerIndex index_; // target -> position in elements_
+    std::uint32_t holes_ = 0;
+    std::vector<std::uint32_t> dirty_;
     std::vector<std::pair<Node*, Action*>> pendingAdds_;
     std::vector<Action*> finished_;        // taken out, released by compact()
     std::vector<Node*> releasedTargets_;   // elements that emptied, released by compact()
     std::vector<Action*> releasing_;
     std::vector<Node*> releasingTargets_;
-    std::vector<Element*> spareElements_;
+    std::vector<std::vector<Action*>> spareSpills_; // their capacity, kept for the next crowded target
     bool updating_ = false;
     bool compacting_ = false;
     bool needsCompact_ = false;
+    int deferCompact_ = 0;
 };
 
 } // namespace engine

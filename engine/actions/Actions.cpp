@@ -151,6 +151,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     if (!s) return nullptr;
     s->initWithDuration(total);
     for (FiniteTimeAction* a : actions) s->actions_.pushBack(a);
+    s->steppedInner_ = actions.front();
     return s;
 }
 
@@ -179,7 +180,9 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::startChild(std::size_t index) {
     current_ = index;
-    actions_.at(index)->startWithTarget(target_);
+    child_ = actions_.at(index);
+    steppedInner_ = child_;
+    child_->startWithTarget(target_);
     childRunning_ = true;
 }
 
@@ -194,7 +197,7 @@ void Sequence::step(float dt) {
     float remaining = dt;
     while (current_ < actions_.size()) {
         if (!childRunning_) startChild(current_);
-        FiniteTimeAction* child = actions_.at(current_);
+        FiniteTimeAction* child = child_;
         child->step(remaining);
         // A call-back may have stopped this sequence (or its target's actions).
         if (!target_) return;
@@ -259,6 +262,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!r) return nullptr;
     r->initWithDuration(action->getDuration() * static_cast<float>(times));
     r->inner_ = action;
+    r->steppedInner_ = action;
     r->times_ = times;
     return r;
 }
@@ -346,6 +350,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!r) return nullptr;
     r->initWithDuration(0.0f);
     r->inner_ = action;
+    r->steppedInner_ = action;
     return r;
 }
 
@@ -403,6 +408,7 @@ EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
     if (!e) return nullptr;
     e->initWithDuration(action->getDuration());
     e->inner_ = action;
+    e->steppedInner_ = action;
     return e;
 }
 

@@ -91,6 +91,7 @@ private:
     void finishChild();
 
     RefVector<FiniteTimeAction> actions_;
+    FiniteTimeAction* child_ = nullptr; // actions_[current_], kept at hand for step()
     std::size_t current_ = 0;
     bool childRunning_ = false;
     float leftover_ = 0.0f;

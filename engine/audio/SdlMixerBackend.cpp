@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,19 +45,54 @@ Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
     return chunk;
 }
 
+// On a machine without a sound card, libasound writes a dozen lines to
+// stderr while SDL looks for one; the caller says it in one line instead.
+// SDL loads libasound itself, so it is reached here the same way (no link
+// dependency, and nothing to do where it is not installed). The quiet lasts
+// only while the device is opened: later errors still show.
+class QuietAlsaProbe {
+public:
+    QuietAlsaProbe() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsaProbe() {
+        if (setHandler_) setHandler_(nullptr); // back to libasound's own
+        if (library_) dlclose(library_);
+    }
+    QuietAlsaProbe(const QuietAlsaProbe&) = delete;
+    QuietAlsaProbe& operator=(const QuietAlsaProbe&) = delete;
+
+private:
+    // snd_lib_error_handler_t and snd_lib_error_set_handler of <alsa/error.h>.
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(bool dummy, bool muted) {
     if (dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::print("Audio: cannot start SDL audio (%s)", SDL_GetError());
-        return nullptr;
-    }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::print("Audio: cannot open the %s output (%s)", dummy ? "dummy" : "audio", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+    {
+        QuietAlsaProbe quiet;
+        // Without a device the caller reports it and falls back to the dummy
+        // output, so only the dummy's own failure is worth a line here.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (dummy) Log::print("Audio: cannot start SDL audio (%s)", SDL_GetError());
+            return nullptr;
+        }
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            if (dummy) Log::print("Audio: cannot open the dummy output (%s)", Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
     backend->dummy_ = dummy;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -73,8 +74,11 @@ private:
 
     // Presses a point (window pixels): down now, up a few frames later.
     void tap(const engine::Vec2& windowPixel);
-    bool pressing() const { return releaseFrame_ != 0; }
-    void releaseIfDue();
+    // Slides the finger from a to b over the given seconds (scrolls the landscape).
+    void drag(const engine::Vec2& a, const engine::Vec2& b, double seconds);
+    bool pressing() const { return !gesture_.empty(); }
+    void continueGesture();
+    bool scrollTowardTargets();
     // The window rectangle of a node (origin top left), or an empty one when
     // it or one of its parents is hidden.
     static engine::Rect windowRect(const engine::Node* node);
@@ -97,8 +101,14 @@ private:
     bool finished_ = false;
     bool leaving_ = false; // Menu pressed after the last level
 
-    std::uint64_t releaseFrame_ = 0;
-    engine::Vec2 pressPoint_;
+    struct Touch {
+        std::uint64_t frame;
+        bool up; // else a move
+        engine::Vec2 point;
+    };
+    std::vector<Touch> gesture_; // what the finger does next, in order
+    engine::Vec2 fingerAt_;
+    double nextScrollAt_ = 0.0;
     double readyAt_ = 0.0; // game time of the next decision
     Screen lastScreen_ = Screen::OTHER;
     const void* lastLevelLayer_ = nullptr;

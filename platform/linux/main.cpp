@@ -1,6 +1,7 @@
 // The desktop start-up hook: reads the command line, finds the resources and
 // the data directory, puts the desktop host in place and runs the one
 // GameApplication in a window or headless.
+#include "Autoplay.h"
 #include "DesktopHost.h"
 #include "UrlOpener.h"
 #include "GameApplication.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -190,6 +192,13 @@ int main(int argc, char** argv) {
     // broken sound file is caught the same way in tests.
     engine::AudioEngine::getInstance()->configure(
         options.headless ? engine::AudioEngine::Output::DUMMY : engine::AudioEngine::Output::DEVICE, options.mute);
+
+    // --autoplay: the built-in player takes the finger (the demo mode).
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) {
+        autoplay.emplace(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+        autoplay->start();
+    }
 
     int status = 0;
     if (options.headless) {

@@ -1,0 +1,304 @@
+#include "WindowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace desktop {
+namespace {
+
+// Big enough for the largest window the tests open, with room around it.
+// The server also keeps its screen in a file (XWD format), for screen().
+const char* const SCREEN = "-screen 0 1280x800x24 -fbdir ";
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether the child has ended, leaving it to be waited for.
+bool hasEnded(pid_t child) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+[[noreturn]] void execOrDie(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+void redirect(int target, const fs::path& path, int flags) {
+    int fd = open(path.c_str(), flags, 0644);
+    if (fd >= 0) {
+        dup2(fd, target);
+        close(fd);
+    }
+}
+
+} // namespace
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string WindowRun::findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "";
+}
+
+WindowRun::WindowRun() {
+    static std::atomic<int> counter{0};
+    root_ = fs::temp_directory_path() /
+            ("plovarin-desktop-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root_);
+    work_ = root_ / "work";
+    data_ = root_ / "data";
+    fs::create_directories(work_);
+}
+
+WindowRun::~WindowRun() {
+    if (running()) wait(0);
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure()) fs::remove_all(root_, ignored);
+}
+
+void WindowRun::launch(const std::vector<std::string>& extra) {
+    std::vector<std::string> game = {PLOVARIN_BINARY, "--seed", "1", "--data-dir", data_.string(),
+                                     "--dump", (work_ / "final.json").string()};
+    if (!scriptText_.empty()) {
+        std::ofstream(work_ / "script.txt", std::ios::trunc) << scriptText_;
+        game.push_back("--script");
+        game.push_back((work_ / "script.txt").string());
+    }
+    game.insert(game.end(), extra.begin(), extra.end());
+    // The shell in between tells the test which server the game is on.
+    std::vector<std::string> args = {findProgram("xvfb-run"), "-a", "-s", SCREEN + root_.string(), "/bin/sh", "-c",
+                                     "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > display.tmp && "
+                                     "mv display.tmp display.txt && exec \"$@\"",
+                                     "sh"};
+    args.insert(args.end(), game.begin(), game.end());
+    fs::remove(work_ / "display.txt");
+
+    child_ = fork();
+    if (child_ == 0) {
+        // Its own process group, so a stuck run is stopped with its server.
+        setpgid(0, 0);
+        if (chdir(work_.c_str()) != 0) _exit(127);
+        // Leak-checked builds: what the window's system libraries keep is not ours.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        std::string options = lsan && *lsan ? std::string(lsan) + ":" : std::string();
+        setenv("LSAN_OPTIONS", (options + "suppressions=" PLOVARIN_LSAN_SUPPRESSIONS).c_str(), 1);
+        redirect(0, "/dev/null", O_RDONLY);
+        redirect(1, root_ / "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(2, root_ / "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        execOrDie(args);
+    }
+    if (child_ > 0) setpgid(child_, child_);
+}
+
+RunResult WindowRun::wait(double timeoutSeconds) {
+    RunResult result;
+    if (!running()) return result;
+    const auto start = Clock::now();
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && secondsSince(start) < timeoutSeconds) pause();
+    if (done == 0) {
+        result.timedOut = true;
+        // The game ends cleanly on SIGTERM; whatever is left after that is killed.
+        kill(-child_, SIGTERM);
+        const auto stopping = Clock::now();
+        while ((done = waitpid(child_, &status, WNOHANG)) == 0 && secondsSince(stopping) < 5) pause();
+        if (done == 0) {
+            kill(-child_, SIGKILL);
+            done = waitpid(child_, &status, 0);
+        }
+    }
+    if (done == child_) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    child_ = -1;
+    result.err = readText(root_ / "stderr.txt");
+    return result;
+}
+
+std::optional<std::string> WindowRun::display(double timeoutSeconds) {
+    const auto start = Clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        std::istringstream lines(readText(work_ / "display.txt"));
+        std::string display;
+        if (std::getline(lines, display) && std::getline(lines, xauthority_) && !display.empty()) return display;
+        pause();
+    }
+    return std::nullopt;
+}
+
+int WindowRun::onDisplay(const std::vector<std::string>& args, std::string* out) {
+    std::optional<std::string> shown = display();
+    if (!shown) return -1;
+    const fs::path outPath = root_ / "helper-out.txt";
+    pid_t helper = fork();
+    if (helper == 0) {
+        setenv("DISPLAY", shown->c_str(), 1);
+        setenv("XAUTHORITY", xauthority_.c_str(), 1);
+        redirect(0, "/dev/null", O_RDONLY);
+        redirect(1, outPath, O_WRONLY | O_CREAT | O_TRUNC);
+        execOrDie(args);
+    }
+    int status = 0;
+    if (helper <= 0 || waitpid(helper, &status, 0) != helper) return -1;
+    if (out) *out = readText(outPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<e2e::Json> WindowRun::dump(const std::string& name) const {
+    const fs::path path = work_ / name;
+    if (!fs::exists(path)) return std::nullopt;
+    std::string error;
+    e2e::Json parsed = e2e::Json::parse(readText(path), error);
+    if (!error.empty()) return std::nullopt;
+    return parsed;
+}
+
+std::optional<e2e::Json> WindowRun::waitForDump(const std::string& name, bool (*check)(const e2e::Json&),
+                                                double timeoutSeconds) const {
+    const auto start = Clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        // Dumps are written whole (renamed into place), so a read never sees half of one.
+        std::optional<e2e::Json> found = dump(name);
+        if (found && check(*found)) return found;
+        if (child_ > 0 && hasEnded(child_)) break;
+        pause();
+    }
+    return std::nullopt;
+}
+
+engine::Image WindowRun::picture(const std::string& name) const {
+    const std::string bytes = readText(work_ / name);
+    engine::Image image;
+    std::string error;
+    if (bytes.empty() ||
+        !engine::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error))
+        return engine::Image();
+    return image;
+}
+
+namespace {
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+int maskShift(std::uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+engine::Image WindowRun::screen() const {
+    // An XWD dump: a header of 32-bit big-endian fields, the window name,
+    // the colour table (12 bytes a colour), then the pixel rows.
+    const std::string bytes = readText(root_ / "Xvfb_screen0");
+    // Field numbers in the header.
+    enum { kHeaderSize = 0, kWidth = 4, kHeight = 5, kByteOrder = 7, kBitsPerPixel = 11, kBytesPerLine = 12,
+           kRedMask = 14, kGreenMask = 15, kBlueMask = 16, kColours = 19 };
+    auto field = [&](int index) { return bigEndian32(bytes, std::size_t(index) * 4); };
+    engine::Image image;
+    if (bytes.size() < 100 || field(kBitsPerPixel) != 32) return image;
+    const std::size_t start = field(kHeaderSize) + std::size_t(field(kColours)) * 12;
+    const int width = int(field(kWidth)), height = int(field(kHeight));
+    const std::size_t stride = field(kBytesPerLine);
+    if (width <= 0 || height <= 0 || start + stride * std::size_t(height) > bytes.size()) return image;
+    const bool mostSignificantFirst = field(kByteOrder) != 0;
+    const std::uint32_t masks[3] = {field(kRedMask), field(kGreenMask), field(kBlueMask)};
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t(y) * stride + std::size_t(x) * 4;
+            std::uint32_t value = bigEndian32(bytes, at);
+            if (!mostSignificantFirst)
+                value = (value >> 24) | ((value >> 8) & 0xff00u) | ((value << 8) & 0xff0000u) | (value << 24);
+            std::uint8_t* out = image.pixelAt(x, y);
+            for (int c = 0; c < 3; ++c) out[c] = std::uint8_t((value & masks[c]) >> maskShift(masks[c]));
+            out[3] = 255;
+        }
+    return image;
+}
+
+engine::Image crop(const engine::Image& image, int left, int top, int width, int height) {
+    engine::Image part;
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > image.width || top + height > image.height)
+        return part;
+    part.width = width;
+    part.height = height;
+    part.pixels.resize(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(image.pixelAt(left, top + y), std::size_t(width) * 4, part.pixelAt(0, y));
+    return part;
+}
+
+std::string screenClass(const e2e::Json& dump) {
+    const e2e::Json& scene = dump["scene"];
+    const e2e::Json& children = scene["children"];
+    if (scene["class"].asString() == "Scene" && children.size() > 0) return children[0]["class"].asString();
+    return scene["class"].asString();
+}
+
+double litFraction(const engine::Image& image) {
+    if (image.empty()) return 0;
+    std::size_t lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.pixelAt(x, y);
+            if (p[0] + p[1] + p[2] > 30) ++lit;
+        }
+    return double(lit) / (double(image.width) * image.height);
+}
+
+double differingFraction(const engine::Image& a, const engine::Image& b) {
+    if (a.empty() || a.width != b.width || a.height != b.height) return 1;
+    std::size_t differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint8_t* p = a.pixelAt(x, y);
+            const std::uint8_t* q = b.pixelAt(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++differing;
+        }
+    return double(differing) / (double(a.width) * a.height);
+}
+
+} // namespace desktop
