@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
         status = runner.run(app);
     } else {
         engine::DesktopRunner runner(options);
+        runner.setScript(std::move(script));
         host.setQuitHandler([] {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
