@@ -15,6 +15,7 @@ void BulletsManager::setNumOfBullets(int n) {
 }
 
 void BulletsManager::showBullets() {
+    // A row short of icons (a missing shell picture) shows what it has.
     for (int i = 0; i < numOfBullets && i < static_cast<int>(bullets.size()); ++i)
         bullets.at(static_cast<std::size_t>(i))->setVisible(true);
 }

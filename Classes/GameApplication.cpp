@@ -9,6 +9,10 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 bool GameApplication::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     // The engine may be restarted on a surface that already has its view.
@@ -24,8 +28,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // Every sprite but the splash picture comes from these, so they go in
     // before the first scene is built.
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* atlas : kAtlases) frames->addSpriteFramesWithFile(atlas);
+    // They are decoded side by side; the loader names any file it cannot use,
+    // and without every atlas there is nothing to draw, so the launch fails.
+    const std::vector<std::string> atlases(std::begin(kAtlases), std::end(kAtlases));
+    if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 
     engine::FileUtils::getInstance()->addSearchPath("Sound");
 

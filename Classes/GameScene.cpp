@@ -107,8 +107,23 @@ void GameScene::createBackground() {
 
 void GameScene::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
+    dropTargetsOfOtherLevels();
     timeLeft = kLevelSeconds;
     ThirdPartyManager::checkShowBanner();
+}
+
+// The registry is emptied when this level is built, but the level it replaces
+// still runs one more frame before the change of scene applies: a spawn or a
+// landscape target coming back then would sit in this level's hit test,
+// invisible and forever. The old level is frozen by now, so whatever is not
+// part of this layer goes.
+void GameScene::dropTargetsOfOtherLevels() {
+    auto* registry = ChickenManager::getInstance();
+    for (Chicken* target : registry->getVectorChicken()) {
+        const engine::Node* node = target;
+        while (node && node != this) node = node->getParent();
+        if (!node) registry->removeChicken(target, ChickenManager::ESCAPED);
+    }
 }
 
 void GameScene::onExit() {
@@ -249,6 +264,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         viewTarget();
         return;
     }
+    if (phase == engine::Widget::TouchEventType::BEGAN) touchBeganInPlay = false;
     if (!isPlaying) return;
 
     switch (phase) {
@@ -257,6 +273,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
             buttonReload->playOutOfBullet();
             return;
         }
+        touchBeganInPlay = true;
         isHitChicken = false;
         scrollOffsetX = -scrollView->getInnerContainer()->getPositionX();
         const engine::Vec2 began = scrollView->getTouchBeganPosition();
@@ -303,7 +320,11 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         const double dx = static_cast<double>(ended.x) - began.x;
         const double dy = static_cast<double>(ended.y) - began.y;
         const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
-        if (distance > kTapDistance || isHitChicken) return; // a scroll, or already a hit
+        // A touch that came down before play started (or on an empty gun)
+        // captured no scroll offset: lifting it is no shot.
+        const bool armed = touchBeganInPlay;
+        touchBeganInPlay = false;
+        if (!armed || distance > kTapDistance || isHitChicken) return; // a scroll, or already a hit
         numOfShots += 1;
         numOfBullets -= 1;
         showBullets();

@@ -94,4 +94,10 @@ public:
 
 protected:
     GameScene() = default;
+
+private:
+    void dropTargetsOfOtherLevels();
+
+    // The touch in progress came down during play with shells left.
+    bool touchBeganInPlay = false;
 };

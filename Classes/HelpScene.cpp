@@ -30,6 +30,7 @@ bool HelpScene::init() {
     if (!engine::Layer::init()) return false;
 
     auto* picture = engine::ImageView::create("Help.png", engine::Widget::TextureResType::PLIST);
+    if (!picture) return false; // only when a widget cannot be made at all
     picture->setPosition(engine::Vec2(480, 320));
     picture->setTouchEnabled(true);
     picture->addTouchEventListener(

@@ -50,46 +50,46 @@ bool MenuScene::init() {
     keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
-    auto* background = engine::Sprite::createWithSpriteFrameName("menu_bg.png");
-    background->setPosition(480, 320);
-    addChild(background, 0);
+    // A picture missing from the atlases is already in the log; the menu
+    // still works without it.
+    if (auto* background = engine::Sprite::createWithSpriteFrameName("menu_bg.png")) {
+        background->setPosition(480, 320);
+        addChild(background, 0);
+    }
 
-    auto* logo = engine::Sprite::createWithSpriteFrameName("menu_logo.png");
-    logo->setPosition(480, 450);
-    addChild(logo, 1);
-    logo->runAction(engine::RepeatForever::create(
-        engine::Sequence::create({engine::ScaleTo::create(1.2f, 1.2f), engine::ScaleTo::create(1.3f, 1.0f)})));
+    if (auto* logo = engine::Sprite::createWithSpriteFrameName("menu_logo.png")) {
+        logo->setPosition(480, 450);
+        addChild(logo, 1);
+        logo->runAction(engine::RepeatForever::create(
+            engine::Sequence::create({engine::ScaleTo::create(1.2f, 1.2f), engine::ScaleTo::create(1.3f, 1.0f)})));
+    }
 
     if (auto* sail = CanhQuat::create()) {
         sail->setPosition(185, 380);
         addChild(sail, 0);
     }
 
-    auto wire = [this](engine::Button* button, void (MenuScene::*handler)(engine::Ref*, engine::Widget::TouchEventType)) {
+    using Handler = void (MenuScene::*)(engine::Ref*, engine::Widget::TouchEventType);
+    auto addButton = [this](engine::Button* button, const engine::Vec2& position, Handler handler) {
+        if (!button) return;
+        button->setPosition(position);
         button->addTouchEventListener(
             [this, handler](engine::Ref* sender, engine::Widget::TouchEventType phase) { (this->*handler)(sender, phase); });
         addChild(button, 0);
     };
 
-    auto* play = engine::Button::create("menu_Btn_Play.png", "", "", kFrames);
-    play->setPosition(480, 260);
-    wire(play, &MenuScene::clickButtonPlay);
-
+    addButton(engine::Button::create("menu_Btn_Play.png", "", "", kFrames), engine::Vec2(480, 260),
+              &MenuScene::clickButtonPlay);
     auto* help = engine::Button::create("menu_Btn_Help.png", "", "", kFrames);
-    help->setPosition(375, 140);
-    wire(help, &MenuScene::clickButtonHelp);
-
-    auto* moreGames = engine::Button::create("menu_Btn_MoreGame.png", "", "", kFrames);
-    moreGames->setPosition(help->getPosition() + engine::Vec2(100, 0));
-    wire(moreGames, &MenuScene::clickButtonMoreGame);
-
-    auto* highScore = engine::Button::create("menu_Btn_DiemCao.png", "", "", kFrames);
-    highScore->setPosition(help->getPosition() + engine::Vec2(200, 0));
-    wire(highScore, &MenuScene::clickButtonScore);
+    addButton(help, engine::Vec2(375, 140), &MenuScene::clickButtonHelp);
+    const engine::Vec2 helpAt = help ? help->getPosition() : engine::Vec2(375, 140);
+    addButton(engine::Button::create("menu_Btn_MoreGame.png", "", "", kFrames), helpAt + engine::Vec2(100, 0),
+              &MenuScene::clickButtonMoreGame);
+    addButton(engine::Button::create("menu_Btn_DiemCao.png", "", "", kFrames), helpAt + engine::Vec2(200, 0),
+              &MenuScene::clickButtonScore);
 
     buttonSound = engine::Button::create();
-    buttonSound->setPosition(900, 580);
-    wire(buttonSound, &MenuScene::clickButtonSound);
+    addButton(buttonSound, engine::Vec2(900, 580), &MenuScene::clickButtonSound);
 
     loadTextureForButtonSound();
     SoundManager::playBackgroundMusic();
@@ -105,7 +105,7 @@ void MenuScene::onKeyReleased(engine::KeyCode keyCode) {
 
 void MenuScene::loadTextureForButtonSound() {
     const char* picture = SoundManager::getIsSound() == 1 ? "menu_Btn_Loa1.png" : "menu_Btn_Loa2.png";
-    buttonSound->loadTextures(picture, "", "", kFrames);
+    if (buttonSound) buttonSound->loadTextures(picture, "", "", kFrames);
 }
 
 void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {

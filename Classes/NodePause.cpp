@@ -30,16 +30,21 @@ bool NodePause::init() {
     if (!engine::Node::init()) return false;
     winSize = engine::Director::getInstance()->getVisibleSize();
 
-    auto* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    // Without its picture (already reported in the log) the table is an
+    // empty sprite, so the buttons on it still work.
+    engine::Sprite* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    if (!table) table = engine::Sprite::create();
+    if (!table) return false;
     table->setTag(TableTag);
     table->setScale(0.6f);
     addChild(table);
     // Everything else sits on the table, in its unscaled coordinates.
     const float wt = table->getContentSize().width;
 
-    auto* title = engine::Sprite::createWithSpriteFrameName("btn_Pause.png");
-    title->setPosition(wt / 2, 480);
-    table->addChild(title);
+    if (auto* title = engine::Sprite::createWithSpriteFrameName("btn_Pause.png")) {
+        title->setPosition(wt / 2, 480);
+        table->addChild(title);
+    }
 
     // A picture only: never registered, never flown.
     if (auto* chicken = Chicken::createChicken(Chicken::FLY, Chicken::NEAR)) {
@@ -49,13 +54,14 @@ bool NodePause::init() {
     }
 
     auto* resume = engine::Button::create("btn_Resume.png", "", "", engine::Widget::TextureResType::PLIST);
+    auto* menu = engine::Button::create("btn_Menu.png", "", "", engine::Widget::TextureResType::PLIST);
+    if (!resume || !menu) return false; // only when a widget cannot be made at all
     const engine::Size resumeSize = resume->getContentSize();
     resume->setPosition(wt - 100 - resumeSize.width / 2, resumeSize.height / 2 + 60);
     resume->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonResume(sender, phase); });
     table->addChild(resume);
 
-    auto* menu = engine::Button::create("btn_Menu.png", "", "", engine::Widget::TextureResType::PLIST);
     menu->setPosition(menu->getContentSize().width / 2 + 100, resume->getPositionY());
     menu->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonMenu(sender, phase); });

@@ -67,13 +67,20 @@ bool NodeReport::init() {
     if (!engine::Node::init()) return false;
     winSize = engine::Director::getInstance()->getVisibleSize();
 
-    auto* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    // A picture missing from the atlases (already reported in the log) leaves
+    // an empty sprite in its place, so the lines, the outcome and the buttons
+    // still work; the victory picture still shows when only the defeat one is
+    // missing.
+    engine::Sprite* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    if (!table) table = engine::Sprite::create();
+    spriteResult = engine::Sprite::createWithSpriteFrameName("GameOver.png");
+    if (!spriteResult) spriteResult = engine::Sprite::create();
+    if (!table || !spriteResult) return false;
     table->setTag(TableTag);
     addChild(table);
     const engine::Rect box = table->getBoundingBox();
     const float wt = box.size.width;
 
-    spriteResult = engine::Sprite::createWithSpriteFrameName("GameOver.png");
     spriteResult->setPosition(wt / 2, 480);
     table->addChild(spriteResult);
 
@@ -94,13 +101,14 @@ bool NodeReport::init() {
     labelTotalScore = reportLine(table, labelAccuracy->getPositionX() - 20, 170);
 
     buttonReplay = engine::Button::create("btn_RePlay.png", "", "", engine::Widget::TextureResType::PLIST);
+    auto* menu = engine::Button::create("btn_Menu.png", "", "", engine::Widget::TextureResType::PLIST);
+    if (!buttonReplay || !menu) return false; // only when a widget cannot be made at all
     buttonReplay->setAnchorPoint(engine::Vec2(1, 0.5f));
     buttonReplay->setPosition(wt - 100, 90);
     buttonReplay->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonReplay(sender, phase); });
     table->addChild(buttonReplay);
 
-    auto* menu = engine::Button::create("btn_Menu.png", "", "", engine::Widget::TextureResType::PLIST);
     menu->setAnchorPoint(engine::Vec2(0, 0.5f));
     menu->setPosition(100, buttonReplay->getPositionY());
     menu->addTouchEventListener(

@@ -93,6 +93,10 @@ void AudioEngine::shutdown() {
 
 void AudioEngine::record(const std::string& file, const char* kind) {
     double time = clock_ ? clock_() : Director::getInstance()->getTotalTime();
+    // A game left running for hours must not grow without end: the dump
+    // shows the most recent requests.
+    constexpr std::size_t MAX_JOURNAL = 10000;
+    if (journal_.size() >= MAX_JOURNAL) journal_.erase(journal_.begin(), journal_.begin() + MAX_JOURNAL / 10);
     journal_.push_back(SoundRequest{time, file, kind});
 }
 

@@ -34,7 +34,11 @@ void HostBridge::callStaticVoid(const std::string& className, const std::string&
     if (!call.handled)
         Log::print("HostBridge: no method %s on the host; call skipped",
                    describe(className, method, signature, call.args).c_str());
-    calls().push_back(std::move(call));
+    // Kept for the state dump; only the most recent calls, so a long session stays small.
+    constexpr std::size_t MAX_JOURNAL = 10000;
+    std::vector<Call>& journal = calls();
+    if (journal.size() >= MAX_JOURNAL) journal.erase(journal.begin(), journal.begin() + MAX_JOURNAL / 10);
+    journal.push_back(std::move(call));
 }
 
 HostBridge* HostBridge::current() {

@@ -200,7 +200,7 @@ int DesktopRunner::run(Application& app) {
     script_.setScreenshot([this](const std::string& path) { return screenshot(path); });
     if (!FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
-        return 1;
+        return kLaunchFailedStatus;
     }
     updateFrameSize();
 

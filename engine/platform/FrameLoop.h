@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// The exit status of a run whose application could not launch (a missing
+// atlas, say): the same as for bad arguments, since nothing was played.
+inline constexpr int kLaunchFailedStatus = 2;
+
 class Application;
 struct RunOptions;
 

@@ -31,7 +31,7 @@ int HeadlessRunner::run(Application& app) {
     FrameLoop::prepare(options_);
     Director* director = Director::getInstance();
     director->setRenderer(renderer_);
-    if (!FrameLoop::launch(app)) return 1;
+    if (!FrameLoop::launch(app)) return kLaunchFailedStatus;
 
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, onStopSignal);

@@ -88,6 +88,9 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             c.y2 = static_cast<float>(numbers[3]);
             c.seconds = numbers[4];
             if (c.seconds < 0.0) return fail("a drag cannot take negative time");
+            // A finger does not rest on the glass for longer than this; it also
+            // keeps the frame count of the drag a sane number.
+            if (c.seconds > 3600.0) return fail("a drag cannot take longer than 3600 seconds");
         }
         if (syntax->textArgument) c.argument = w.back();
         if (c.kind == ScriptCommand::Kind::KEY) {

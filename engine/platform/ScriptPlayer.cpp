@@ -45,18 +45,28 @@ void ScriptPlayer::beforeStep() {
 
 void ScriptPlayer::runPendingInput() {
     const std::uint64_t now = loop_.frame();
-    // In the order queued; entries of later frames stay.
-    std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [now](const Pending& p) { return p.frame > now; });
-    due.assign(split, pending_.end());
-    pending_.erase(split, pending_.end());
-    for (const Pending& p : due) {
-        switch (p.kind) {
-        case ScriptCommand::Kind::MOVE: loop_.touchMove(0, p.point); break;
-        case ScriptCommand::Kind::UP: loop_.touchUp(0, p.point); break;
-        default: break;
+    // In the order queued; what is not yet due stays queued.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const Pending p = pending_[i];
+        bool done = false;
+        if (p.kind == ScriptCommand::Kind::DRAG) {
+            if (now > p.frame) {
+                const std::uint64_t step = std::min(now - p.frame, p.frames);
+                const float t = static_cast<float>(step) / static_cast<float>(p.frames);
+                loop_.touchMove(0, p.point + (p.to - p.point) * t);
+                if (step == p.frames) {
+                    loop_.touchUp(0, p.to);
+                    done = true;
+                }
+            }
+        } else if (p.frame <= now) {
+            if (p.kind == ScriptCommand::Kind::UP) loop_.touchUp(0, p.point);
+            done = true;
         }
+        if (!done) pending_[kept++] = p;
     }
+    pending_.resize(kept);
 }
 
 void ScriptPlayer::execute(const ScriptCommand& c) {
@@ -69,18 +79,14 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::CANCEL: loop_.touchCancel(0, p1); break;
     case ScriptCommand::Kind::TAP:
         loop_.touchDown(0, p1);
-        pending_.push_back({now + 1, ScriptCommand::Kind::UP, p1});
+        pending_.push_back({now + 1, ScriptCommand::Kind::UP, p1, p1});
         break;
     case ScriptCommand::Kind::DRAG: {
         const Vec2 p2(c.x2, c.y2);
         const double fps = 1.0 / static_cast<double>(Director::getInstance()->getAnimationInterval());
         const auto frames = static_cast<std::uint64_t>(std::max(1.0, std::round(c.seconds * fps)));
         loop_.touchDown(0, p1);
-        for (std::uint64_t i = 1; i <= frames; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            pending_.push_back({now + i, ScriptCommand::Kind::MOVE, p1 + (p2 - p1) * t});
-        }
-        pending_.push_back({now + frames, ScriptCommand::Kind::UP, p2});
+        pending_.push_back({now, ScriptCommand::Kind::DRAG, p1, p2, frames});
         break;
     }
     case ScriptCommand::Kind::KEY:

@@ -43,10 +43,14 @@ private:
     Screenshot screenshot_;
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
+    // Input still to come: the lift of a tap, or a drag whose moves are
+    // worked out frame by frame (from..to over `frames` frames after `frame`).
     struct Pending {
         std::uint64_t frame;
         ScriptCommand::Kind kind;
         Vec2 point;
+        Vec2 to;
+        std::uint64_t frames = 0;
     };
     std::vector<Pending> pending_;
     bool quit_ = false;

@@ -103,7 +103,28 @@ SdlRenderer::~SdlRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+bool SdlRenderer::touchesDrawArea(const Vec2& origin, const Vec2& rowAxis, const Vec2& columnAxis) const {
+    const Vec2 far = origin + rowAxis + columnAxis;
+    const float minX = std::min({origin.x, origin.x + rowAxis.x, origin.x + columnAxis.x, far.x});
+    const float maxX = std::max({origin.x, origin.x + rowAxis.x, origin.x + columnAxis.x, far.x});
+    const float minY = std::min({origin.y, origin.y + rowAxis.y, origin.y + columnAxis.y, far.y});
+    const float maxY = std::max({origin.y, origin.y + rowAxis.y, origin.y + columnAxis.y, far.y});
+    const Size out = inFrame_ ? frameSize_ : getOutputSize();
+    float x0 = 0, y0 = 0, x1 = out.width, y1 = out.height;
+    if (!clips_.empty()) {
+        const Rect& c = clips_.back();
+        x0 = std::max(x0, c.getMinX());
+        y0 = std::max(y0, c.getMinY());
+        x1 = std::min(x1, c.getMaxX());
+        y1 = std::min(y1, c.getMaxY());
+    }
+    // A pixel of slack: what SDL would round onto the edge still goes.
+    return maxX > x0 - 1 && minX < x1 + 1 && maxY > y0 - 1 && minY < y1 + 1;
+}
+
 void SdlRenderer::beginFrame(const Color4B& clear) {
+    frameSize_ = getOutputSize();
+    inFrame_ = true;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -112,6 +133,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
 }
 
 void SdlRenderer::endFrame() {
+    inFrame_ = false;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!pendingScreenshot_.empty()) {
@@ -200,6 +222,11 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
         columnAxis = u;
     }
 
+    // Off the screen (or the clip) it is not sent at all: the software
+    // renderer turns a rotated atlas picture in full before clipping, and the
+    // landscape's strips are stored turned and mostly off screen.
+    if (!touchesDrawArea(origin, rowAxis, columnAxis)) return;
+
     SDL_Rect src{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
                  int(quad.source.size.height)};
     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
@@ -210,7 +237,12 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     if (decompose(origin, rowAxis, columnAxis, dst, angle, flip)) {
-        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
+        // The software renderer scales a copy with a turn or a flip into a
+        // temporary picture of the whole destination before clipping it; a
+        // plain copy is clipped first. The stretched sky strips of the
+        // landscape are mostly off screen, so this halves a level's draw.
+        if (angle == 0.0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
         return;
     }
     // Sheared: two triangles.

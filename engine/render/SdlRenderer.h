@@ -50,6 +50,8 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(const Texture* texture);
     void applyClip();
+    // Whether a quad's window-pixel parallelogram meets the output and the clip.
+    bool touchesDrawArea(const Vec2& origin, const Vec2& rowAxis, const Vec2& columnAxis) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // off-screen target (headless)
@@ -59,6 +61,8 @@ private:
     std::vector<Rect> clips_;
     std::string pendingScreenshot_; // window mode: written before the next present
     unsigned geometryDraws_ = 0;
+    Size frameSize_;       // the output, read once a frame
+    bool inFrame_ = false;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
+#include "engine/transitions/TransitionFade.h"
 #include "engine/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,52 @@ TEST_F(PlayLevelTest, AdvertsAfterTheReportFollowTheLevelAndTheOutcome) {
         EXPECT_LE(shown, c.high);
         layer->nodeReport->clickButtonReplay(layer->nodeReport, engine::Widget::TouchEventType::BEGAN);
         EXPECT_EQ(interstitials() - before, shown) << "only a lifted finger counts";
+    }
+}
+
+TEST_F(PlayLevelTest, WhatTheOldLevelRegistersInItsLastFrameNeverReachesTheNextLevelsHitTest) {
+    GameScene* old = startLevel(0);
+    engine::Scene* next = GameScene::createGameScene(1); // Next on the report: the registry is emptied
+    GameScene* fresh = GameScene::getInstance();
+    const std::size_t own = ChickenManager::getInstance()->getVectorChicken().size();
+    old->scheduleChickens(0); // its spawn timer may still fire before the change of scene applies
+    ASSERT_EQ(ChickenManager::getInstance()->getVectorChicken().size(), own + 1);
+
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
+    stage.advance(0.6);
+    EXPECT_EQ(ChickenManager::getInstance()->getVectorChicken().size(), own);
+    for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) {
+        const engine::Node* node = target;
+        while (node && node != fresh) node = node->getParent();
+        EXPECT_EQ(node, fresh) << target->getClassName() << " is not in the level being played";
+    }
+}
+
+TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLifts) {
+    for (bool beforePlay : {true, false}) {
+        SCOPED_TRACE(beforePlay ? "down during the banner, up in play" : "down on an empty gun, up after a reload");
+        engine::Director::getInstance()->replaceScene(GameScene::createGameScene(0));
+        stage.frames(2);
+        GameScene* layer = GameScene::getInstance();
+        layer->isViewTarget = true;
+        if (!beforePlay) {
+            layer->startGame();
+            layer->numOfBullets = 0;
+        }
+        touch(engine::TouchPhase::BEGAN, 300, 100);
+        stage.frames(1);
+        if (beforePlay) layer->startGame();
+        else layer->clickReload(layer, engine::Widget::TouchEventType::ENDED);
+        ChickenManager::getInstance()->clearChicken();
+        layer->unscheduleAllCallbacks();
+        touch(engine::TouchPhase::ENDED, 300, 100);
+        stage.frames(1);
+        EXPECT_EQ(layer->numOfShots, 0);
+        EXPECT_EQ(layer->numOfBullets, 8);
+
+        tap(300, 100);
+        EXPECT_EQ(layer->numOfShots, 1) << "the next tap is a miss as usual";
+        EXPECT_EQ(layer->numOfBullets, 7);
     }
 }
 
