@@ -49,6 +49,27 @@ bool decompose(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, doubl
     return true;
 }
 
+// A quad sheared so little that squaring it moves no corner by more than a
+// pixel (a turned particle in a system stretched along x: the rain) is drawn
+// as a copy: on the software renderer geometry costs ten times as much.
+bool nearlyRectangular(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, double& angle,
+                       SDL_RendererFlip& flip) {
+    constexpr float MAX_CORNER_SHIFT = 1.0f; // pixels
+    const float w = rowAxis.length(), h = columnAxis.length();
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    const float side = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x >= 0 ? 1.0f : -1.0f;
+    const float rowAngle = std::atan2(rowAxis.y, rowAxis.x);
+    float skew = std::atan2(columnAxis.y, columnAxis.x) - (rowAngle + side * float(M_PI / 2));
+    skew = std::remainder(skew, float(2 * M_PI));
+    // Each axis turns by half the skew; a far corner moves by about that times the longer side.
+    if (std::fabs(skew) * 0.5f * std::max(w, h) > MAX_CORNER_SHIFT) return false;
+    const float mid = rowAngle + skew * 0.5f;
+    const Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
+    const Vec2 u(w * std::cos(mid), w * std::sin(mid));
+    const Vec2 v(-side * h * std::sin(mid), side * h * std::cos(mid));
+    return decompose(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -236,7 +257,8 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     SDL_FRect dst;
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    if (decompose(origin, rowAxis, columnAxis, dst, angle, flip)) {
+    if (decompose(origin, rowAxis, columnAxis, dst, angle, flip) ||
+        nearlyRectangular(origin, rowAxis, columnAxis, dst, angle, flip)) {
         // The software renderer scales a copy with a turn or a flip into a
         // temporary picture of the whole destination before clipping it; a
         // plain copy is clipped first. The stretched sky strips of the
