@@ -1,10 +1,13 @@
 #include "engine/resources/TextureCache.h"
 
+#include <SDL.h>
+
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -83,6 +86,9 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
         for (unsigned w = 0; w < workers; ++w)
             threads.emplace_back([&] {
                 for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) decodeJob(jobs[j]);
+                // SDL keeps a failed decode's error text per thread; free it
+                // before the thread ends, or it stays allocated for good.
+                SDL_TLSCleanup();
             });
         for (auto& thread : threads) thread.join();
     }
