@@ -2,6 +2,9 @@
 
 #include "engine/host/HostBridge.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 void callHost(const char* method, const char* signature, std::vector<int> args = {}) {

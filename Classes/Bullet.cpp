@@ -24,9 +24,13 @@ void Bullet::playDeathAnimate() {
     if (isDying) return;
     isDying = true;
 
-    // The idle frame first, then the tumbling frames counted down.
-    std::vector<std::string> frames{kIdleFrame};
-    for (int i = 16; i >= 2; --i) frames.push_back("Dan" + std::to_string(i) + ".png");
+    // The idle frame first, then the tumbling frames counted down; the names
+    // are the same for every shot, so they are put together once.
+    static const std::vector<std::string> frames = [] {
+        std::vector<std::string> names{kIdleFrame};
+        for (int i = 16; i >= 2; --i) names.push_back("Dan" + std::to_string(i) + ".png");
+        return names;
+    }();
     auto* animation = engine::Animation::createWithFrameNames(frames, 0.04f);
 
     const engine::Vec2 home = getPosition();

@@ -8,6 +8,8 @@
 #include "engine/core/Director.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,8 +22,12 @@ ChickenFly* ChickenFly::create() { return createKind<ChickenFly>(); }
 bool ChickenFly::init() {
     if (!initWithSpriteFrameName("SpriteChicken1.png")) return false;
     setType(FLY);
-    std::vector<std::string> flap;
-    for (int i = 1; i <= 13; ++i) flap.push_back("SpriteChicken" + std::to_string(i) + ".png");
+    // Every chicken flaps through the same names: put together once.
+    static const std::vector<std::string> flap = [] {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 13; ++i) names.push_back("SpriteChicken" + std::to_string(i) + ".png");
+        return names;
+    }();
     runAction(engine::RepeatForever::create(
         engine::Animate::create(engine::Animation::createWithFrameNames(flap, 0.1f, 1))));
     return true;

@@ -72,31 +72,28 @@ void ChickenManager::addChicken(Chicken* chicken) {
 }
 
 void ChickenManager::removeChicken(Chicken* chicken, DeathType type) {
-    if (!chicken) return;
-    if (type == ESCAPED) {
-        if (engine::RefVector<Chicken>* list = listFor(chicken)) list->eraseObject(chicken);
-        return;
-    }
-    if (type != SHOT) return;
+    if (!chicken || (type != ESCAPED && type != SHOT)) return;
+    if (type == SHOT) countHit(chicken);
+    // Last: the list may hold the only reference to the target.
+    if (engine::RefVector<Chicken>* list = listFor(chicken)) list->eraseObject(chicken);
+}
 
-    // A target already taken out still counts and sounds: the counter follows
-    // the hit, not the list.
+// A target already taken out still counts and sounds: the counter follows
+// the hit, not the list.
+void ChickenManager::countHit(const Chicken* chicken) {
     switch (chicken->getType()) {
     case Chicken::FLY:
         switch (chicken->getLevel()) {
         case Chicken::FAR:
             ++countFar;
-            vectorFar.eraseObject(chicken);
             SoundManager::playChickenShoot3();
             break;
         case Chicken::MIDDLE:
             ++countMiddle;
-            vectorMiddle.eraseObject(chicken);
             SoundManager::playChickenShoot2();
             break;
         case Chicken::NEAR:
             ++countNear;
-            vectorNear.eraseObject(chicken);
             SoundManager::playChickenShoot1();
             break;
         default:
@@ -105,27 +102,13 @@ void ChickenManager::removeChicken(Chicken* chicken, DeathType type) {
         break;
     case Chicken::STAND:
         ++countStand;
-        vectorStand.eraseObject(chicken);
         SoundManager::playChickenShoot0();
         break;
-    case Chicken::ECH:
-        vectorOther.eraseObject(chicken);
-        SoundManager::playChickenShootEch();
-        break;
-    case Chicken::KHO_BAU:
-        vectorOther.eraseObject(chicken);
-        SoundManager::playChickenKhobau();
-        break;
-    case Chicken::BU_NHIN:
-        vectorOther.eraseObject(chicken);
-        SoundManager::playChickenBuNhin();
-        break;
-    case Chicken::THUYEN:
-        vectorOther.eraseObject(chicken);
-        SoundManager::playShootThuyen();
-        break;
-    default:
-        break;
+    case Chicken::ECH: SoundManager::playChickenShootEch(); break;
+    case Chicken::KHO_BAU: SoundManager::playChickenKhobau(); break;
+    case Chicken::BU_NHIN: SoundManager::playChickenBuNhin(); break;
+    case Chicken::THUYEN: SoundManager::playShootThuyen(); break;
+    default: break;
     }
 }
 

@@ -34,6 +34,8 @@ private:
     ChickenManager() = default;
     // The list a target of this type and layer lives in, or null for none.
     engine::RefVector<Chicken>* listFor(const Chicken* chicken);
+    // The hit counter of the target's kind and layer, and its hit sound.
+    void countHit(const Chicken* chicken);
 
     engine::RefVector<Chicken> vectorOther;  // landscape targets, oldest first
     engine::RefVector<Chicken> vectorFar;    // newest first

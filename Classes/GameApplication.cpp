@@ -27,9 +27,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->getOpenGLView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
 
     // Every sprite but the splash picture comes from these, so they go in
-    // before the first scene is built.
-    // They are decoded side by side; the loader names any file it cannot use,
-    // and without every atlas there is nothing to draw, so the launch fails.
+    // before the first scene is built. They are decoded side by side; the
+    // loader names any file it cannot use, and without every atlas there is
+    // nothing to draw, so the launch fails.
     const std::vector<std::string> atlases(std::begin(kAtlases), std::end(kAtlases));
     if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 

@@ -203,8 +203,8 @@ void GameScene::createUI() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonPause(sender, phase); });
     addChild(buttonPause, 20);
 
-    numOfBullets = 8;
-    for (int i = 0; i < 8; ++i) {
+    numOfBullets = kFullGun;
+    for (int i = 0; i < kFullGun; ++i) {
         Bullet* bullet = Bullet::create();
         if (!bullet) continue;
         bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610);
@@ -245,8 +245,8 @@ void GameScene::showBullets() {
 void GameScene::clickReload(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
     if (phase != engine::Widget::TouchEventType::ENDED || !isPlaying) return;
     // Allowed at any count, and it takes no time.
-    numOfBullets = 8;
-    BulletsManager::getInstane()->setNumOfBullets(8);
+    numOfBullets = kFullGun;
+    BulletsManager::getInstane()->setNumOfBullets(kFullGun);
     SoundManager::playReload();
 }
 

@@ -30,6 +30,8 @@ public:
     static constexpr int kLevelSeconds = 90;
     // A touch lifted within this many units of where it came down is a shot.
     static constexpr int kTapDistance = 39;
+    // A full gun: the shells in the row at the top and what a reload gives back.
+    static constexpr int kFullGun = 8;
 
     static engine::Scene* createGameScene(int level);
     static GameScene* createGameLayer(int level);

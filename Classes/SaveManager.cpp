@@ -29,38 +29,41 @@ std::string digestText(const std::string& value, int nonce) {
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
+// Beside the value under key: a fresh nonce under md5(key) and the digest of
+// value, nonce and salt under md5(md5(key)).
+template <class Value>
+void writeCheck(const std::string& key, const Value& value) {
+    const std::string nonceKey = md5(key);
+    const int nonce = engine::Random::intInRange(0, kMaxNonce);
+    store().setIntegerForKey(nonceKey, nonce);
+    store().setStringForKey(md5(nonceKey), md5(digestText(value, nonce)));
+}
+
+template <class Value>
+bool checkHolds(const std::string& key, const Value& value) {
+    const std::string nonceKey = md5(key);
+    const int nonce = store().getIntegerForKey(nonceKey, 0);
+    return md5(digestText(value, nonce)) == store().getStringForKey(md5(nonceKey), "");
+}
+
 } // namespace
 
 void SaveManager::setInt(std::string key, int value) {
     store().setIntegerForKey(key, value);
-    std::string nonceKey = md5(key);
-    int nonce = engine::Random::intInRange(0, kMaxNonce);
-    store().setIntegerForKey(nonceKey, nonce);
-    std::string checkKey = md5(nonceKey);
-    store().setStringForKey(checkKey, md5(digestText(value, nonce)));
+    writeCheck(key, value);
 }
 
 int SaveManager::getInt(std::string key) {
-    int value = store().getIntegerForKey(key, 0);
-    std::string nonceKey = md5(key);
-    int nonce = store().getIntegerForKey(nonceKey, 0);
-    std::string check = store().getStringForKey(md5(nonceKey), "");
-    return md5(digestText(value, nonce)) == check ? value : 0;
+    const int value = store().getIntegerForKey(key, 0);
+    return checkHolds(key, value) ? value : 0;
 }
 
 void SaveManager::setString(std::string key, std::string value) {
     store().setStringForKey(key, value);
-    std::string nonceKey = md5(key);
-    int nonce = engine::Random::intInRange(0, kMaxNonce);
-    store().setIntegerForKey(nonceKey, nonce);
-    std::string checkKey = md5(nonceKey);
-    store().setStringForKey(checkKey, md5(digestText(value, nonce)));
+    writeCheck(key, value);
 }
 
 std::string SaveManager::getString(std::string key) {
     std::string value = store().getStringForKey(key, "");
-    std::string nonceKey = md5(key);
-    int nonce = store().getIntegerForKey(nonceKey, 0);
-    std::string check = store().getStringForKey(md5(nonceKey), "");
-    return md5(digestText(value, nonce)) == check ? value : std::string();
+    return checkHolds(key, value) ? value : std::string();
 }

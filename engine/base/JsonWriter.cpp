@@ -28,11 +28,16 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
     return n;
 }
 
-} // namespace
+// Shortest round-trip text for floats and doubles, plain digits for integers.
+template <class Number>
+void appendNumber(std::string& out, Number number) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+}
 
-std::string JsonWriter::escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
+// Appends straight to the output, so keys and strings need no temporary.
+void appendEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -62,6 +67,14 @@ std::string JsonWriter::escape(std::string_view text) {
             i += n;
         }
     }
+}
+
+} // namespace
+
+std::string JsonWriter::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendEscaped(out, text);
     return out;
 }
 
@@ -83,9 +96,9 @@ void JsonWriter::beforeValue() {
     first_ = false;
 }
 
-JsonWriter& JsonWriter::beginObject() {
+JsonWriter& JsonWriter::open(char bracket) {
     beforeValue();
-    out_ += '{';
+    out_ += bracket;
     ++depth_;
     first_ = true;
     return *this;
@@ -99,28 +112,17 @@ JsonWriter& JsonWriter::close(char bracket) {
     return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
-    return close('}');
-}
-
-JsonWriter& JsonWriter::beginArray() {
-    beforeValue();
-    out_ += '[';
-    ++depth_;
-    first_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-    return close(']');
-}
+JsonWriter& JsonWriter::beginObject() { return open('{'); }
+JsonWriter& JsonWriter::endObject() { return close('}'); }
+JsonWriter& JsonWriter::beginArray() { return open('['); }
+JsonWriter& JsonWriter::endArray() { return close(']'); }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     if (!first_) out_ += ',';
     newline();
     first_ = false;
     out_ += '"';
-    out_ += escape(name);
+    appendEscaped(out_, name);
     out_ += pretty_ ? "\": " : "\":";
     afterKey_ = true;
     return *this;
@@ -129,7 +131,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::value(std::string_view text) {
     beforeValue();
     out_ += '"';
-    out_ += escape(text);
+    appendEscaped(out_, text);
     out_ += '"';
     return *this;
 }
@@ -142,27 +144,21 @@ JsonWriter& JsonWriter::value(bool flag) {
 
 JsonWriter& JsonWriter::valueInt(std::int64_t number) {
     beforeValue();
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendNumber(out_, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double number) {
     if (!std::isfinite(number)) return valueNull();
     beforeValue();
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendNumber(out_, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::valueFloat(float number) {
     if (!std::isfinite(number)) return valueNull();
     beforeValue();
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    appendNumber(out_, number);
     return *this;
 }
 

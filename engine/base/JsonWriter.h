@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -48,6 +49,7 @@ public:
 
 private:
     void beforeValue();
+    JsonWriter& open(char bracket);
     JsonWriter& close(char bracket);
     void newline();
 

@@ -1,6 +1,6 @@
 #include "engine/core/Scene.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/FullWindow.h"
 #include <new>
 
 namespace engine {
@@ -17,10 +17,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    // Position is the bottom-left corner; turns and zooms pivot on the centre.
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    makeFullWindow(*this);
     return true;
 }
 

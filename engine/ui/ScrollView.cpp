@@ -126,30 +126,30 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     return true;
 }
 
+Vec2 ScrollView::dragTo(const Vec2& location) {
+    const Vec2 delta = location - lastTouch_;
+    lastTouch_ = location;
+    moveBy(delta);
+    return delta;
+}
+
+void ScrollView::recordSample(const Vec2& delta) {
+    samples_[std::size_t(sampleNext_)] = Sample{clock_, delta};
+    sampleNext_ = (sampleNext_ + 1) % int(samples_.size());
+    sampleCount_ = std::min(sampleCount_ + 1, int(samples_.size()));
+}
+
 void ScrollView::onTouchMoved(Touch* touch) {
-    if (dragging_) {
-        Vec2 location = touch->getLocation();
-        Vec2 delta = location - lastTouch_;
-        lastTouch_ = location;
-        moveBy(delta);
-        samples_[std::size_t(sampleNext_)] = Sample{clock_, delta};
-        sampleNext_ = (sampleNext_ + 1) % int(samples_.size());
-        sampleCount_ = std::min(sampleCount_ + 1, int(samples_.size()));
-    }
+    if (dragging_) recordSample(dragTo(touch->getLocation()));
     Widget::onTouchMoved(touch);
 }
 
 void ScrollView::onTouchEnded(Touch* touch) {
     if (dragging_) {
-        Vec2 location = touch->getLocation();
-        Vec2 delta = location - lastTouch_;
-        lastTouch_ = location;
-        moveBy(delta);
-        if (delta != Vec2::ZERO) {
-            samples_[std::size_t(sampleNext_)] = Sample{clock_, delta};
-            sampleNext_ = (sampleNext_ + 1) % int(samples_.size());
-            sampleCount_ = std::min(sampleCount_ + 1, int(samples_.size()));
-        }
+        // A lift where the last move left off adds no sample, so it pushes no
+        // real movement out of the ring.
+        const Vec2 delta = dragTo(touch->getLocation());
+        if (delta != Vec2::ZERO) recordSample(delta);
         dragging_ = false;
         startGlide();
     }

@@ -71,6 +71,9 @@ protected:
 private:
     Vec2 clamp(const Vec2& position) const;
     void moveBy(const Vec2& delta);
+    // Follows the finger to location; returns how far it moved since the last call.
+    Vec2 dragTo(const Vec2& location);
+    void recordSample(const Vec2& delta);
     void startGlide();
 
     Node* inner_ = nullptr;
