@@ -141,6 +141,23 @@ inline bool placeQuad(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 co
     return true;
 }
 
+// And its squaring of a barely sheared quad (a turned rain drop).
+inline bool placeNearlyRectangular(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 columnAxis, SDL_FRect& dst,
+                                   double& angle, SDL_RendererFlip& flip) {
+    const float w = rowAxis.length(), h = columnAxis.length();
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    const float side = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x >= 0 ? 1.0f : -1.0f;
+    const float rowAngle = std::atan2(rowAxis.y, rowAxis.x);
+    float skew = std::atan2(columnAxis.y, columnAxis.x) - (rowAngle + side * float(M_PI / 2));
+    skew = std::remainder(skew, float(2 * M_PI));
+    if (std::fabs(skew) * 0.5f * std::max(w, h) > 1.0f) return false;
+    const float mid = rowAngle + skew * 0.5f;
+    const engine::Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
+    const engine::Vec2 u(w * std::cos(mid), w * std::sin(mid));
+    const engine::Vec2 v(-side * h * std::sin(mid), side * h * std::cos(mid));
+    return placeQuad(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
+}
+
 inline SDL_BlendMode toSdl(engine::BlendMode blend) {
     switch (blend) {
     case engine::BlendMode::ADDITIVE: return SDL_BLENDMODE_ADD;
@@ -210,10 +227,11 @@ public:
                             int(quad.source.size.height)};
         item.color = quad.color;
         item.blend = quad.blend;
-        if (!placeQuad(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip)) return;
+        if (!placeQuad(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip) &&
+            !placeNearlyRectangular(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip))
+            return;
         ++allQuads_;
         allArea_ += double(item.dst.w) * item.dst.h;
-        if (std::getenv("BENCH_DEBUG_QUADS")) std::fprintf(stderr, "quad %dx%d -> %.0f,%.0f %.0fx%.0f angle %.0f flip %d a %d\n", item.src.w, item.src.h, item.dst.x, item.dst.y, item.dst.w, item.dst.h, item.angle, int(item.flip), item.color.a);
         // Visible: a rotated quad is kept if its bounding circle meets the output.
         const float r = item.angle == 0 ? 0.0f : 0.5f * std::hypot(item.dst.w, item.dst.h);
         const float cx = item.dst.x + item.dst.w / 2, cy = item.dst.y + item.dst.h / 2;

@@ -102,9 +102,6 @@ FrameCost measure(engine::SdlRenderer& renderer, GameScene* layer, int targets, 
         cost.quads += recorder.copies();
     }
     cost.quads /= RECORDED_FRAMES;
-    if (std::getenv("BENCH_DEBUG_QUADS"))
-        std::fprintf(stderr, "geometry draws so far %u; all quads %d (area %.0f), visible %d, triangle draws %d, items %zu\n", renderer.geometryDrawCount(), recorder.allQuads_ / RECORDED_FRAMES,
-                     recorder.allArea_ / RECORDED_FRAMES, cost.quads, recorder.triangleDraws() / RECORDED_FRAMES, recorded[0].size());
     director->setRenderer(&renderer);
     BareDrawer bare(renderer);
     for (const auto& items : recorded) bare.prepare(items);

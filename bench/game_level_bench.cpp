@@ -1,0 +1,215 @@
+// The game as whole processes: start-up to the first presented frame of the
+// splash (headless) against reading and inflating the five atlas files on
+// one thread; a whole 90 s level played by the built-in player, headless,
+// against real time; the peak resident memory of one level and of ten in a
+// row against the decoded texture bytes. Then, in this process, the same
+// level without drawing, and the heap allocations of its frames once the
+// first seconds have passed (a counting allocator). One line per figure,
+// the ratio first.
+//
+//   bench_game_level [runs] [ten]   (default 1 run of each timed process; "ten"
+//   adds the ten-level memory run, about ten minutes with drawing)
+#include "game_bench_support.h"
+
+#include "Autoplay.h"
+#include "engine/core/Scheduler.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+std::atomic<std::size_t> allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace gamebench;
+
+namespace {
+
+struct ProcessRun {
+    double ms = 0;
+    long maxRssKb = 0;
+    int status = -1;
+};
+
+ProcessRun runGame(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string binary = std::string(PLOVARIN_BUILD_DIR) + "/plovarin";
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary.c_str(), &files, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.ms = msSince(start);
+    run.maxRssKb = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last = nullptr) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        ProcessRun r = runGame(args);
+        best = std::min(best, r.ms);
+        if (last) *last = r;
+    }
+    return best;
+}
+
+std::vector<char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Read and inflate the five atlas textures, one after the other: the floor
+// a single-threaded loader cannot go under. Returns ms; bytes = inflated size.
+double bareInflateMs(std::size_t& bytes) {
+    auto start = Clock::now();
+    bytes = 0;
+    for (const char* plist : GameApplication::kAtlases) {
+        std::string name = plist;
+        name = name.substr(0, name.size() - 6) + ".pvr.ccz";
+        std::vector<char> file = readFile(resourcesDir() + "/" + name);
+        if (file.size() < 16) continue;
+        // CCZ header: 16 bytes, the inflated length big-endian at 12.
+        const auto* h = reinterpret_cast<const unsigned char*>(file.data());
+        uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
+        std::vector<unsigned char> out(length);
+        uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
+        bytes += length;
+    }
+    return msSince(start);
+}
+
+// Decoded texture bytes of the game: every atlas page as RGBA8888 plus the splash.
+std::size_t decodedTextureBytes() {
+    std::size_t bytes = 0;
+    for (const char* plist : GameApplication::kAtlases) {
+        std::string name = plist;
+        name = name.substr(0, name.size() - 6) + ".pvr.ccz";
+        std::vector<char> file = readFile(resourcesDir() + "/" + name);
+        if (file.size() < 16) continue;
+        const auto* h = reinterpret_cast<const unsigned char*>(file.data());
+        uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
+        std::vector<unsigned char> out(length);
+        uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
+        // PVR v3 header: height at 24, width at 28 (little-endian).
+        auto le = [&](std::size_t at) {
+            return std::uint32_t(out[at]) | std::uint32_t(out[at + 1]) << 8 | std::uint32_t(out[at + 2]) << 16 |
+                   std::uint32_t(out[at + 3]) << 24;
+        };
+        if (length >= 32) bytes += std::size_t(le(24)) * le(28) * 4;
+    }
+    return bytes + 960u * 640u * 4u; // the splash picture, at most the design size
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const bool tenLevels = argc > 2 && std::string(argv[2]) == "ten";
+    const std::string dataDir = tempDataDir("level");
+    const std::string data = "--data-dir=" + dataDir;
+
+    // Start-up: the process to its first presented frame (one frame of game time).
+    std::size_t inflated = 0;
+    double bare = 1e30;
+    for (int i = 0; i < runs; ++i) bare = std::min(bare, bareInflateMs(inflated));
+    double launch = bestOf(runs, {"--headless", "--seed", "1", "--quit-after", "0.0167", data});
+    std::printf("%.2fx  start-up, launch to the first presented splash frame, headless, whole process: %.1f ms; "
+                "bare single-threaded read + inflate of the five atlases (%zu bytes) %.1f ms (goal <= 1.0x, < 150 ms)\n",
+                launch / bare, launch, inflated, bare);
+
+    // A whole level with the built-in player, drawing (the real binary).
+    const double levelSeconds = 95; // the 90 s countdown and the report
+    ProcessRun level;
+    double levelMs = bestOf(runs,
+                            {"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after",
+                             std::to_string(levelSeconds), data},
+                            &level);
+    std::printf("%.0fx  real time, a whole level (%.0f s) with the built-in player, headless with drawing, whole "
+                "process: %.0f ms (goal >= 100x)\n",
+                levelSeconds * 1000 / levelMs, levelSeconds, levelMs);
+
+    // Memory of one level and of ten in a row.
+    const double budgetMb = 1.3 * double(decodedTextureBytes()) / 1048576.0 + 30;
+    std::printf("%.2fx  peak resident memory of a whole level: %.1f MB (budget 1.3 x decoded textures + 30 MB = "
+                "%.1f MB)\n",
+                level.maxRssKb / 1024.0 / budgetMb, level.maxRssKb / 1024.0, budgetMb);
+    if (tenLevels) {
+        ProcessRun ten = runGame(
+            {"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after", "1000", data});
+        std::printf("%.2fx  peak resident memory of ten levels in a row (1000 s of play) against one level: %.1f MB "
+                    "vs %.1f MB (no growth = 1.00)\n",
+                    double(ten.maxRssKb) / double(level.maxRssKb), ten.maxRssKb / 1024.0, level.maxRssKb / 1024.0);
+    }
+
+    // In this process: the level without drawing, and its allocations.
+    GameApplication app;
+    if (!launchGame(app, 960, 640, 3, dataDir)) return 1;
+    engine::Director* director = engine::Director::getInstance();
+    SoundManager::getIsSound();
+    director->replaceScene(GameScene::createGameScene(0));
+    Autoplay player(3);
+    player.start();
+    const int frames = int(levelSeconds * 60);
+    const int settle = 5 * 60;
+    std::size_t allocatedFrames = 0, allocatedTotal = 0, worst = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        const std::size_t before = allocations.load();
+        director->mainLoopStep();
+        if (i < settle) continue;
+        const std::size_t made = allocations.load() - before;
+        allocatedTotal += made;
+        allocatedFrames += made != 0;
+        worst = std::max(worst, made);
+    }
+    const double noDrawMs = msSince(start);
+    std::printf("%.0fx  real time, the same level without drawing, in process: %.0f ms (goal >= 1000x)\n",
+                levelSeconds * 1000 / noDrawMs, noDrawMs);
+    const int counted = frames - settle;
+    std::printf("%.3f  share of frames that allocate after the first 5 s of a level with the built-in player: %zu of "
+                "%d frames, %.2f allocations a frame on average, at most %zu in one (spawns, shots, labels)\n",
+                double(allocatedFrames) / counted, allocatedFrames, counted, double(allocatedTotal) / counted, worst);
+    player.stop();
+    director->reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    return 0;
+}
