@@ -201,6 +201,11 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     if (texture->backendOwner() == this) return static_cast<SDL_Texture*>(texture->backendHandle());
     if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
     const Image& image = texture->getImage();
+    if (!texture->hasPixels()) {
+        // Its pixels went with an earlier renderer's copy; nothing to draw from.
+        Log::print("Renderer: %s has no pixels left to upload", texture->getSourceName().c_str());
+        return nullptr;
+    }
     SDL_Texture* made =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!made) {
@@ -210,6 +215,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     }
     SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4);
     texture->setBackend(this, made);
+    texture->uploaded();
     uploaded_.insert(texture);
     return made;
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/resources/Image.h"
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,15 @@ public:
     Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
     const Image& getImage() const { return image_; }
 
+    // A game with one renderer for its whole run can let each texture free
+    // its pixels once the renderer holds its own copy, halving the memory the
+    // atlases take. Off by default: tests and tools read pixels back.
+    static void setReleasePixelsAfterUpload(bool release);
+    static bool releasesPixelsAfterUpload();
+    // Called by the renderer once it holds its copy.
+    void uploaded() const;
+    bool hasPixels() const { return image_.pixels.size() >= std::size_t(image_.width) * std::size_t(image_.height) * 4; }
+
     // Where the picture came from, for messages ("" if made in memory).
     void setSourceName(const std::string& name) { sourceName_ = name; }
     const std::string& getSourceName() const { return sourceName_; }
@@ -34,7 +44,8 @@ public:
 
 private:
     explicit Texture(Image image) : image_(std::move(image)) {}
-    Image image_;
+    // Mutable only so that the renderer may free the pixels after upload.
+    mutable Image image_;
     std::string sourceName_;
     mutable Renderer* backendOwner_ = nullptr;
     mutable void* backendHandle_ = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/Script.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
         autoplay.emplace(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
         autoplay->start();
     }
+
+    // One renderer draws for the whole run, so the atlases need not stay in
+    // memory twice once it holds its copies.
+    engine::Texture::setReleasePixelsAfterUpload(true);
 
     int status = 0;
     if (options.headless) {
