@@ -2,6 +2,7 @@
 // (1,000 / 10,000 / 100,000), and a count of heap allocations per frame once
 // they run. Every node carries one repeat-forever move and every tenth node
 // a repeating timer, like a busy level.
+#include "CountingAllocator.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -10,30 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-// Counting allocator: every operator new of the process goes through here.
-// (GCC cannot see that new and delete below are a malloc/free pair.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,13 +50,13 @@ void frameBenchmark(benchmark::State& state, Kind kind) {
     ActionManager* manager = director->getActionManager();
     const float dt = 1.0f / 60.0f;
     std::size_t frames = 0;
-    const std::size_t before = allocations.load();
+    const std::size_t before = benchsupport::heapAllocations();
     for (auto _ : state) {
         scheduler->update(dt);
         manager->update(dt);
         ++frames;
     }
-    const std::size_t allocated = allocations.load() - before;
+    const std::size_t allocated = benchsupport::heapAllocations() - before;
     state.counters["ns_per_action"] =
         benchmark::Counter(static_cast<double>(frames) * actions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;

@@ -7,29 +7,12 @@
 // frames make. One line per figure, the ratio first.
 //
 //   bench_game_frame [frames]     (default 300 measured frames per case)
+#include "CountingAllocator.h"
 #include "game_bench_support.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// Counting allocator: every operator new of the process goes through here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace gamebench;
 
@@ -65,7 +48,7 @@ FrameCost measure(engine::SdlRenderer& renderer, GameScene* layer, int targets, 
     std::size_t allocated = 0;
     for (int i = 0; i < frames; ++i) {
         topUpTargets(layer, targets);
-        const std::size_t before = allocations.load();
+        const std::size_t before = benchsupport::heapAllocations();
         director->setRenderer(nullptr);
         auto start = Clock::now();
         director->mainLoopStep();
@@ -74,7 +57,7 @@ FrameCost measure(engine::SdlRenderer& renderer, GameScene* layer, int targets, 
         start = Clock::now();
         director->drawScene();
         draw.push_back(msSince(start));
-        allocated += allocations.load() - before;
+        allocated += benchsupport::heapAllocations() - before;
     }
     // Medians: a busy shared machine adds outliers, not a steady cost.
     auto median = [](std::vector<double>& v) {

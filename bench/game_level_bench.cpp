@@ -9,6 +9,7 @@
 //
 //   bench_game_level [runs] [ten]   (default 1 run of each timed process; "ten"
 //   adds the ten-level memory run, about ten minutes with drawing)
+#include "CountingAllocator.h"
 #include "game_bench_support.h"
 
 #include "Autoplay.h"
@@ -17,11 +18,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -29,21 +28,6 @@
 
 extern char** environ;
 
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace gamebench;
 
@@ -192,10 +176,10 @@ int main(int argc, char** argv) {
     std::size_t allocatedFrames = 0, allocatedTotal = 0, worst = 0;
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        const std::size_t before = allocations.load();
+        const std::size_t before = benchsupport::heapAllocations();
         director->mainLoopStep();
         if (i < settle) continue;
-        const std::size_t made = allocations.load() - before;
+        const std::size_t made = benchsupport::heapAllocations() - before;
         allocatedTotal += made;
         allocatedFrames += made != 0;
         worst = std::max(worst, made);
