@@ -16,6 +16,28 @@
 namespace engine {
 namespace {
 
+// Writes text so an XML reader gives back exactly these bytes. Readers turn a
+// raw carriage return into a line feed and drop a text made only of
+// whitespace, so every control character goes out as a character reference
+// and so does every space of a value that is nothing but spaces.
+void appendEscaped(std::string& out, const std::string& text) {
+    const bool onlySpaces = !text.empty() && text.find_first_not_of(' ') == std::string::npos;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (byte < 0x20 || (c == ' ' && onlySpaces))
+                out += "&#" + std::to_string(byte) + ";";
+            else
+                out += c;
+        }
+    }
+}
+
 const char* FILE_NAME = "settings.xml";
 
 bool parseInt(const std::string& text, int& out) {
@@ -210,37 +232,20 @@ bool SettingsStore::parse(const std::string& xml, std::map<std::string, Entry>& 
 }
 
 std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries) {
-    tinyxml2::XMLDocument doc;
-    doc.InsertEndChild(doc.NewDeclaration());
-    tinyxml2::XMLElement* root = doc.NewElement("settings");
-    root->SetAttribute("version", "1");
-    doc.InsertEndChild(root);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n";
     for (const auto& [key, entry] : entries) {
-        tinyxml2::XMLElement* e = doc.NewElement("entry");
-        e->SetAttribute("key", key.c_str());
+        out += "    <entry key=\"";
+        appendEscaped(out, key);
         if (entry.type == Type::INTEGER) {
-            e->SetAttribute("type", "int");
-            e->SetText(entry.intValue);
+            out += "\" type=\"int\">";
+            out += std::to_string(entry.intValue);
         } else {
-            e->SetAttribute("type", "string");
-            e->SetText(entry.text.c_str());
+            out += "\" type=\"string\">";
+            appendEscaped(out, entry.text);
         }
-        root->InsertEndChild(e);
+        out += "</entry>\n";
     }
-    tinyxml2::XMLPrinter printer;
-    doc.Print(&printer);
-    const std::string printed(printer.CStr(),
-                              static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
-    // XML readers turn a raw carriage return into a line feed, so a value
-    // holding one would come back changed; as a character reference it survives.
-    std::string out;
-    out.reserve(printed.size());
-    for (char c : printed) {
-        if (c == '\r')
-            out += "&#13;";
-        else
-            out += c;
-    }
+    out += "</settings>\n";
     return out;
 }
 

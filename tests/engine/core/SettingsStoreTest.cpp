@@ -74,6 +74,12 @@ TEST_F(SettingsStoreTest, AwkwardKeysAndTextsSurviveTheFile) {
         {"tabs\tin\tkey", "\ttabbed\t"},
         {"unicode ščř 鶏", "Điểm cao"},
         {"empty", ""},
+        // Texts of whitespace alone, which an XML reader would otherwise drop.
+        {"one space", " "},
+        {"spaces", "   "},
+        {"form feed", "\f"},
+        {"whitespace mix", " \t\n\v\f\r "},
+        {"control characters", "\x01" "bell\x07"},
     };
     for (const auto& [k, v] : texts) store().setStringForKey(k, v);
     store().setIntegerForKey("negative", -2147483647 - 1);

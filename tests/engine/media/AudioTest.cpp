@@ -16,6 +16,7 @@ namespace {
 // A short 16-bit mono WAV tone.
 std::vector<std::uint8_t> wavTone(int samples) {
     std::vector<std::uint8_t> out;
+    out.reserve(44 + std::size_t(samples) * 2);
     auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
     auto put16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
