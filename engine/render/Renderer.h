@@ -1,7 +1,8 @@
 #pragma once
 // The one drawing interface of the engine. Nodes draw through it; the SDL
-// implementation turns each textured quad into one SDL_RenderCopyExF call.
-// Headless runs use the same implementation on SDL's software renderer.
+// implementation turns each textured quad into one SDL_RenderCopyExF call on
+// a GPU, and into one pass of the engine's rasterizer without one (headless
+// runs and software-only windows).
 //
 // Coordinates: a node draws in its own space (y up, origin bottom left of its
 // content rectangle); the transform it is handed maps that space to window

@@ -70,7 +70,21 @@ bool nearlyRectangular(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& ds
     return decompose(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
 }
 
+// The 32-bit layouts the rasterizer writes: 0xAARRGGBB and 0xXXRRGGBB.
+bool rasterizerCanDrawOn(const SDL_Surface* surface) {
+    if (!surface || SDL_MUSTLOCK(surface)) return false;
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
 } // namespace
+
+struct SdlRenderer::RasterTexture {
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, straight alpha
+    int width = 0;
+    int height = 0;
+    SDL_Texture* sdl = nullptr; // made only when triangles need it
+};
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     std::unique_ptr<SdlRenderer> result(new SdlRenderer());
@@ -89,11 +103,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         result->software_ = true;
     result->window_ = window;
+    result->raster_ = result->software_ && rasterizerCanDrawOn(SDL_GetWindowSurface(window));
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, bool useRasterizer) {
     if (width <= 0 || height <= 0) {
         Log::print("Renderer: bad off-screen size %dx%d", width, height);
         return nullptr;
@@ -110,16 +125,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
         return nullptr;
     }
     result->software_ = true;
+    result->raster_ = useRasterizer && rasterizerCanDrawOn(result->surface_);
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (const Texture* texture : uploaded_) {
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle()));
-        texture->setBackend(nullptr, nullptr);
-    }
-    uploaded_.clear();
+    while (!uploaded_.empty()) dropTexture(*uploaded_.begin());
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -143,17 +155,51 @@ bool SdlRenderer::touchesDrawArea(const Vec2& origin, const Vec2& rowAxis, const
     return maxX > x0 - 1 && minX < x1 + 1 && maxY > y0 - 1 && minY < y1 + 1;
 }
 
+bool SdlRenderer::acquireTarget() {
+    SDL_Surface* surface = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!rasterizerCanDrawOn(surface)) {
+        target_ = RasterTarget();
+        return false;
+    }
+    target_ = RasterTarget{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    return true;
+}
+
+RasterClip SdlRenderer::currentClip() const {
+    if (clips_.empty()) return RasterClip{0, 0, target_.width, target_.height};
+    const Rect& c = clips_.back();
+    // Rounded as the SDL clip rectangle is, so both paths clip alike.
+    return RasterClip{int(std::floor(c.getMinX() + 0.5f)), int(std::floor(c.getMinY() + 0.5f)),
+                      int(std::floor(c.getMaxX() + 0.5f)), int(std::floor(c.getMaxY() + 0.5f))};
+}
+
+void SdlRenderer::flushSdl() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+}
+
 void SdlRenderer::beginFrame(const Color4B& clear) {
     frameSize_ = getOutputSize();
     inFrame_ = true;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (raster_) {
+        flushSdl();
+        if (acquireTarget()) {
+            raster::clear(target_, RasterClip{0, 0, target_.width, target_.height}, clear);
+            return;
+        }
+        Log::print("Renderer: the window's pixels cannot be drawn on directly; this frame stays empty");
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::endFrame() {
+    flushSdl();
     inFrame_ = false;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -197,7 +243,41 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     return readPixels(image) && saveImagePng(image, path);
 }
 
+SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture) {
+    if (texture->backendOwner() == this) return static_cast<RasterTexture*>(texture->backendHandle());
+    if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
+    const Image& image = texture->getImage();
+    if (!texture->hasPixels()) {
+        Log::print("Renderer: %s has no pixels left to upload", texture->getSourceName().c_str());
+        return nullptr;
+    }
+    auto made = std::make_unique<RasterTexture>();
+    made->width = image.width;
+    made->height = image.height;
+    made->pixels.resize(std::size_t(image.width) * std::size_t(image.height));
+    raster::packRgba(image.pixels.data(), made->pixels.data(), made->pixels.size());
+    texture->setBackend(this, made.release());
+    texture->uploaded();
+    uploaded_.insert(texture);
+    return static_cast<RasterTexture*>(texture->backendHandle());
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
+    if (raster_) {
+        RasterTexture* held = rasterTextureFor(texture);
+        if (!held) return nullptr;
+        if (!held->sdl) {
+            held->sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, held->width,
+                                          held->height);
+            if (!held->sdl) {
+                Log::print("Renderer: cannot make a %dx%d texture for %s (%s)", held->width, held->height,
+                           texture->getSourceName().c_str(), SDL_GetError());
+                return nullptr;
+            }
+            SDL_UpdateTexture(held->sdl, nullptr, held->pixels.data(), held->width * 4);
+        }
+        return held->sdl;
+    }
     if (texture->backendOwner() == this) return static_cast<SDL_Texture*>(texture->backendHandle());
     if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
     const Image& image = texture->getImage();
@@ -221,16 +301,22 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
 }
 
 void SdlRenderer::forgetTexture(const Texture* texture) {
-    if (texture->backendOwner() != this) return;
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle()));
+    if (texture->backendOwner() == this) dropTexture(texture);
+}
+
+void SdlRenderer::dropTexture(const Texture* texture) {
+    if (raster_) {
+        std::unique_ptr<RasterTexture> held(static_cast<RasterTexture*>(texture->backendHandle()));
+        if (held && held->sdl) SDL_DestroyTexture(held->sdl);
+    } else {
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle()));
+    }
     texture->setBackend(nullptr, nullptr);
     uploaded_.erase(texture);
 }
 
 void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
-    if (!quad.texture || quad.color.a == 0) return;
-    SDL_Texture* texture = textureFor(quad.texture);
-    if (!texture) return;
+    if (!quad.texture || (quad.color.a == 0 && quad.blend != BlendMode::NONE)) return;
 
     // The picture's top left corner and the directions of its rows (u) and
     // columns (v, downwards) in window pixels; node space has y up.
@@ -256,6 +342,17 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
 
     SDL_Rect src{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
                  int(quad.source.size.height)};
+    if (raster_) {
+        const RasterTexture* held = rasterTextureFor(quad.texture);
+        if (!held) return;
+        flushSdl();
+        raster::drawImage(target_, currentClip(), RasterImage{held->pixels.data(), held->width, held->height},
+                          RasterSource{src.x, src.y, src.w, src.h}, RasterPlacement{origin, rowAxis, columnAxis},
+                          quad.color, quad.blend);
+        return;
+    }
+    SDL_Texture* texture = textureFor(quad.texture);
+    if (!texture) return;
     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(texture, quad.color.a);
     SDL_SetTextureBlendMode(texture, toSdl(quad.blend));
@@ -287,6 +384,16 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Color4B& color, BlendMode blend) {
     if (color.a == 0 && blend != BlendMode::NONE) return;
+    if (raster_) {
+        // The rectangle's top left corner in window pixels is its top in node space (y up).
+        const Vec2 topLeft = m.apply(Vec2(rect.origin.x, rect.getMaxY()));
+        const Vec2 topRight = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+        const Vec2 bottomLeft = m.apply(rect.origin);
+        flushSdl();
+        raster::fill(target_, currentClip(), RasterPlacement{topLeft, topRight - topLeft, bottomLeft - topLeft}, color,
+                     blend);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     Vec2 p0 = m.apply(rect.origin);
@@ -331,6 +438,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         }
         SDL_RenderGeometry(renderer_, sdlTexture, batch, n, nullptr, 0);
     }
+    sdlPending_ = true;
     ++geometryDraws_;
 }
 

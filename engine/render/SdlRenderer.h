@@ -1,7 +1,11 @@
 #pragma once
-// The SDL implementation of the renderer: every quad is one SDL_RenderCopyExF
-// (position, scale, rotation, flip, colour and alpha modulation);
-// SDL_RenderGeometry only for real triangles and for sheared quads.
+// The SDL implementation of the renderer. With a GPU every quad is one
+// SDL_RenderCopyExF (position, scale, rotation, flip, colour and alpha
+// modulation) and SDL_RenderGeometry draws real triangles and sheared quads.
+// Without one (headless, or a window SDL can only draw in software) quads and
+// rectangles are drawn by the engine's own rasterizer straight into the
+// window's pixels, and only triangles still go through SDL.
+#include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Image.h"
 #include <memory>
@@ -21,8 +25,9 @@ public:
     // A renderer for a window (accelerated with vsync where possible, else
     // software). Null (and a log line) on failure.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
-    // SDL's software renderer on an off-screen surface of width x height.
-    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    // An off-screen surface of width x height, drawn by the rasterizer (or,
+    // when asked, by SDL's software renderer, to compare the two).
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height, bool useRasterizer = true);
     ~SdlRenderer() override;
 
     void beginFrame(const Color4B& clear) override;
@@ -43,12 +48,22 @@ public:
     bool readPixels(Image& out);
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     bool isSoftware() const { return surface_ != nullptr || software_; }
+    // Whether quads are drawn by the engine's rasterizer rather than by SDL.
+    bool drawsWithRasterizer() const { return raster_; }
     // How many draws were made with geometry instead of a copy (tests).
     unsigned geometryDrawCount() const { return geometryDraws_; }
 
 private:
+    struct RasterTexture;
     SdlRenderer() = default;
     SDL_Texture* textureFor(const Texture* texture);
+    RasterTexture* rasterTextureFor(const Texture* texture);
+    void dropTexture(const Texture* texture);
+    // The pixels the rasterizer writes to, found at the start of each frame.
+    bool acquireTarget();
+    RasterClip currentClip() const;
+    // SDL queues its drawing; it must land before the rasterizer writes.
+    void flushSdl();
     void applyClip();
     // Whether a quad's window-pixel parallelogram meets the output and the clip.
     bool touchesDrawArea(const Vec2& origin, const Vec2& rowAxis, const Vec2& columnAxis) const;
@@ -57,6 +72,9 @@ private:
     SDL_Surface* surface_ = nullptr; // off-screen target (headless)
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    bool raster_ = false;
+    RasterTarget target_;
+    bool sdlPending_ = false;
     std::unordered_set<const Texture*> uploaded_;
     std::vector<Rect> clips_;
     std::string pendingScreenshot_; // window mode: written before the next present

@@ -1,0 +1,265 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::raster {
+namespace {
+
+// x / 255, rounded, for the two 8-bit fields of 0x00FF00FF at once. Each
+// field holds at most 255 * 255, so neither carries into the other.
+inline std::uint32_t divide255Pair(std::uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline std::uint32_t divide255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// src over dst with the effective alpha a (1..254); the source's own alpha
+// field is replaced by 255 so the result's alpha is a + dst.a * (1 - a).
+inline std::uint32_t over(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t rb = (src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * ia;
+    const std::uint32_t ag = (((src >> 8) & 0xFFu) | 0x00FF0000u) * a + ((dst >> 8) & 0x00FF00FFu) * ia;
+    return divide255Pair(rb) | (divide255Pair(ag) << 8);
+}
+
+inline std::uint32_t addSaturated(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+    const std::uint32_t rb = divide255Pair((src & 0x00FF00FFu) * a);
+    const std::uint32_t g = divide255(((src >> 8) & 0xFFu) * a);
+    std::uint32_t r = ((dst >> 16) & 0xFFu) + (rb >> 16);
+    std::uint32_t gg = ((dst >> 8) & 0xFFu) + g;
+    std::uint32_t b = (dst & 0xFFu) + (rb & 0xFFu);
+    r = std::min(r, 255u);
+    gg = std::min(gg, 255u);
+    b = std::min(b, 255u);
+    return (dst & 0xFF000000u) | (r << 16) | (gg << 8) | b;
+}
+
+// The colour modulation applied to one texel.
+struct Modulation {
+    std::uint32_t r = 255, g = 255, b = 255, a = 255;
+    bool tintsColour() const { return (r & g & b) != 255; }
+
+    std::uint32_t apply(std::uint32_t texel) const {
+        std::uint32_t alpha = divide255((texel >> 24) * a);
+        if (!tintsColour()) return (alpha << 24) | (texel & 0x00FFFFFFu);
+        const std::uint32_t tr = divide255(((texel >> 16) & 0xFFu) * r);
+        const std::uint32_t tg = divide255(((texel >> 8) & 0xFFu) * g);
+        const std::uint32_t tb = divide255((texel & 0xFFu) * b);
+        return (alpha << 24) | (tr << 16) | (tg << 8) | tb;
+    }
+};
+
+// What happens to one target pixel given one texel; MODULATED says whether
+// the texel is first multiplied by the modulation.
+template <BlendMode BLEND, bool MODULATED>
+struct PixelOp {
+    Modulation modulation;
+
+    inline void operator()(std::uint32_t& dst, std::uint32_t texel) const {
+        const std::uint32_t src = MODULATED ? modulation.apply(texel) : texel;
+        if constexpr (BLEND == BlendMode::NONE) {
+            dst = src;
+        } else {
+            const std::uint32_t a = src >> 24;
+            if (a == 0) return;
+            if constexpr (BLEND == BlendMode::ALPHA) {
+                dst = a == 255 ? src : over(dst, src, a);
+            } else {
+                dst = addSaturated(dst, src, a);
+            }
+        }
+    }
+};
+
+// s and t (0..1 across the picture's rows and columns) as linear functions
+// of a window point: s = s0 + sx * x + sy * y, and so on.
+struct InverseMap {
+    double s0, sx, sy, t0, tx, ty;
+};
+
+bool invert(const RasterPlacement& p, InverseMap& m) {
+    const double ux = p.rowAxis.x, uy = p.rowAxis.y, vx = p.columnAxis.x, vy = p.columnAxis.y;
+    const double ox = p.origin.x, oy = p.origin.y;
+    const double det = ux * vy - uy * vx;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return false;
+    m.sx = vy / det;
+    m.sy = -vx / det;
+    m.s0 = -(ox * vy - oy * vx) / det;
+    m.tx = -uy / det;
+    m.ty = ux / det;
+    m.t0 = -(ux * oy - uy * ox) / det;
+    return std::isfinite(m.s0) && std::isfinite(m.t0);
+}
+
+// Narrows [lo, hi) to the x where a + b * x lies in [0, 1).
+bool narrow(double a, double b, double& lo, double& hi) {
+    if (std::fabs(b) < 1e-12) return a >= 0.0 && a < 1.0;
+    const double x0 = -a / b, x1 = (1.0 - a) / b;
+    lo = std::max(lo, std::min(x0, x1));
+    hi = std::min(hi, std::max(x0, x1));
+    return lo < hi;
+}
+
+// Calls span(y, xBegin, xEnd) for every row of the clip the placement
+// covers, with the pixels whose centres lie inside it.
+template <class Span>
+void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const InverseMap& m, Span&& span) {
+    const Vec2 corners[4] = {p.origin, p.origin + p.rowAxis, p.origin + p.columnAxis,
+                             p.origin + p.rowAxis + p.columnAxis};
+    float minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    const int yBegin = std::max(clip.y0, int(std::floor(minY)));
+    const int yEnd = std::min(clip.y1, int(std::ceil(maxY)) + 1);
+    for (int y = yBegin; y < yEnd; ++y) {
+        const double py = y + 0.5;
+        double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
+        if (!narrow(m.s0 + m.sy * py, m.sx, lo, hi)) continue;
+        if (!narrow(m.t0 + m.ty * py, m.tx, lo, hi)) continue;
+        // Centres x + 0.5 in [lo, hi).
+        const int xBegin = std::max(clip.x0, int(std::ceil(lo - 0.5)));
+        const int xEnd = std::min(clip.x1, int(std::ceil(hi - 0.5)));
+        if (xBegin < xEnd) span(y, xBegin, xEnd);
+    }
+}
+
+RasterClip clipToTarget(const RasterTarget& target, const RasterClip& clip) {
+    return RasterClip{std::max(0, clip.x0), std::max(0, clip.y0), std::min(target.width, clip.x1),
+                      std::min(target.height, clip.y1)};
+}
+
+template <class Op>
+void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& src,
+              const RasterPlacement& placement, const InverseMap& m, const Op& op) {
+    constexpr double ONE = 65536.0;
+    const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
+    const bool upright = m.tx == 0.0; // rows of the picture run along window rows
+    forEachSpan(clip, placement, m, [&](int y, int xBegin, int xEnd) {
+        std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
+        const double px = xBegin + 0.5, py = y + 0.5;
+        const double u = src.x + (m.s0 + m.sx * px + m.sy * py) * src.w;
+        const double v = src.y + (m.t0 + m.tx * px + m.ty * py) * src.h;
+        const double du = m.sx * src.w, dv = m.tx * src.h;
+        if (upright) {
+            const int row = std::clamp(int(std::floor(v)), src.y, lastY);
+            const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
+            const int first = int(std::floor(u + 1e-6));
+            if (std::fabs(du - 1.0) < 1e-9 && first >= src.x && first + (xEnd - xBegin) - 1 <= lastX) {
+                const std::uint32_t* in = texels + first;
+                for (int x = xBegin; x < xEnd; ++x) op(out[x], *in++);
+                return;
+            }
+            std::int64_t fu = std::llround(u * ONE);
+            const std::int64_t step = std::llround(du * ONE);
+            for (int x = xBegin; x < xEnd; ++x, fu += step)
+                op(out[x], texels[std::clamp(int(fu >> 16), src.x, lastX)]);
+            return;
+        }
+        std::int64_t fu = std::llround(u * ONE), fv = std::llround(v * ONE);
+        const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
+        for (int x = xBegin; x < xEnd; ++x, fu += stepU, fv += stepV) {
+            const int tx = std::clamp(int(fu >> 16), src.x, lastX);
+            const int ty = std::clamp(int(fv >> 16), src.y, lastY);
+            op(out[x], image.pixels[std::ptrdiff_t(ty) * image.width + tx]);
+        }
+    });
+}
+
+template <BlendMode BLEND>
+void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
+                 const RasterSource& source, const RasterPlacement& placement, const InverseMap& m,
+                 const Modulation& modulation) {
+    if (modulation.a == 255 && !modulation.tintsColour())
+        drawWith(target, clip, image, source, placement, m, PixelOp<BLEND, false>{modulation});
+    else
+        drawWith(target, clip, image, source, placement, m, PixelOp<BLEND, true>{modulation});
+}
+
+std::uint32_t pack(const Color4B& c) {
+    return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+
+} // namespace
+
+void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, rgba += 4)
+        out[i] = (std::uint32_t(rgba[3]) << 24) | (std::uint32_t(rgba[0]) << 16) | (std::uint32_t(rgba[1]) << 8) |
+                 rgba[2];
+}
+
+void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, out += 4) {
+        const std::uint32_t p = argb[i];
+        out[0] = std::uint8_t(p >> 16);
+        out[1] = std::uint8_t(p >> 8);
+        out[2] = std::uint8_t(p);
+        out[3] = std::uint8_t(p >> 24);
+    }
+}
+
+void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& color) {
+    const RasterClip c = clipToTarget(target, clip);
+    const std::uint32_t value = pack(color);
+    for (int y = c.y0; y < c.y1; ++y) {
+        std::uint32_t* row = target.pixels + std::ptrdiff_t(y) * target.pitch;
+        std::fill(row + c.x0, row + c.x1, value);
+    }
+}
+
+void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
+               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
+               BlendMode blend) {
+    if (!target.pixels || !image.pixels || source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 ||
+        source.x + source.w > image.width || source.y + source.h > image.height)
+        return;
+    if (modulation.a == 0 && blend != BlendMode::NONE) return;
+    InverseMap m;
+    if (!invert(placement, m)) return;
+    const RasterClip c = clipToTarget(target, clip);
+    const Modulation mod{modulation.r, modulation.g, modulation.b, modulation.a};
+    switch (blend) {
+    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, image, source, placement, m, mod); break;
+    case BlendMode::ADDITIVE: drawBlended<BlendMode::ADDITIVE>(target, c, image, source, placement, m, mod); break;
+    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, image, source, placement, m, mod); break;
+    }
+}
+
+void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
+          const Color4B& color, BlendMode blend) {
+    if (!target.pixels || (color.a == 0 && blend != BlendMode::NONE)) return;
+    InverseMap m;
+    if (!invert(placement, m)) return;
+    const RasterClip c = clipToTarget(target, clip);
+    const std::uint32_t value = pack(color);
+    const std::uint32_t a = color.a;
+    auto rows = [&](auto&& pixel) {
+        forEachSpan(c, placement, m, [&](int y, int xBegin, int xEnd) {
+            std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
+            for (int x = xBegin; x < xEnd; ++x) pixel(out[x]);
+        });
+    };
+    if (blend == BlendMode::NONE || (blend == BlendMode::ALPHA && a == 255)) {
+        rows([value](std::uint32_t& dst) { dst = value; });
+    } else if (blend == BlendMode::ALPHA) {
+        // The source's share of each pixel is the same everywhere: work it out once.
+        const std::uint32_t ia = 255 - a;
+        const std::uint32_t rbSrc = (value & 0x00FF00FFu) * a;
+        const std::uint32_t agSrc = (((value >> 8) & 0xFFu) | 0x00FF0000u) * a;
+        rows([=](std::uint32_t& dst) {
+            const std::uint32_t rb = rbSrc + (dst & 0x00FF00FFu) * ia;
+            const std::uint32_t ag = agSrc + ((dst >> 8) & 0x00FF00FFu) * ia;
+            dst = divide255Pair(rb) | (divide255Pair(ag) << 8);
+        });
+    } else {
+        rows([value, a](std::uint32_t& dst) { dst = addSaturated(dst, value, a); });
+    }
+}
+
+} // namespace engine::raster

@@ -1,0 +1,222 @@
+// The engine's rasterizer against SDL's software renderer: every kind of
+// quad and rectangle the game draws must come out as SDL draws it, give or
+// take the sub-pixel rounding of edges (SDL truncates positions, the
+// rasterizer samples pixel centres).
+#include "MediaTestSupport.h"
+
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace engine;
+using namespace media_test;
+
+namespace {
+
+constexpr int WIDTH = 160, HEIGHT = 120;
+const Color4B BACKGROUND{90, 90, 90, 255};
+const Color4B BLEED_MARK{0, 255, 0, 255};
+
+// A 64x64 atlas holding one 40x30 picture at (10, 12), framed by a colour
+// that must never be drawn: a texel outside the picture shows at once.
+Texture* makeAtlas() {
+    Image image = solidImage(64, 64, BLEED_MARK);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            Color4B c{std::uint8_t(60 + x * 4), std::uint8_t(30 + y * 5), std::uint8_t(x < 20 ? 40 : 220), 255};
+            if (x < 3 || y < 3 || x >= 37 || y >= 27) c.a = 0;      // transparent margin
+            else if (y >= 12 && y < 18) c.a = 128;                    // a half-seen band
+            fillImage(image, 10 + x, 12 + y, 1, 1, c);
+        }
+    }
+    Texture* texture = Texture::createWithImage(std::move(image));
+    texture->retain();
+    return texture;
+}
+
+// Node space (y up, picture centred on the origin) to window pixels.
+AffineTransform place(float cx, float cy, float sx, float sy, float degrees, float shear = 0) {
+    const float t = degrees * 3.14159265f / 180.0f, cs = std::cos(t), sn = std::sin(t);
+    return AffineTransform{cs * sx, sn * sx, sn * sy + shear, -cs * sy, cx, cy};
+}
+
+Quad picture(Texture* atlas) {
+    Quad q;
+    q.texture = atlas;
+    q.source = Rect(10, 12, 40, 30);
+    q.destination = Rect(-20, -15, 40, 30);
+    return q;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Renderer&, Texture*)> draw;
+};
+
+const Case CASES[] = {
+    {"plain copy", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(60, 50, 1, 1, 0)); }},
+    {"off the edge", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(5, 110, 1, 1, 0)); }},
+    {"scaled up", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 2.3f, 2.3f, 0)); }},
+    {"scaled down", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 0.6f, 0.8f, 0)); }},
+    {"mirrored",
+     [](Renderer& r, Texture* t) {
+         Quad q = picture(t);
+         q.flipX = true;
+         r.drawQuad(q, place(70, 60, 1.5f, 1.5f, 0));
+     }},
+    {"upside down",
+     [](Renderer& r, Texture* t) {
+         Quad q = picture(t);
+         q.flipY = true;
+         r.drawQuad(q, place(70, 60, 1, 1, 0));
+     }},
+    {"turned 30 degrees", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 2, 2, 30)); }},
+    {"turned 5 degrees, small", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 0.5f, 1.5f, 5)); }},
+    {"turned 90 degrees", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 2, 2, 90)); }},
+    {"tinted and half seen",
+     [](Renderer& r, Texture* t) {
+         Quad q = picture(t);
+         q.color = Color4B{255, 64, 64, 128};
+         r.drawQuad(q, place(80, 60, 2, 2, 0));
+     }},
+    {"additive",
+     [](Renderer& r, Texture* t) {
+         Quad q = picture(t);
+         q.blend = BlendMode::ADDITIVE;
+         q.color = Color4B{255, 255, 255, 200};
+         r.drawQuad(q, place(80, 60, 2, 2, 0));
+     }},
+    {"overwrite",
+     [](Renderer& r, Texture* t) {
+         Quad q = picture(t);
+         q.blend = BlendMode::NONE;
+         r.drawQuad(q, place(80, 60, 2, 2, 0));
+     }},
+    {"stored turned",
+     [](Renderer& r, Texture* t) {
+         // The same texels read as a 30x40 picture stored turned clockwise.
+         Quad q = picture(t);
+         q.sourceRotated = true;
+         q.destination = Rect(-15, -20, 30, 40);
+         r.drawQuad(q, place(80, 60, 2, 2, 0));
+     }},
+    {"sheared", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 2, 2, 0, 0.8f)); }},
+    {"clipped",
+     [](Renderer& r, Texture* t) {
+         r.pushClip(Rect(50, 40, 45, 30));
+         r.drawQuad(picture(t), place(80, 60, 2, 2, 0));
+         r.popClip();
+     }},
+    {"filled, half seen",
+     [](Renderer& r, Texture*) {
+         r.fillRect(Rect(-30, -20, 60, 40), place(80, 60, 1, 1, 0), Color4B{250, 200, 20, 100}, BlendMode::ALPHA);
+     }},
+    {"filled, turned",
+     [](Renderer& r, Texture*) {
+         r.fillRect(Rect(-30, -20, 60, 40), place(80, 60, 1, 1, 20), Color4B{20, 200, 250, 255}, BlendMode::ALPHA);
+     }},
+    {"filled, added",
+     [](Renderer& r, Texture*) {
+         r.fillRect(Rect(-30, -20, 60, 40), place(80, 60, 1, 1, 0), Color4B{200, 100, 50, 128},
+                    BlendMode::ADDITIVE);
+     }},
+};
+
+Image drawWith(bool rasterizer, const Case& c, Texture* atlas) {
+    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT, rasterizer);
+    EXPECT_EQ(renderer->drawsWithRasterizer(), rasterizer);
+    renderer->beginFrame(BACKGROUND);
+    c.draw(*renderer, atlas);
+    renderer->endFrame();
+    Image frame;
+    EXPECT_TRUE(renderer->readPixels(frame));
+    return frame;
+}
+
+int channelDistance(const Color4B& a, const Color4B& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Pixels of a with no close colour among the 3x3 pixels around them in b.
+int unmatched(const Image& a, const Image& b) {
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, b.width - 1), ny = std::clamp(y + dy, 0, b.height - 1);
+                    best = std::min(best, channelDistance(pixel(a, x, y), pixel(b, nx, ny)));
+                }
+            count += best > 24;
+        }
+    return count;
+}
+
+class RasterizerTest : public ::testing::Test {
+protected:
+    void SetUp() override { atlas = makeAtlas(); }
+    void TearDown() override { atlas->release(); }
+    Texture* atlas = nullptr;
+};
+
+TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const Image ours = drawWith(true, c, atlas);
+        const Image sdl = drawWith(false, c, atlas);
+        int drawn = 0, bled = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                drawn += channelDistance(pixel(ours, x, y), BACKGROUND) > 8;
+                bled += near(pixel(ours, x, y), BLEED_MARK, 40);
+            }
+        EXPECT_GT(drawn, 100) << "nothing was drawn";
+        EXPECT_EQ(bled, 0) << "texels from outside the picture were drawn";
+        // Edges may land a pixel apart; nothing else may differ.
+        EXPECT_LE(unmatched(ours, sdl), WIDTH * HEIGHT / 200) << "differs from SDL";
+        EXPECT_LE(unmatched(sdl, ours), WIDTH * HEIGHT / 200) << "misses what SDL draws";
+    }
+}
+
+TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
+    // A picture at whole pixels and its own size lands texel for texel.
+    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
+    renderer->beginFrame(BACKGROUND);
+    renderer->drawQuad(picture(atlas), place(60, 50, 1, 1, 0));
+    renderer->endFrame();
+    Image frame;
+    ASSERT_TRUE(renderer->readPixels(frame));
+    // The picture's top left texel lands at (40, 35); its opaque part starts 3 texels in.
+    const Image& texels = atlas->getImage();
+    for (int y = 3; y < 27; y += 5)
+        for (int x = 3; x < 37; x += 7) {
+            const Color4B t = pixel(texels, 10 + x, 12 + y);
+            if (t.a != 255) continue;
+            EXPECT_TRUE(near(pixel(frame, 40 + x, 35 + y), Color4B{t.r, t.g, t.b, 255}, 0)) << x << "," << y;
+        }
+    EXPECT_TRUE(near(pixel(frame, 40 + 1, 35 + 1), BACKGROUND, 0)); // the transparent margin
+}
+
+TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
+    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
+    renderer->beginFrame(BACKGROUND);
+    Quad q = picture(atlas);
+    renderer->drawQuad(q, place(80, 60, 0, 1, 0));                          // no width
+    renderer->drawQuad(q, AffineTransform{NAN, 0, 0, 1, 80, 60});            // not a number
+    q.source = Rect(50, 50, 40, 30);                                         // reaches outside the texture
+    renderer->drawQuad(q, place(80, 60, 1, 1, 0));
+    renderer->fillRect(Rect(0, 0, 10, 0), place(80, 60, 1, 1, 0), Color4B{255, 0, 0, 255}, BlendMode::ALPHA);
+    renderer->endFrame();
+    Image frame;
+    ASSERT_TRUE(renderer->readPixels(frame));
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) ASSERT_TRUE(near(pixel(frame, x, y), BACKGROUND, 0)) << x << "," << y;
+}
+
+} // namespace
