@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::raster {
 namespace {
@@ -54,13 +57,77 @@ struct Modulation {
     }
 };
 
-// What happens to one target pixel given one texel; MODULATED says whether
-// the texel is first multiplied by the modulation.
+#if defined(__SSE2__)
+// over() for two pixels widened to 16 bits a channel.
+inline __m128i overWide(__m128i src, __m128i dst) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i a = _mm_shufflelo_epi16(src, 0xFF);
+    a = _mm_shufflehi_epi16(a, 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    // The source alpha counts as 255 so that the result's is a + dst.a * (1 - a).
+    src = _mm_or_si128(_mm_andnot_si128(alphaLanes, src), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, ia));
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// Straight-alpha "over" for a run of texels, four at a time where the
+// machine can: most of a frame is large pictures drawn this way.
+void overRow(std::uint32_t* out, const std::uint32_t* in, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i alphas = _mm_and_si128(src, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+        __m128i* to = reinterpret_cast<__m128i*>(out + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(to, src);
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(to);
+        const __m128i low = overWide(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i high = overWide(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(to, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t src = in[i], a = src >> 24;
+        if (a == 0) continue;
+        out[i] = a == 255 ? src : over(out[i], src, a);
+    }
+}
+
+// What happens to a run of target pixels given as many texels; MODULATED
+// says whether each texel is first multiplied by the modulation.
 template <BlendMode BLEND, bool MODULATED>
-struct PixelOp {
+struct RowOp {
     Modulation modulation;
 
-    inline void operator()(std::uint32_t& dst, std::uint32_t texel) const {
+    void operator()(std::uint32_t* out, const std::uint32_t* texels, int n) const {
+        if constexpr (BLEND == BlendMode::ALPHA && !MODULATED) {
+            overRow(out, texels, n);
+        } else {
+            for (int i = 0; i < n; ++i) pixel(out[i], texels[i]);
+        }
+    }
+
+    // The same texel all along the run: a picture stretched from a single
+    // column of texels, like a sky's gradient.
+    void constant(std::uint32_t* out, std::uint32_t texel, int n) const {
+        if constexpr (BLEND == BlendMode::ALPHA && !MODULATED) {
+            if (texel >> 24 == 255) {
+                std::fill(out, out + n, texel);
+                return;
+            }
+        }
+        for (int i = 0; i < n; ++i) pixel(out[i], texel);
+    }
+
+    inline void pixel(std::uint32_t& dst, std::uint32_t texel) const {
         const std::uint32_t src = MODULATED ? modulation.apply(texel) : texel;
         if constexpr (BLEND == BlendMode::NONE) {
             dst = src;
@@ -141,6 +208,9 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterIm
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
     const bool upright = m.tx == 0.0; // rows of the picture run along window rows
+    // Texels that do not lie side by side in the image are gathered first.
+    constexpr int GATHERED = 128;
+    std::uint32_t gathered[GATHERED];
     forEachSpan(clip, placement, m, [&](int y, int xBegin, int xEnd) {
         std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
         const double px = xBegin + 0.5, py = y + 0.5;
@@ -152,22 +222,33 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterIm
             const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
             const int first = int(std::floor(u + 1e-6));
             if (std::fabs(du - 1.0) < 1e-9 && first >= src.x && first + (xEnd - xBegin) - 1 <= lastX) {
-                const std::uint32_t* in = texels + first;
-                for (int x = xBegin; x < xEnd; ++x) op(out[x], *in++);
+                op(out + xBegin, texels + first, xEnd - xBegin);
                 return;
             }
             std::int64_t fu = std::llround(u * ONE);
             const std::int64_t step = std::llround(du * ONE);
-            for (int x = xBegin; x < xEnd; ++x, fu += step)
-                op(out[x], texels[std::clamp(int(fu >> 16), src.x, lastX)]);
+            const int firstTexel = std::clamp(int(fu >> 16), src.x, lastX);
+            if (firstTexel == std::clamp(int((fu + step * (xEnd - xBegin - 1)) >> 16), src.x, lastX)) {
+                op.constant(out + xBegin, texels[firstTexel], xEnd - xBegin);
+                return;
+            }
+            for (int x = xBegin; x < xEnd; x += GATHERED) {
+                const int n = std::min(GATHERED, xEnd - x);
+                for (int i = 0; i < n; ++i, fu += step) gathered[i] = texels[std::clamp(int(fu >> 16), src.x, lastX)];
+                op(out + x, gathered, n);
+            }
             return;
         }
         std::int64_t fu = std::llround(u * ONE), fv = std::llround(v * ONE);
         const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
-        for (int x = xBegin; x < xEnd; ++x, fu += stepU, fv += stepV) {
-            const int tx = std::clamp(int(fu >> 16), src.x, lastX);
-            const int ty = std::clamp(int(fv >> 16), src.y, lastY);
-            op(out[x], image.pixels[std::ptrdiff_t(ty) * image.width + tx]);
+        for (int x = xBegin; x < xEnd; x += GATHERED) {
+            const int n = std::min(GATHERED, xEnd - x);
+            for (int i = 0; i < n; ++i, fu += stepU, fv += stepV) {
+                const int tx = std::clamp(int(fu >> 16), src.x, lastX);
+                const int ty = std::clamp(int(fv >> 16), src.y, lastY);
+                gathered[i] = image.pixels[std::ptrdiff_t(ty) * image.width + tx];
+            }
+            op(out + x, gathered, n);
         }
     });
 }
@@ -177,9 +258,9 @@ void drawBlended(const RasterTarget& target, const RasterClip& clip, const Raste
                  const RasterSource& source, const RasterPlacement& placement, const InverseMap& m,
                  const Modulation& modulation) {
     if (modulation.a == 255 && !modulation.tintsColour())
-        drawWith(target, clip, image, source, placement, m, PixelOp<BLEND, false>{modulation});
+        drawWith(target, clip, image, source, placement, m, RowOp<BLEND, false>{modulation});
     else
-        drawWith(target, clip, image, source, placement, m, PixelOp<BLEND, true>{modulation});
+        drawWith(target, clip, image, source, placement, m, RowOp<BLEND, true>{modulation});
 }
 
 std::uint32_t pack(const Color4B& c) {

@@ -105,6 +105,14 @@ const Case CASES[] = {
          q.destination = Rect(-15, -20, 30, 40);
          r.drawQuad(q, place(80, 60, 2, 2, 0));
      }},
+    {"one column stretched wide",
+     [](Renderer& r, Texture* t) {
+         // Like a sky drawn from a gradient one texel wide; rows 12-17 are half seen.
+         Quad q = picture(t);
+         q.source = Rect(30, 15, 1, 20);
+         q.destination = Rect(-60, -20, 120, 40);
+         r.drawQuad(q, place(80, 60, 1, 1, 0));
+     }},
     {"sheared", [](Renderer& r, Texture* t) { r.drawQuad(picture(t), place(80, 60, 2, 2, 0, 0.8f)); }},
     {"clipped",
      [](Renderer& r, Texture* t) {
