@@ -104,6 +104,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         result->software_ = true;
     result->window_ = window;
     result->raster_ = result->software_ && rasterizerCanDrawOn(SDL_GetWindowSurface(window));
+    if (result->raster_) Log::print("Renderer: no GPU; the window is drawn by the engine's rasterizer");
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }

@@ -105,6 +105,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowTapTest,
                          ::testing::Values(WindowSize{nullptr, 960, 640}, WindowSize{"1136x640", 1136, 640}),
                          sizeName);
 
+TEST(WindowRunTest, AWindowWithoutAGpuShowsTheSameMenu) {
+    SKIP_WITHOUT_XVFB();
+    // SDL draws this window in software, so the game draws into its pixels itself.
+    const std::string script = "2.5 screenshot menu.png\n2.6 quit\n";
+    WindowRun usual;
+    usual.script(script);
+    ASSERT_EQ(usual.run().exitCode, 0);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    WindowRun software;
+    software.script(script);
+    RunResult result = software.run();
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const engine::Image expected = usual.picture("menu.png");
+    const engine::Image drawn = software.picture("menu.png");
+    ASSERT_FALSE(expected.empty() || drawn.empty()) << result.err;
+    EXPECT_GT(desktop::litFraction(drawn), 0.97);
+    // Only edges may fall a pixel apart.
+    EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
+    auto final = software.dump("final.json");
+    ASSERT_TRUE(final);
+    bool rasterized = false;
+    for (const e2e::Json& line : (*final)["log"].items())
+        rasterized = rasterized || line.asString().find("drawn by the engine's rasterizer") != std::string::npos;
+    EXPECT_TRUE(rasterized) << "SDL drew the window itself";
+}
+
 TEST(WindowRunTest, BackOnTheMenuLeavesTheGameWithItsSettingsAndFinalDump) {
     SKIP_WITHOUT_XVFB();
     WindowRun run;
