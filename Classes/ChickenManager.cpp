@@ -2,27 +2,46 @@
 
 #include "SoundManager.h"
 
+#include <algorithm>
+#include <vector>
+
 ChickenManager* ChickenManager::getInstance() {
     // Lives for the whole process: targets of a level may still be released
     // while the process exits, so the registry is never destroyed.
-    static ChickenManager* instance = new ChickenManager();
+    static ChickenManager* instance = [] {
+        auto* registry = new ChickenManager();
+        registry->reserveLists();
+        return registry;
+    }();
     return instance;
 }
 
+// A busy level has a few dozen targets alive at once: room for them up front,
+// so that spawning in play does not grow the lists.
+void ChickenManager::reserveLists() {
+    constexpr std::size_t kRoom = 64;
+    for (List* list : {&vectorOther, &vectorFar, &vectorMiddle, &vectorNear, &vectorStand}) list->reserve(kRoom);
+    vectorAll.reserve(5 * kRoom);
+}
+
 void ChickenManager::clearChicken() {
-    vectorOther.clear();
-    vectorFar.clear();
-    vectorMiddle.clear();
-    vectorNear.clear();
-    vectorStand.clear();
+    // Let the targets go list by list, landscape ones first, as they always have.
+    engine::RefVector<Chicken> leaving;
+    leaving.reserve(vectorAll.size());
+    for (const List* list : {&vectorOther, &vectorFar, &vectorMiddle, &vectorNear, &vectorStand})
+        for (Chicken* chicken : *list) leaving.pushBack(chicken);
+    for (List* list : {&vectorOther, &vectorFar, &vectorMiddle, &vectorNear, &vectorStand}) list->clear();
+    vectorAll.clear();
+    reserveLists();
     countStand = 0;
     countNear = 0;
     countMiddle = 0;
     countFar = 0;
     countChicken = 0;
+    leaving.clear();
 }
 
-engine::RefVector<Chicken>* ChickenManager::listFor(const Chicken* chicken) {
+ChickenManager::List* ChickenManager::listFor(const Chicken* chicken) {
     switch (chicken->getType()) {
     case Chicken::FLY:
         switch (chicken->getLevel()) {
@@ -47,24 +66,38 @@ engine::RefVector<Chicken>* ChickenManager::listFor(const Chicken* chicken) {
     }
 }
 
+std::size_t ChickenManager::offsetOf(const List* list) const {
+    std::size_t offset = 0;
+    for (const List* before : {&vectorStand, &vectorNear, &vectorMiddle, &vectorOther}) {
+        if (before == list) return offset;
+        offset += before->size();
+    }
+    return offset; // the far list, last
+}
+
 void ChickenManager::addChicken(Chicken* chicken) {
     if (!chicken) return;
-    engine::RefVector<Chicken>* list = listFor(chicken);
+    List* list = listFor(chicken);
     switch (chicken->getType()) {
     case Chicken::FLY:
         // Counted even on a layer that lists it nowhere.
         ++countChicken;
-        if (list) list->insert(0, chicken);
+        if (list) {
+            vectorAll.insert(offsetOf(list), chicken);
+            list->insert(list->begin(), chicken);
+        }
         break;
     case Chicken::STAND:
-        list->insert(0, chicken);
+        vectorAll.insert(offsetOf(list), chicken);
+        list->insert(list->begin(), chicken);
         ++countChicken;
         break;
     case Chicken::ECH:
     case Chicken::KHO_BAU:
     case Chicken::BU_NHIN:
     case Chicken::THUYEN:
-        list->pushBack(chicken);
+        vectorAll.insert(offsetOf(list) + list->size(), chicken);
+        list->push_back(chicken);
         break;
     default:
         break;
@@ -74,8 +107,14 @@ void ChickenManager::addChicken(Chicken* chicken) {
 void ChickenManager::removeChicken(Chicken* chicken, DeathType type) {
     if (!chicken || (type != ESCAPED && type != SHOT)) return;
     if (type == SHOT) countHit(chicken);
-    // Last: the list may hold the only reference to the target.
-    if (engine::RefVector<Chicken>* list = listFor(chicken)) list->eraseObject(chicken);
+    List* list = listFor(chicken);
+    if (!list) return;
+    const auto at = std::find(list->begin(), list->end(), chicken);
+    if (at == list->end()) return;
+    const std::size_t index = offsetOf(list) + static_cast<std::size_t>(at - list->begin());
+    list->erase(at);
+    // Last: the registry may hold the only reference to the target.
+    vectorAll.erase(index);
 }
 
 // A target already taken out still counts and sounds: the counter follows
@@ -110,16 +149,4 @@ void ChickenManager::countHit(const Chicken* chicken) {
     case Chicken::THUYEN: SoundManager::playShootThuyen(); break;
     default: break;
     }
-}
-
-engine::RefVector<Chicken> ChickenManager::getVectorChicken() const {
-    engine::RefVector<Chicken> all;
-    all.reserve(vectorStand.size() + vectorNear.size() + vectorMiddle.size() + vectorOther.size() +
-                vectorFar.size());
-    all.pushBack(vectorStand);
-    all.pushBack(vectorNear);
-    all.pushBack(vectorMiddle);
-    all.pushBack(vectorOther);
-    all.pushBack(vectorFar);
-    return all;
 }

@@ -4,7 +4,9 @@
 // freeze every target; the counters tell the level report what was shot.
 #include "Chicken.h"
 #include "engine/base/RefVector.h"
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class ChickenManager {
 public:
@@ -20,8 +22,10 @@ public:
     void addChicken(Chicken* chicken);
     void removeChicken(Chicken* chicken, DeathType type);
     // Every registered target in hit-test order: standing, near, middle,
-    // landscape, far. The list holds its own references.
-    engine::RefVector<Chicken> getVectorChicken() const;
+    // landscape, far. Kept up to date by every add and removal, so the tap
+    // test and the pause panel read it each frame without building a list;
+    // a caller that adds or removes targets while walking it walks a copy.
+    const engine::RefVector<Chicken>& getVectorChicken() const { return vectorAll; }
 
     // Read directly by the level report.
     std::int32_t countStand = 0;
@@ -31,15 +35,24 @@ public:
     std::int32_t countChicken = 0; // flying and standing chickens registered this level
 
 private:
+    using List = std::vector<Chicken*>;
+
     ChickenManager() = default;
     // The list a target of this type and layer lives in, or null for none.
-    engine::RefVector<Chicken>* listFor(const Chicken* chicken);
+    List* listFor(const Chicken* chicken);
     // The hit counter of the target's kind and layer, and its hit sound.
     void countHit(const Chicken* chicken);
+    // Where a list's entries start in vectorAll.
+    std::size_t offsetOf(const List* list) const;
+    void reserveLists();
 
-    engine::RefVector<Chicken> vectorOther;  // landscape targets, oldest first
-    engine::RefVector<Chicken> vectorFar;    // newest first
-    engine::RefVector<Chicken> vectorMiddle; // newest first
-    engine::RefVector<Chicken> vectorNear;   // newest first
-    engine::RefVector<Chicken> vectorStand;  // newest first
+    // The five lists by kind and layer say where a target goes; vectorAll,
+    // the five one after the other in hit-test order, holds the one
+    // reference the registry keeps to each target.
+    List vectorOther;  // landscape targets, oldest first
+    List vectorFar;    // newest first
+    List vectorMiddle; // newest first
+    List vectorNear;   // newest first
+    List vectorStand;  // newest first
+    engine::RefVector<Chicken> vectorAll;
 };

@@ -45,8 +45,10 @@ engine::Scene* GameScene::createGameScene(int level) {
 }
 
 GameScene* GameScene::createGameLayer(int level) {
+    static std::uint64_t built = 0;
     auto* layer = new (std::nothrow) GameScene();
     if (!layer) return nullptr;
+    layer->serial = ++built;
     // Set before initialising, so code run while the level is built can reach it.
     currentLevel = layer;
     if (layer->initWithLevel(level)) {
@@ -119,7 +121,9 @@ void GameScene::onEnterTransitionDidFinish() {
 // part of this layer goes.
 void GameScene::dropTargetsOfOtherLevels() {
     auto* registry = ChickenManager::getInstance();
-    for (Chicken* target : registry->getVectorChicken()) {
+    // A copy: the walk takes targets out of the list.
+    const engine::RefVector<Chicken> listed = registry->getVectorChicken();
+    for (Chicken* target : listed) {
         const engine::Node* node = target;
         while (node && node != this) node = node->getParent();
         if (!node) registry->removeChicken(target, ChickenManager::ESCAPED);

@@ -72,6 +72,10 @@ public:
     Chicken* initChicken(Chicken::ChickenType type, Chicken::ChickenLevel chickenLevel);
     void playChickenEffect();
 
+    // Counts the level layers built in this process: tells a new level from
+    // the last one even when it is built in the memory the last one left.
+    std::uint64_t serial = 0;
+
     // Read by the panels through their parent pointer and by the state dump.
     int level = 0;
     int timeLeft = 0;

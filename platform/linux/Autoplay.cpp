@@ -222,8 +222,8 @@ void Autoplay::onHelp() {
 void Autoplay::onLevel() {
     GameScene* level = GameScene::getInstance();
     if (!level) return;
-    if (level != lastLevelLayer_) {
-        lastLevelLayer_ = level;
+    if (level->serial != lastLevelSerial_) {
+        lastLevelSerial_ = level->serial;
         reportCounted_ = false;
         watched_ = nullptr;
         nextPauseAt_ = input_.time() + uniform(20.0, 70.0);
@@ -295,7 +295,7 @@ Chicken* Autoplay::chooseTarget() {
         const engine::Rect r = windowRect(c);
         if (!onScreen(r)) continue;
         // The one already in the sights stays there while it is visible.
-        if (c == watched_) return c;
+        if (c == watched_.get()) return c;
         const bool costly = c->getType() == Chicken::THUYEN || c->getType() == Chicken::BU_NHIN;
         if (costly && !chance(0.03)) continue;
         const float dx = r.origin.x + r.size.width / 2 - frame.width / 2;
@@ -339,7 +339,7 @@ void Autoplay::onLevelPlaying() {
         scrollTowardTargets();
         return;
     }
-    if (target != watched_) {
+    if (target != watched_.get()) {
         watched_ = target;
         watchedSince_ = now;
         reaction_ = uniform(0.22, 0.5);

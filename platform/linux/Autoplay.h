@@ -10,6 +10,7 @@
 //
 // Its own random source is seeded apart from the game's, so a --seed run of
 // the game stays the same run whether or not the player's choices change.
+#include "Chicken.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/platform/FrameLoop.h"
@@ -22,7 +23,6 @@
 namespace engine {
 class Node;
 }
-class Chicken;
 
 class Autoplay {
 public:
@@ -111,12 +111,13 @@ private:
     double nextScrollAt_ = 0.0;
     double readyAt_ = 0.0; // game time of the next decision
     Screen lastScreen_ = Screen::OTHER;
-    const void* lastLevelLayer_ = nullptr;
+    std::uint64_t lastLevelSerial_ = 0; // 0: none seen yet
     bool reportCounted_ = false;
     bool helpSeenThisMenu_ = false;
     double nextPauseAt_ = 0.0;
-    // The target being watched and since when (the reaction delay).
-    const Chicken* watched_ = nullptr;
+    // The target being watched and since when (the reaction delay). Held, so
+    // that a new target made where a gone one lay is never taken for it.
+    engine::RefPtr<Chicken> watched_;
     double watchedSince_ = 0.0;
     double reaction_ = 0.3;
     int lastNumOfChicken_ = 0;
