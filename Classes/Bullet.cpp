@@ -1,11 +1,13 @@
 #include "Bullet.h"
 
 #include "BulletsManager.h"
+#include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 Bullet* Bullet::create() {
@@ -24,25 +26,34 @@ void Bullet::playDeathAnimate() {
     if (isDying) return;
     isDying = true;
 
-    // The idle frame first, then the tumbling frames counted down; the names
-    // are the same for every shot, so they are put together once.
-    static const std::vector<std::string> frames = [] {
+    // The idle frame first, then the tumbling frames counted down; the same
+    // for every shot.
+    static SharedAnimation* tumbling = [] {
         std::vector<std::string> names{kIdleFrame};
         for (int i = 16; i >= 2; --i) names.push_back("Dan" + std::to_string(i) + ".png");
-        return names;
+        return new SharedAnimation(std::move(names), 0.04f);
     }();
-    auto* animation = engine::Animation::createWithFrameNames(frames, 0.04f);
+    auto* animation = tumbling->get();
+    const bool ended = fade && !fade->getTarget() && !drift->getTarget() && !tumble->getTarget();
+    if (!ended || tumbleFrames != animation) makeFlight(animation);
 
-    const engine::Vec2 home = getPosition();
-    runAction(engine::FadeTo::create(0.5f, 50));
-    runAction(engine::MoveBy::create(0.5f, engine::Vec2(100, -50)));
-    runAction(engine::Sequence::create({engine::Animate::create(animation), engine::CallFunc::create([this, home] {
-                                            setVisible(false);
-                                            setPosition(home);
-                                            setOpacity(255);
-                                            setSpriteFrame(kIdleFrame);
-                                            isDying = false;
-                                            // A reload during the flight covers this slot again.
-                                            BulletsManager::getInstane()->showBullets();
-                                        })}));
+    home = getPosition();
+    runAction(fade.get());
+    runAction(drift.get());
+    runAction(tumble.get());
+}
+
+void Bullet::makeFlight(engine::Animation* animation) {
+    fade = engine::FadeTo::create(0.5f, 50);
+    drift = engine::MoveBy::create(0.5f, engine::Vec2(100, -50));
+    tumble = engine::Sequence::create({engine::Animate::create(animation), engine::CallFunc::create([this] {
+                                           setVisible(false);
+                                           setPosition(home);
+                                           setOpacity(255);
+                                           setSpriteFrame(kIdleFrame);
+                                           isDying = false;
+                                           // A reload during the flight covers this slot again.
+                                           BulletsManager::getInstane()->showBullets();
+                                       })});
+    tumbleFrames = animation;
 }

@@ -2,7 +2,13 @@
 // One shell icon of the ammunition row. When its shell is fired it flies off
 // down and to the right, fading through its frames, then waits hidden in its
 // slot until a reload brings it back.
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
+
+namespace engine {
+class Action;
+class Animation;
+}
 
 class Bullet : public engine::Sprite {
 public:
@@ -19,5 +25,14 @@ protected:
     Bullet() = default;
 
 private:
+    // The flight of a shell, made on its first shot and run again by the next
+    // ones (each has ended by then), so that firing allocates nothing.
+    void makeFlight(engine::Animation* animation);
+
     bool isDying = false;
+    engine::Vec2 home;
+    engine::RefPtr<engine::Action> fade;
+    engine::RefPtr<engine::Action> drift;
+    engine::RefPtr<engine::Action> tumble;
+    engine::Animation* tumbleFrames = nullptr; // what tumble shows
 };

@@ -2,6 +2,7 @@
 
 #include "BackgroundManager.h"
 #include "ChickenManager.h"
+#include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/Random.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,14 +24,13 @@ ChickenFly* ChickenFly::create() { return createKind<ChickenFly>(); }
 bool ChickenFly::init() {
     if (!initWithSpriteFrameName("SpriteChicken1.png")) return false;
     setType(FLY);
-    // Every chicken flaps through the same names: put together once.
-    static const std::vector<std::string> flap = [] {
+    // Every chicken flaps through the same frames.
+    static SharedAnimation* flap = [] {
         std::vector<std::string> names;
         for (int i = 1; i <= 13; ++i) names.push_back("SpriteChicken" + std::to_string(i) + ".png");
-        return names;
+        return new SharedAnimation(std::move(names), 0.1f, 1);
     }();
-    runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::createWithFrameNames(flap, 0.1f, 1))));
+    runAction(engine::RepeatForever::create(engine::Animate::create(flap->get())));
     return true;
 }
 
@@ -240,10 +241,11 @@ void ChickenFly::moveDownAndLeft() { moveTwoLegs(false); }
 void ChickenFly::moveDownAndRight() { moveTwoLegs(true); }
 
 void ChickenFly::playDeathAnimation() {
-    engine::Animate* hang = engine::Animate::create(engine::Animation::createWithFrameNames(
-        {"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1));
-    engine::Animate* flutter = engine::Animate::create(
-        engine::Animation::createWithFrameNames({"chickenDie5.png", "chickenDie6.png"}, 0.1f, 1));
+    static SharedAnimation* hanging = new SharedAnimation(
+        {"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1);
+    static SharedAnimation* fluttering = new SharedAnimation({"chickenDie5.png", "chickenDie6.png"}, 0.1f, 1);
+    engine::Animate* hang = engine::Animate::create(hanging->get());
+    engine::Animate* flutter = engine::Animate::create(fluttering->get());
     stopAllActions();
 
     const float x = getPositionX();

@@ -1,6 +1,7 @@
 #include "ChickenKhoBau.h"
 
 #include "ChickenManager.h"
+#include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/Random.h"
@@ -16,8 +17,8 @@ bool ChickenKhoBau::init() {
 }
 
 engine::Animate* ChickenKhoBau::khobauAnimate() {
-    return engine::Animate::create(
-        engine::Animation::createWithFrameNames({"khobau1.png", "khobau2.png", "khobau3.png"}, 0.2f, 1));
+    static SharedAnimation* sparkle = new SharedAnimation({"khobau1.png", "khobau2.png", "khobau3.png"}, 0.2f, 1);
+    return engine::Animate::create(sparkle->get());
 }
 
 void ChickenKhoBau::born() {

@@ -2,6 +2,7 @@
 
 #include "BackgroundManager.h"
 #include "ChickenManager.h"
+#include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/Random.h"
@@ -11,8 +12,8 @@ ChickenStand* ChickenStand::create() { return createKind<ChickenStand>(); }
 bool ChickenStand::init() {
     if (!initWithSpriteFrameName("bigChicken1.png")) return false;
     setType(STAND);
-    runAction(engine::RepeatForever::create(engine::Animate::create(
-        engine::Animation::createWithFrameNames({"bigChicken1.png", "bigChicken2.png"}, 0.2f, 1))));
+    static SharedAnimation* idle = new SharedAnimation({"bigChicken1.png", "bigChicken2.png"}, 0.2f, 1);
+    runAction(engine::RepeatForever::create(engine::Animate::create(idle->get())));
     return true;
 }
 
@@ -55,8 +56,9 @@ void ChickenStand::fly() {
 }
 
 void ChickenStand::playDeathAnimation() {
-    engine::Animate* die = engine::Animate::create(engine::Animation::createWithFrameNames(
-        {"bigChickenDie1.png", "bigChickenDie2.png", "bigChickenDie3.png"}, 0.1f, 1));
+    static SharedAnimation* dying =
+        new SharedAnimation({"bigChickenDie1.png", "bigChickenDie2.png", "bigChickenDie3.png"}, 0.1f, 1);
+    engine::Animate* die = engine::Animate::create(dying->get());
     stopAllActions();
     runAction(engine::Sequence::create({die, actionRemoveChicken()}));
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);

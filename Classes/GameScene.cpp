@@ -220,6 +220,12 @@ void GameScene::createUI() {
     spriteTarget = engine::Sprite::createWithSpriteFrameName("tam.png");
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
+    targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
+    shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
+    if (shake) shake->setTag(ShakeActionTag);
+    for (ChickenCall& call : chickenCalls) call = makeChickenCall();
+    // More than a second's worth of hits in flight at once is rare.
+    scorePopups.reserve(16);
 
     nodeStart = NodeStart::create();
     addChild(nodeStart, 20);
@@ -347,25 +353,42 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
     spriteTarget->setVisible(true);
     spriteTarget->setOpacity(255);
     spriteTarget->setPosition(point);
-    spriteTarget->runAction(
-        engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
+    spriteTarget->runAction(targetFade.get());
 }
 
 void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
-    auto* label = engine::Label::createWithTTF(target->getTextChicken(), "BrushScript.ttf", 50);
+    const std::string text = target->getTextChicken();
+    ScorePopup* popup = nullptr;
+    for (ScorePopup& faded : scorePopups) {
+        if (!faded.label->getParent() && !faded.fade->getTarget() && faded.label->getString() == text) {
+            popup = &faded;
+            break;
+        }
+    }
+    if (popup) {
+        popup->label->setOpacity(255); // as a new label starts
+    } else {
+        auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
+        auto* fade = engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
+                                               engine::CallFunc::create([label] { label->removeFromParent(); })});
+        scorePopups.push_back(ScorePopup{label, fade});
+        popup = &scorePopups.back();
+    }
+    engine::Label* label = popup->label.get();
     label->setPosition(point + engine::Vec2(50, 0));
     scrollView->addChild(label, 20);
-    label->runAction(engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
-                                               engine::CallFunc::create([label] { label->removeFromParent(); })}));
+    label->runAction(popup->fade.get());
 }
 
 void GameScene::screenShake() {
     // A new shot restarts the shake from the rest position, so the level never drifts.
     stopActionByTag(ShakeActionTag);
     setPosition(0, 0);
-    auto* shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
-    shake->setTag(ShakeActionTag);
-    runAction(shake);
+    if (!shake || shake->getTarget()) {
+        shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
+        if (shake) shake->setTag(ShakeActionTag);
+    }
+    if (shake) runAction(shake.get());
 }
 
 // --- spawning ------------------------------------------------------------------
@@ -407,11 +430,32 @@ Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel
     return chicken;
 }
 
+GameScene::ChickenCall GameScene::makeChickenCall() {
+    ChickenCall call;
+    call.wait = engine::DelayTime::create(0.0f);
+    call.sequence = engine::Sequence::create({call.wait.get(), engine::CallFunc::create([this] {
+                                                  SoundManager::playChickenEffect();
+                                                  playChickenEffect();
+                                              })});
+    return call;
+}
+
 void GameScene::playChickenEffect() {
     int wait = engine::Random::intInRange(6, 12);
-    runAction(engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)),
-                                        engine::CallFunc::create([this] {
-                                            SoundManager::playChickenEffect();
-                                            playChickenEffect();
-                                        })}));
+    ChickenCall* idle = nullptr;
+    for (ChickenCall& call : chickenCalls) {
+        if (!call.sequence->getTarget()) { // not the one calling now
+            idle = &call;
+            break;
+        }
+    }
+    // Both busy only when play was started twice over: one more, just for this call.
+    ChickenCall extra;
+    if (!idle) {
+        extra = makeChickenCall();
+        idle = &extra;
+    }
+    idle->wait->setDuration(static_cast<float>(wait));
+    idle->sequence->setDuration(static_cast<float>(wait)); // the wait and an instant call
+    runAction(idle->sequence.get());
 }

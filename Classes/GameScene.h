@@ -3,14 +3,21 @@
 // heads-up display, the three panels, and the level's timeline (waiting for
 // the first touch, play, the 90-second countdown, the end).
 #include "Chicken.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include <cstdint>
 #include "engine/ui/Widget.h"
 
+#include <vector>
+
 namespace engine {
+class Action;
+class DelayTime;
 class Scene;
+class Sequence;
 class ScrollView;
 class Label;
 class Button;
@@ -18,6 +25,7 @@ class Sprite;
 } // namespace engine
 
 class ButtonReload;
+class ShakeAction;
 class Bullet;
 class NodePause;
 class NodeStart;
@@ -106,4 +114,24 @@ private:
 
     // The touch in progress came down during play with shells left.
     bool touchBeganInPlay = false;
+
+    // What every shot, hit and chicken call runs, made once for the level and
+    // run again each time (an action that has ended can start over), so play
+    // allocates nothing for them.
+    engine::RefPtr<engine::Action> targetFade;
+    engine::RefPtr<ShakeAction> shake;
+    // Two, as each call schedules the next while its own still runs.
+    struct ChickenCall {
+        engine::RefPtr<engine::Sequence> sequence;
+        engine::RefPtr<engine::DelayTime> wait;
+    };
+    ChickenCall chickenCalls[2];
+    ChickenCall makeChickenCall();
+    // The floating scores of hits: a label and its rise-and-fade, kept for the
+    // next hit worth the same once it has faded out.
+    struct ScorePopup {
+        engine::RefPtr<engine::Label> label;
+        engine::RefPtr<engine::Action> fade;
+    };
+    std::vector<ScorePopup> scorePopups;
 };

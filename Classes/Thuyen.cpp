@@ -1,6 +1,7 @@
 #include "Thuyen.h"
 
 #include "ChickenManager.h"
+#include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/Random.h"
@@ -16,8 +17,9 @@ bool Thuyen::init() {
 }
 
 engine::Animate* Thuyen::thuyenAnimate() {
-    return engine::Animate::create(engine::Animation::createWithFrameNames(
-        {"Thuyenlac1.png", "Thuyenlac2.png", "Thuyenlac3.png", "Thuyenlac4.png"}, 0.5f, 1));
+    static SharedAnimation* rocking =
+        new SharedAnimation({"Thuyenlac1.png", "Thuyenlac2.png", "Thuyenlac3.png", "Thuyenlac4.png"}, 0.5f, 1);
+    return engine::Animate::create(rocking->get());
 }
 
 void Thuyen::born() {
@@ -33,10 +35,11 @@ void Thuyen::playDeathAnimation() {
 }
 
 void Thuyen::death() {
-    engine::Animate* sinking = engine::Animate::create(engine::Animation::createWithFrameNames(
-        {"damthuyen1.png", "damthuyen2.png", "damthuyen3.png", "damthuyen4.png", "damthuyen5.png",
-         "damthuyen6.png", "damthuyen7.png"},
-        0.15f, 1));
+    static SharedAnimation* sinkingFrames =
+        new SharedAnimation({"damthuyen1.png", "damthuyen2.png", "damthuyen3.png", "damthuyen4.png", "damthuyen5.png",
+                             "damthuyen6.png", "damthuyen7.png"},
+                            0.15f, 1);
+    engine::Animate* sinking = engine::Animate::create(sinkingFrames->get());
     int sunk = engine::Random::intInRange(SUNK_MIN_SECONDS, SUNK_MAX_SECONDS);
     stopAllActions();
     runAction(engine::Sequence::create({

@@ -1,0 +1,33 @@
+#pragma once
+// A frame animation that every target of a kind shows alike (the flapping,
+// the fall of a shot chicken, the tumbling shell): put together once and
+// shared, instead of a new list of frames for every spawn and every shot.
+// It is built again whenever a frame it names is no longer the one in the
+// sprite frame cache, or was missing (so a missing frame is still reported
+// each time, as a freshly built animation would).
+#include "engine/actions/Animation.h"
+#include "engine/base/RefPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class SpriteFrame;
+}
+
+class SharedAnimation {
+public:
+    SharedAnimation(std::vector<std::string> frameNames, float delayPerUnit, unsigned loops = 1);
+
+    // The animation, ready for an Animate (null only when memory runs out).
+    engine::Animation* get();
+
+private:
+    bool upToDate() const;
+
+    std::vector<std::string> names_;
+    float delay_;
+    unsigned loops_;
+    engine::RefPtr<engine::Animation> animation_;
+    std::vector<engine::SpriteFrame*> builtFrom_; // what each name gave when it was built
+};
