@@ -38,11 +38,12 @@ void AutoreleasePool::drain() {
     if (draining_) return;
     draining_ = true;
     // A destructor may autorelease more objects; they go in the same drain.
-    std::vector<Ref*> batch;
+    // The two lists trade places and keep their room, so a frame's drain
+    // allocates nothing.
     while (!pending_.empty()) {
-        batch.swap(pending_);
-        for (Ref* object : batch) object->release();
-        batch.clear();
+        drainingBatch_.swap(pending_);
+        for (Ref* object : drainingBatch_) object->release();
+        drainingBatch_.clear();
     }
     draining_ = false;
 }

@@ -40,6 +40,7 @@ public:
 
 private:
     std::vector<Ref*> pending_;
+    std::vector<Ref*> drainingBatch_;
     bool draining_ = false;
 };
 

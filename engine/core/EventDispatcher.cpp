@@ -5,7 +5,6 @@
 #include "engine/core/Scene.h"
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 
 namespace engine {
 
@@ -96,28 +95,33 @@ bool listening(const Node* node) {
 
 } // namespace
 
-std::vector<Node*> EventDispatcher::nodesTopmostFirst() const {
-    std::vector<Node*> nodes;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) collectInDrawOrder(scene, nodes);
-    std::reverse(nodes.begin(), nodes.end());
-    return nodes;
-}
+// The outermost dispatch borrows the dispatcher's list, emptied again when
+// it is done (it holds references); a nested one uses a list of its own.
+template <class T>
+class EventDispatcher::Scratch {
+public:
+    Scratch(std::vector<T>& shared, int& depth) : depth_(depth), list_(depth == 0 ? shared : own_) { ++depth_; }
+    ~Scratch() {
+        list_.clear();
+        --depth_;
+    }
+    std::vector<T>& list() { return list_; }
+
+private:
+    int& depth_;
+    std::vector<T> own_;
+    std::vector<T>& list_;
+};
 
 template <class L>
-std::vector<RefPtr<L>> EventDispatcher::ordered(const std::vector<RefPtr<L>>& listeners) const {
-    std::unordered_map<const Node*, std::size_t> rank;
-    const std::vector<Node*> nodes = nodesTopmostFirst();
-    for (std::size_t i = 0; i < nodes.size(); ++i) rank.emplace(nodes[i], i);
-    std::vector<std::pair<std::size_t, RefPtr<L>>> ranked;
-    for (const auto& l : listeners) {
-        auto it = rank.find(l->node_);
-        if (it != rank.end()) ranked.emplace_back(it->second, l);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<RefPtr<L>> out;
-    out.reserve(ranked.size());
-    for (auto& r : ranked) out.push_back(std::move(r.second));
-    return out;
+void EventDispatcher::ordered(const std::vector<RefPtr<L>>& listeners, std::vector<RefPtr<L>>& out) const {
+    out.clear();
+    drawOrder_.clear();
+    if (Scene* scene = Director::getInstance()->getRunningScene()) collectInDrawOrder(scene, drawOrder_);
+    // A few listeners against the scene's nodes, topmost first: no index needed.
+    for (auto node = drawOrder_.rbegin(); node != drawOrder_.rend(); ++node)
+        for (const auto& l : listeners)
+            if (l->node_ == *node) out.push_back(l);
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& location) {
@@ -129,7 +133,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         touch->setTouchInfo(touchId, location);
         ActiveTouch active;
         active.touch = touch;
-        for (const auto& l : ordered(touchListeners_)) {
+        Scratch<RefPtr<EventListenerTouchOneByOne>> order(touchOrder_, dispatching_);
+        ordered(touchListeners_, order.list());
+        for (const auto& l : order.list()) {
             if (!l->enabled_ || !listening(l->node_) || !l->onTouchBegan) continue;
             if (l->onTouchBegan(touch.get())) {
                 active.claimedBy.push_back(l);
@@ -141,16 +147,18 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
     }
     auto it = touches_.find(touchId);
     if (it == touches_.end()) return;
-    ActiveTouch active = it->second; // handlers may start or end touches
+    // Handlers may start or end touches: work from copies.
+    const RefPtr<Touch> touch = it->second.touch;
+    Scratch<RefPtr<EventListenerTouchOneByOne>> claimed(claimedCopy_, dispatching_);
+    claimed.list().assign(it->second.claimedBy.begin(), it->second.claimedBy.end());
     if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(it);
-    active.touch->setTouchInfo(touchId, location);
-    for (const auto& l : active.claimedBy) {
+    touch->setTouchInfo(touchId, location);
+    for (const auto& l : claimed.list()) {
         if (!l->node_ || !l->node_->isRunning()) continue;
-        Touch* touch = active.touch.get();
         switch (phase) {
-        case TouchPhase::MOVED: if (l->onTouchMoved && !l->node_->isPaused()) l->onTouchMoved(touch); break;
-        case TouchPhase::ENDED: if (l->onTouchEnded) l->onTouchEnded(touch); break;
-        case TouchPhase::CANCELLED: if (l->onTouchCancelled) l->onTouchCancelled(touch); break;
+        case TouchPhase::MOVED: if (l->onTouchMoved && !l->node_->isPaused()) l->onTouchMoved(touch.get()); break;
+        case TouchPhase::ENDED: if (l->onTouchEnded) l->onTouchEnded(touch.get()); break;
+        case TouchPhase::CANCELLED: if (l->onTouchCancelled) l->onTouchCancelled(touch.get()); break;
         case TouchPhase::BEGAN: break;
         }
     }
@@ -158,7 +166,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!enabled_) return;
-    for (const auto& l : ordered(keyListeners_)) {
+    Scratch<RefPtr<EventListenerKeyboard>> order(keyOrder_, dispatching_);
+    ordered(keyListeners_, order.list());
+    for (const auto& l : order.list()) {
         if (!l->enabled_ || !listening(l->node_)) continue;
         if (pressed && l->onKeyPressed) l->onKeyPressed(code);
         if (!pressed && l->onKeyReleased) l->onKeyReleased(code);

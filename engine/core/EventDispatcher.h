@@ -85,10 +85,20 @@ private:
         RefPtr<Touch> touch;
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimedBy;
     };
-    // Nodes of the running scene in drawing order, reversed (topmost first).
-    std::vector<Node*> nodesTopmostFirst() const;
+    // The listeners whose nodes are in the running scene, topmost node
+    // first (listeners of one node in the order they were added), into out.
     template <class L>
-    std::vector<RefPtr<L>> ordered(const std::vector<RefPtr<L>>& listeners) const;
+    void ordered(const std::vector<RefPtr<L>>& listeners, std::vector<RefPtr<L>>& out) const;
+    // Lists that keep their room from one event to the next, so input costs
+    // no allocation; a handler that dispatches again gets lists of its own.
+    template <class T>
+    class Scratch;
+
+    mutable std::vector<Node*> drawOrder_;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> touchOrder_;
+    std::vector<RefPtr<EventListenerKeyboard>> keyOrder_;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimedCopy_;
+    int dispatching_ = 0;
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> touchListeners_;
     std::vector<RefPtr<EventListenerKeyboard>> keyListeners_;
