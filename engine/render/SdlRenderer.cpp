@@ -244,14 +244,21 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     return readPixels(image) && saveImagePng(image, path);
 }
 
-SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture) {
-    if (texture->backendOwner() == this) return static_cast<RasterTexture*>(texture->backendHandle());
+const Image* SdlRenderer::takeOver(const Texture* texture) {
     if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
-    const Image& image = texture->getImage();
     if (!texture->hasPixels()) {
+        // Its pixels went with an earlier renderer's copy; nothing to draw from.
         Log::print("Renderer: %s has no pixels left to upload", texture->getSourceName().c_str());
         return nullptr;
     }
+    return &texture->getImage();
+}
+
+SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture) {
+    if (texture->backendOwner() == this) return static_cast<RasterTexture*>(texture->backendHandle());
+    const Image* pixels = takeOver(texture);
+    if (!pixels) return nullptr;
+    const Image& image = *pixels;
     auto made = std::make_unique<RasterTexture>();
     made->width = image.width;
     made->height = image.height;
@@ -280,13 +287,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
         return held->sdl;
     }
     if (texture->backendOwner() == this) return static_cast<SDL_Texture*>(texture->backendHandle());
-    if (texture->backendOwner()) texture->backendOwner()->forgetTexture(texture);
-    const Image& image = texture->getImage();
-    if (!texture->hasPixels()) {
-        // Its pixels went with an earlier renderer's copy; nothing to draw from.
-        Log::print("Renderer: %s has no pixels left to upload", texture->getSourceName().c_str());
-        return nullptr;
-    }
+    const Image* pixels = takeOver(texture);
+    if (!pixels) return nullptr;
+    const Image& image = *pixels;
     SDL_Texture* made =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!made) {

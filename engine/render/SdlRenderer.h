@@ -58,6 +58,9 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(const Texture* texture);
     RasterTexture* rasterTextureFor(const Texture* texture);
+    // Takes a texture over from whichever renderer held it: its pixels, or
+    // null (and a log line) when they went with an earlier copy.
+    const Image* takeOver(const Texture* texture);
     void dropTexture(const Texture* texture);
     // The pixels the rasterizer writes to, found at the start of each frame.
     bool acquireTarget();
