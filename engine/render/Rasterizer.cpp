@@ -183,8 +183,9 @@ void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const Inverse
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
-    const int yBegin = std::max(clip.y0, int(std::floor(minY)));
-    const int yEnd = std::min(clip.y1, int(std::ceil(maxY)) + 1);
+    // Clamped while still floating: a picture far off screen must not overflow an int.
+    const int yBegin = int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1))));
+    const int yEnd = std::min(clip.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1);
     for (int y = yBegin; y < yEnd; ++y) {
         const double py = y + 0.5;
         double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;

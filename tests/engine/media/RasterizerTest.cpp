@@ -211,6 +211,19 @@ TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
     EXPECT_TRUE(near(pixel(frame, 40 + 1, 35 + 1), BACKGROUND, 0)); // the transparent margin
 }
 
+TEST_F(RasterizerTest, APictureFarLargerThanTheScreenFillsItWithOneTexel) {
+    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
+    renderer->beginFrame(BACKGROUND);
+    renderer->drawQuad(picture(atlas), place(80, 60, 3e8f, 3e8f, 10));
+    renderer->endFrame();
+    Image frame;
+    ASSERT_TRUE(renderer->readPixels(frame));
+    const Color4B centre = pixel(frame, 0, 0);
+    EXPECT_FALSE(near(centre, BACKGROUND, 8));
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) ASSERT_TRUE(near(pixel(frame, x, y), centre, 0)) << x << "," << y;
+}
+
 TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
     auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
     renderer->beginFrame(BACKGROUND);
