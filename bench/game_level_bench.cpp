@@ -79,23 +79,27 @@ std::vector<char> readFile(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Reads one atlas texture and inflates it; empty when the file is too short.
+std::vector<unsigned char> inflateAtlasTexture(const char* plist) {
+    std::string name = plist;
+    name = name.substr(0, name.size() - 6) + ".pvr.ccz";
+    std::vector<char> file = readFile(resourcesDir() + "/" + name);
+    if (file.size() < 16) return {};
+    // CCZ header: 16 bytes, the inflated length big-endian at 12.
+    const auto* h = reinterpret_cast<const unsigned char*>(file.data());
+    uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
+    std::vector<unsigned char> out(length);
+    uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
+    out.resize(length);
+    return out;
+}
+
 // Read and inflate the five atlas textures, one after the other: the floor
 // a single-threaded loader cannot go under. Returns ms; bytes = inflated size.
 double bareInflateMs(std::size_t& bytes) {
     auto start = Clock::now();
     bytes = 0;
-    for (const char* plist : GameApplication::kAtlases) {
-        std::string name = plist;
-        name = name.substr(0, name.size() - 6) + ".pvr.ccz";
-        std::vector<char> file = readFile(resourcesDir() + "/" + name);
-        if (file.size() < 16) continue;
-        // CCZ header: 16 bytes, the inflated length big-endian at 12.
-        const auto* h = reinterpret_cast<const unsigned char*>(file.data());
-        uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
-        std::vector<unsigned char> out(length);
-        uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
-        bytes += length;
-    }
+    for (const char* plist : GameApplication::kAtlases) bytes += inflateAtlasTexture(plist).size();
     return msSince(start);
 }
 
@@ -103,20 +107,14 @@ double bareInflateMs(std::size_t& bytes) {
 std::size_t decodedTextureBytes() {
     std::size_t bytes = 0;
     for (const char* plist : GameApplication::kAtlases) {
-        std::string name = plist;
-        name = name.substr(0, name.size() - 6) + ".pvr.ccz";
-        std::vector<char> file = readFile(resourcesDir() + "/" + name);
-        if (file.size() < 16) continue;
-        const auto* h = reinterpret_cast<const unsigned char*>(file.data());
-        uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
-        std::vector<unsigned char> out(length);
-        uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
+        const std::vector<unsigned char> out = inflateAtlasTexture(plist);
+        if (out.size() < 32) continue;
         // PVR v3 header: height at 24, width at 28 (little-endian).
         auto le = [&](std::size_t at) {
             return std::uint32_t(out[at]) | std::uint32_t(out[at + 1]) << 8 | std::uint32_t(out[at + 2]) << 16 |
                    std::uint32_t(out[at + 3]) << 24;
         };
-        if (length >= 32) bytes += std::size_t(le(24)) * le(28) * 4;
+        bytes += std::size_t(le(24)) * le(28) * 4;
     }
     return bytes + 960u * 640u * 4u; // the splash picture, at most the design size
 }
