@@ -135,15 +135,24 @@ const Case CASES[] = {
      }},
 };
 
-Image drawWith(bool rasterizer, const Case& c, Texture* atlas) {
+// One frame over the background, drawn by the rasterizer or by SDL.
+Image drawFrame(const std::function<void(Renderer&)>& draw, bool rasterizer = true) {
     auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT, rasterizer);
     EXPECT_EQ(renderer->drawsWithRasterizer(), rasterizer);
     renderer->beginFrame(BACKGROUND);
-    c.draw(*renderer, atlas);
+    draw(*renderer);
     renderer->endFrame();
     Image frame;
     EXPECT_TRUE(renderer->readPixels(frame));
     return frame;
+}
+
+// Whether every pixel of the frame is exactly this colour.
+bool allPixelsAre(const Image& frame, const Color4B& colour) {
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (!near(pixel(frame, x, y), colour, 0)) return false;
+    return true;
 }
 
 int channelDistance(const Color4B& a, const Color4B& b) {
@@ -176,8 +185,9 @@ protected:
 TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
-        const Image ours = drawWith(true, c, atlas);
-        const Image sdl = drawWith(false, c, atlas);
+        const auto draw = [&](Renderer& r) { c.draw(r, atlas); };
+        const Image ours = drawFrame(draw);
+        const Image sdl = drawFrame(draw, false);
         int drawn = 0, bled = 0;
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x) {
@@ -194,12 +204,7 @@ TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
 
 TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
     // A picture at whole pixels and its own size lands texel for texel.
-    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
-    renderer->beginFrame(BACKGROUND);
-    renderer->drawQuad(picture(atlas), place(60, 50, 1, 1, 0));
-    renderer->endFrame();
-    Image frame;
-    ASSERT_TRUE(renderer->readPixels(frame));
+    const Image frame = drawFrame([&](Renderer& r) { r.drawQuad(picture(atlas), place(60, 50, 1, 1, 0)); });
     // The picture's top left texel lands at (40, 35); its opaque part starts 3 texels in.
     const Image& texels = atlas->getImage();
     for (int y = 3; y < 27; y += 5)
@@ -212,32 +217,22 @@ TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
 }
 
 TEST_F(RasterizerTest, APictureFarLargerThanTheScreenFillsItWithOneTexel) {
-    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
-    renderer->beginFrame(BACKGROUND);
-    renderer->drawQuad(picture(atlas), place(80, 60, 3e8f, 3e8f, 10));
-    renderer->endFrame();
-    Image frame;
-    ASSERT_TRUE(renderer->readPixels(frame));
+    const Image frame = drawFrame([&](Renderer& r) { r.drawQuad(picture(atlas), place(80, 60, 3e8f, 3e8f, 10)); });
     const Color4B centre = pixel(frame, 0, 0);
     EXPECT_FALSE(near(centre, BACKGROUND, 8));
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x) ASSERT_TRUE(near(pixel(frame, x, y), centre, 0)) << x << "," << y;
+    EXPECT_TRUE(allPixelsAre(frame, centre));
 }
 
 TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
-    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
-    renderer->beginFrame(BACKGROUND);
-    Quad q = picture(atlas);
-    renderer->drawQuad(q, place(80, 60, 0, 1, 0));                          // no width
-    renderer->drawQuad(q, AffineTransform{NAN, 0, 0, 1, 80, 60});            // not a number
-    q.source = Rect(50, 50, 40, 30);                                         // reaches outside the texture
-    renderer->drawQuad(q, place(80, 60, 1, 1, 0));
-    renderer->fillRect(Rect(0, 0, 10, 0), place(80, 60, 1, 1, 0), Color4B{255, 0, 0, 255}, BlendMode::ALPHA);
-    renderer->endFrame();
-    Image frame;
-    ASSERT_TRUE(renderer->readPixels(frame));
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x) ASSERT_TRUE(near(pixel(frame, x, y), BACKGROUND, 0)) << x << "," << y;
+    const Image frame = drawFrame([&](Renderer& r) {
+        Quad q = picture(atlas);
+        r.drawQuad(q, place(80, 60, 0, 1, 0));               // no width
+        r.drawQuad(q, AffineTransform{NAN, 0, 0, 1, 80, 60}); // not a number
+        q.source = Rect(50, 50, 40, 30);                      // reaches outside the texture
+        r.drawQuad(q, place(80, 60, 1, 1, 0));
+        r.fillRect(Rect(0, 0, 10, 0), place(80, 60, 1, 1, 0), Color4B{255, 0, 0, 255}, BlendMode::ALPHA);
+    });
+    EXPECT_TRUE(allPixelsAre(frame, BACKGROUND));
 }
 
 } // namespace
