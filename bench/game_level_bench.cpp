@@ -9,6 +9,8 @@
 //
 //   bench_game_level [runs] [ten]   (default 1 run of each timed process; "ten"
 //   adds the ten-level memory run, about ten minutes with drawing)
+//   bench_game_level trace          (only the in-process level, then where its
+//   frames allocated after the first 5 s)
 #include "CountingAllocator.h"
 #include "game_bench_support.h"
 
@@ -32,6 +34,8 @@ extern char** environ;
 using namespace gamebench;
 
 namespace {
+
+const double levelSeconds = 95; // the 90 s countdown and the report
 
 struct ProcessRun {
     double ms = 0;
@@ -119,15 +123,8 @@ std::size_t decodedTextureBytes() {
     return bytes + 960u * 640u * 4u; // the splash picture, at most the design size
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    const bool tenLevels = argc > 2 && std::string(argv[2]) == "ten";
-    const std::string dataDir = tempDataDir("level");
-    const std::string data = "--data-dir=" + dataDir;
-
+// The real binary, timed and measured from outside.
+void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     // Start-up: the process to its first presented frame (one frame of game time).
     std::size_t inflated = 0;
     double bare = 1e30;
@@ -138,7 +135,6 @@ int main(int argc, char** argv) {
                 launch / bare, launch, inflated, bare);
 
     // A whole level with the built-in player, drawing (the real binary).
-    const double levelSeconds = 95; // the 90 s countdown and the report
     ProcessRun level;
     double levelMs = bestOf(runs,
                             {"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after",
@@ -160,6 +156,19 @@ int main(int argc, char** argv) {
                     "vs %.1f MB (no growth = 1.00)\n",
                     double(ten.maxRssKb) / double(level.maxRssKb), ten.maxRssKb / 1024.0, level.maxRssKb / 1024.0);
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool trace = argc > 1 && std::string(argv[1]) == "trace";
+    const int runs = argc > 1 && !trace ? std::max(1, std::atoi(argv[1])) : 1;
+    const bool tenLevels = argc > 2 && std::string(argv[2]) == "ten";
+    const std::string dataDir = tempDataDir("level");
+    const std::string data = "--data-dir=" + dataDir;
+    if (!trace) timeWholeProcesses(runs, tenLevels, data);
+
 
     // In this process: the level without drawing, and its allocations.
     GameApplication app;
@@ -177,6 +186,7 @@ int main(int argc, char** argv) {
         const std::size_t before = benchsupport::heapAllocations();
         director->mainLoopStep();
         if (i < settle) continue;
+        if (i == settle && trace) benchsupport::traceAllocations(true);
         const std::size_t made = benchsupport::heapAllocations() - before;
         allocatedTotal += made;
         allocatedFrames += made != 0;
@@ -189,6 +199,7 @@ int main(int argc, char** argv) {
     std::printf("%.3f  share of frames that allocate after the first 5 s of a level with the built-in player: %zu of "
                 "%d frames, %.2f allocations a frame on average, at most %zu in one (spawns, shots, labels)\n",
                 double(allocatedFrames) / counted, allocatedFrames, counted, double(allocatedTotal) / counted, worst);
+    if (trace) benchsupport::printAllocationSites(stdout, 60);
     player.stop();
     director->reset();
     std::error_code ec;

@@ -128,30 +128,35 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
     if (!enabled_) return;
     if (phase == TouchPhase::BEGAN) {
         // A second "down" for a finger that is already down ends the first.
-        if (touches_.count(touchId)) dispatchTouch(TouchPhase::CANCELLED, touchId, location);
-        RefPtr<Touch> touch(Touch::create(touchId));
-        touch->setTouchInfo(touchId, location);
-        ActiveTouch active;
-        active.touch = touch;
+        if (findDown(touchId)) dispatchTouch(TouchPhase::CANCELLED, touchId, location);
+        // Handlers may press other fingers and so grow the slots: keep the index.
+        const std::size_t slot = takeFreeSlot();
+        touches_[slot].id = touchId;
+        const RefPtr<Touch> touch = touches_[slot].touch;
+        touch->begin(touchId, location);
         Scratch<RefPtr<EventListenerTouchOneByOne>> order(touchOrder_, dispatching_);
         ordered(touchListeners_, order.list());
         for (const auto& l : order.list()) {
             if (!l->enabled_ || !listening(l->node_) || !l->onTouchBegan) continue;
             if (l->onTouchBegan(touch.get())) {
-                active.claimedBy.push_back(l);
+                touches_[slot].claimedBy.push_back(l);
                 if (l->swallow_) break;
             }
         }
-        if (!active.claimedBy.empty()) touches_[touchId] = std::move(active);
+        ActiveTouch& active = touches_[slot];
+        active.state = active.claimedBy.empty() ? ActiveTouch::State::FREE : ActiveTouch::State::DOWN;
         return;
     }
-    auto it = touches_.find(touchId);
-    if (it == touches_.end()) return;
+    ActiveTouch* active = findDown(touchId);
+    if (!active) return;
     // Handlers may start or end touches: work from copies.
-    const RefPtr<Touch> touch = it->second.touch;
+    const RefPtr<Touch> touch = active->touch;
     Scratch<RefPtr<EventListenerTouchOneByOne>> claimed(claimedCopy_, dispatching_);
-    claimed.list().assign(it->second.claimedBy.begin(), it->second.claimedBy.end());
-    if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(it);
+    claimed.list().assign(active->claimedBy.begin(), active->claimedBy.end());
+    if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) {
+        active->state = ActiveTouch::State::FREE;
+        active->claimedBy.clear();
+    }
     touch->setTouchInfo(touchId, location);
     for (const auto& l : claimed.list()) {
         if (!l->node_ || !l->node_->isRunning()) continue;
@@ -162,6 +167,24 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         case TouchPhase::BEGAN: break;
         }
     }
+}
+
+EventDispatcher::ActiveTouch* EventDispatcher::findDown(int touchId) {
+    for (ActiveTouch& t : touches_)
+        if (t.state == ActiveTouch::State::DOWN && t.id == touchId) return &t;
+    return nullptr;
+}
+
+std::size_t EventDispatcher::takeFreeSlot() {
+    std::size_t slot = 0;
+    while (slot < touches_.size() && touches_[slot].state != ActiveTouch::State::FREE) ++slot;
+    if (slot == touches_.size()) touches_.emplace_back();
+    ActiveTouch& t = touches_[slot];
+    t.state = ActiveTouch::State::BEGINNING;
+    t.claimedBy.clear();
+    // A handler that kept the last press's touch keeps it as it was.
+    if (!t.touch || t.touch->getReferenceCount() > 1) t.touch = Touch::create(0);
+    return slot;
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
@@ -176,13 +199,14 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
 }
 
 void EventDispatcher::cancelAllTouches() {
-    std::vector<int> ids;
-    for (const auto& entry : touches_) ids.push_back(entry.first);
     const bool wasEnabled = enabled_;
     enabled_ = true;
-    for (int id : ids) {
-        auto it = touches_.find(id);
-        if (it != touches_.end()) dispatchTouch(TouchPhase::CANCELLED, id, it->second.touch->getLocation());
+    // Handlers may add slots; those are new fingers, not ours to cancel.
+    const std::size_t count = touches_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (touches_[i].state != ActiveTouch::State::DOWN) continue;
+        const Vec2 at = touches_[i].touch->getLocation();
+        dispatchTouch(TouchPhase::CANCELLED, touches_[i].id, at);
     }
     enabled_ = wasEnabled;
 }

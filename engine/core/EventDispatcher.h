@@ -11,7 +11,6 @@
 #include "engine/base/Types.h"
 #include "engine/core/Touch.h"
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace engine {
@@ -81,10 +80,17 @@ public:
     std::size_t listenerCount() const { return touchListeners_.size() + keyListeners_.size(); }
 
 private:
+    // A finger's slot. Slots, their touches and their lists are kept when
+    // the finger lifts and used for the next press, so a tap allocates nothing.
     struct ActiveTouch {
+        enum class State { FREE, BEGINNING, DOWN };
+        State state = State::FREE;
+        int id = 0;
         RefPtr<Touch> touch;
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimedBy;
     };
+    ActiveTouch* findDown(int touchId);
+    std::size_t takeFreeSlot();
     // The listeners whose nodes are in the running scene, topmost node
     // first (listeners of one node in the order they were added), into out.
     template <class L>
@@ -102,7 +108,7 @@ private:
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> touchListeners_;
     std::vector<RefPtr<EventListenerKeyboard>> keyListeners_;
-    std::map<int, ActiveTouch> touches_;
+    std::vector<ActiveTouch> touches_;
     bool enabled_ = true;
 };
 

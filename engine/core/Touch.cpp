@@ -18,6 +18,11 @@ Vec2 Touch::getPreviousLocation() const { return previous_; }
 Vec2 Touch::getStartLocation() const { return start_; }
 Vec2 Touch::getDelta() const { return location_ - previous_; }
 
+void Touch::begin(int id, const Vec2& location) {
+    started_ = false;
+    setTouchInfo(id, location);
+}
+
 void Touch::setTouchInfo(int id, const Vec2& location) {
     id_ = id;
     previous_ = started_ ? location_ : location;

@@ -16,7 +16,9 @@ public:
     Vec2 getStartLocation() const;
     Vec2 getDelta() const;
 
-    // Set by the dispatcher.
+    // Set by the dispatcher. begin() starts a new finger's touch afresh, so
+    // the dispatcher can use one Touch for many presses.
+    void begin(int id, const Vec2& location);
     void setTouchInfo(int id, const Vec2& location);
     void setStartLocation(const Vec2& location);
 

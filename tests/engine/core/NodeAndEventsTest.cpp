@@ -108,6 +108,38 @@ TEST_F(NodeAndEventsTest, TouchesGoTopmostFirstAndSwallowingStopsThem) {
     EXPECT_EQ(seen, (std::vector<std::string>{"bottom.began"}));
 }
 
+TEST_F(NodeAndEventsTest, EachPressStartsAFreshTouchAndAKeptTouchStaysAsItWas) {
+    Scene* scene = runScene();
+    std::vector<RefPtr<Touch>> began;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t) {
+        began.emplace_back(t); // keeps the touch past its end
+        return true;
+    };
+    director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    EventDispatcher& events = *director().getEventDispatcher();
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(10, 10));
+    events.dispatchTouch(TouchPhase::BEGAN, 1, Vec2(50, 50)); // a second finger
+    events.dispatchTouch(TouchPhase::MOVED, 0, Vec2(20, 10));
+    events.dispatchTouch(TouchPhase::ENDED, 0, Vec2(30, 10));
+    events.dispatchTouch(TouchPhase::ENDED, 1, Vec2(60, 50));
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(100, 100));
+    ASSERT_EQ(began.size(), 3u);
+    EXPECT_EQ(began[0]->getLocation(), Vec2(30, 10));
+    EXPECT_EQ(began[0]->getStartLocation(), Vec2(10, 10));
+    EXPECT_EQ(began[1]->getLocation(), Vec2(60, 50));
+    EXPECT_NE(began[2].get(), began[0].get());
+    EXPECT_EQ(began[2]->getStartLocation(), Vec2(100, 100));
+    EXPECT_EQ(began[2]->getDelta(), Vec2(0, 0));
+    // A touch nobody kept is used again, and starts afresh.
+    began.clear();
+    events.dispatchTouch(TouchPhase::ENDED, 0, Vec2(100, 100));
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(5, 5));
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_EQ(began[0]->getStartLocation(), Vec2(5, 5));
+    EXPECT_EQ(began[0]->getPreviousLocation(), Vec2(5, 5));
+}
+
 TEST_F(NodeAndEventsTest, BackAndBackspaceReachKeyListenersOnRelease) {
     Scene* scene = runScene();
     std::vector<int> released;
