@@ -3,19 +3,23 @@
 #include "ChickenBuNhin.h"
 #include "ChickenEch.h"
 #include "ChickenFly.h"
+#include "ChickenManager.h"
 #include "ChickenKhoBau.h"
 #include "ChickenStand.h"
 #include "IceBall.h"
 #include "Thuyen.h"
 
 Chicken* Chicken::createChicken(ChickenType type, ChickenLevel level) {
-    Chicken* target = nullptr;
-    switch (type) {
+    ChickenManager* registry = ChickenManager::getInstance();
+    Chicken* target = registry->takeSpare(type);
+    switch (target ? ICE_BALL : type) { // a spare is ready: nothing to make
     case FLY:
         target = ChickenFly::create();
+        registry->keepSpare(target, FLY);
         break;
     case STAND:
         target = ChickenStand::create();
+        registry->keepSpare(target, STAND);
         break;
     case ECH:
         target = ChickenEch::create();
@@ -39,7 +43,7 @@ Chicken* Chicken::createChicken(ChickenType type, ChickenLevel level) {
         }
         break;
     case ICE_BALL:
-        target = IceBall::create();
+        if (!target) target = IceBall::create();
         break;
     case THUYEN:
         target = Thuyen::create();
@@ -125,4 +129,28 @@ void Chicken::fly() {
     default: // landscape targets start their own behaviour in init
         break;
     }
+}
+
+bool Chicken::startAfresh() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    if (isPaused()) resume();
+    setPosition(0, 0);
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    setScale(1.0f);
+    setRotation(0.0f);
+    setVisible(true);
+    setOpacity(255);
+    setColor(engine::Color3B::WHITE);
+    setFlippedX(false);
+    setFlippedY(false);
+    setBlendMode(engine::BlendMode::ALPHA);
+    setLocalZOrder(0);
+    setTag(INVALID_TAG);
+    typeChicken = FLY;
+    levelChicken = FAR;
+    speedChicken = 0;
+    scoreChicken = 0;
+    textChicken.clear();
+    return init();
 }

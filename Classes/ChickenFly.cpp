@@ -17,21 +17,53 @@ namespace {
 
 int randomInt(int low, int high) { return engine::Random::intInRange(low, high); }
 
-} // namespace
-
-ChickenFly* ChickenFly::create() { return createKind<ChickenFly>(); }
-
-bool ChickenFly::init() {
-    if (!initWithSpriteFrameName("SpriteChicken1.png")) return false;
-    setType(FLY);
-    // Every chicken flaps through the same frames.
+SharedAnimation& flapAnimation() {
     static SharedAnimation* flap = [] {
         std::vector<std::string> names;
         for (int i = 1; i <= 13; ++i) names.push_back("SpriteChicken" + std::to_string(i) + ".png");
         return new SharedAnimation(std::move(names), 0.1f, 1);
     }();
-    runAction(engine::RepeatForever::create(engine::Animate::create(flap->get())));
+    return *flap;
+}
+
+SharedAnimation& hangingAnimation() {
+    static SharedAnimation* frames = new SharedAnimation(
+        {"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1);
+    return *frames;
+}
+
+SharedAnimation& flutteringAnimation() {
+    static SharedAnimation* frames = new SharedAnimation({"chickenDie5.png", "chickenDie6.png"}, 0.1f, 1);
+    return *frames;
+}
+
+} // namespace
+
+ChickenFly* ChickenFly::create() { return createKind<ChickenFly>(); }
+
+bool ChickenFly::init() {
+    static const std::string firstFrame = "SpriteChicken1.png";
+    if (!initWithSpriteFrameName(firstFrame)) return false;
+    setType(FLY);
+    keepActions();
+    runAction(flapping.get());
     return true;
+}
+
+// All made when the chicken is, so that neither its flights nor its fall
+// allocate later in play.
+void ChickenFly::keepActions() {
+    // Every chicken flaps through the same frames.
+    flapAnimation().keep(flapping);
+    for (engine::RefPtr<engine::MoveTo>& move : legs)
+        if (!move) move = engine::MoveTo::create(0.0f, engine::Vec2());
+    if (!oneLeg) oneLeg = engine::Sequence::create({legs[0].get(), actionRemoveChicken()});
+    if (!twoLegs) twoLegs = engine::Sequence::create({legs[0].get(), legs[1].get(), actionRemoveChicken()});
+    flutteringAnimation().keep(fluttering);
+    if (!fading) fading = engine::FadeTo::create(0.0f, 100);
+    if (!falling) falling = engine::MoveTo::create(0.0f, engine::Vec2());
+    if (hangingAnimation().keep(hanging) || !dying)
+        dying = engine::Sequence::create({hanging.get(), falling.get(), actionRemoveChicken()});
 }
 
 int ChickenFly::minPosY() const {
@@ -152,27 +184,40 @@ void ChickenFly::fly() {
     }
 }
 
-engine::FiniteTimeAction* ChickenFly::actionMoveTo(float x, float y) {
+float ChickenFly::secondsTo(float x, float y) const {
     const engine::Vec2& from = getPosition();
     double dx = double(x) - double(from.x);
     double dy = double(y) - double(from.y);
     float distance = float(std::sqrt(dx * dx + dy * dy));
     int speed = getSpeedChicken();
     // A chicken without speed (a picture) would never arrive; it gets there at once.
-    float duration = speed > 0 ? distance / float(speed) : 0.0f;
-    return engine::MoveTo::create(duration, engine::Vec2(x, y));
+    return speed > 0 ? distance / float(speed) : 0.0f;
+}
+
+engine::FiniteTimeAction* ChickenFly::actionMoveTo(float x, float y) {
+    return engine::MoveTo::create(secondsTo(x, y), engine::Vec2(x, y));
+}
+
+engine::Vec2 ChickenFly::exitLeft() {
+    int a = randomInt(0, 200);
+    int b = randomInt(0, 200);
+    return engine::Vec2(-getContentSize().width, getPositionY() + float(a - b));
+}
+
+engine::Vec2 ChickenFly::exitRight() {
+    int a = randomInt(0, 200);
+    int b = randomInt(0, 200);
+    return engine::Vec2(LANDSCAPE_WIDTH + getContentSize().width, getPositionY() + float(a - b));
 }
 
 engine::FiniteTimeAction* ChickenFly::actionMoveToLeft() {
-    int a = randomInt(0, 200);
-    int b = randomInt(0, 200);
-    return actionMoveTo(-getContentSize().width, getPositionY() + float(a - b));
+    const engine::Vec2 end = exitLeft();
+    return actionMoveTo(end.x, end.y);
 }
 
 engine::FiniteTimeAction* ChickenFly::actionMoveToRight() {
-    int a = randomInt(0, 200);
-    int b = randomInt(0, 200);
-    return actionMoveTo(LANDSCAPE_WIDTH + getContentSize().width, getPositionY() + float(a - b));
+    const engine::Vec2 end = exitRight();
+    return actionMoveTo(end.x, end.y);
 }
 
 engine::FiniteTimeAction* ChickenFly::actionRemoveChicken() {
@@ -182,41 +227,53 @@ engine::FiniteTimeAction* ChickenFly::actionRemoveChicken() {
     });
 }
 
-void ChickenFly::runPath(engine::FiniteTimeAction* move) {
-    runAction(engine::Sequence::create({move, actionRemoveChicken()}));
+void ChickenFly::setLeg(int index, const engine::Vec2& end) {
+    legs[index]->setDuration(secondsTo(end.x, end.y));
+    legs[index]->setEndPosition(end);
 }
 
-void ChickenFly::runPath(engine::FiniteTimeAction* first, engine::FiniteTimeAction* second) {
-    runAction(engine::Sequence::create({first, second, actionRemoveChicken()}));
+void ChickenFly::runPath(const engine::Vec2& end) {
+    keepActions();
+    setLeg(0, end);
+    runAction(oneLeg.get());
 }
 
-void ChickenFly::moveToLeft() { runPath(actionMoveToLeft()); }
+void ChickenFly::runPath(const engine::Vec2& first, const engine::Vec2& second) {
+    // Both legs are timed now, from the start point: the second leg's time is
+    // its distance from here, not from the end of the first.
+    keepActions();
+    setLeg(0, first);
+    setLeg(1, second);
+    runAction(twoLegs.get());
+}
+
+void ChickenFly::moveToLeft() { runPath(exitLeft()); }
 
 void ChickenFly::moveToRight() {
     setFlippedX(true);
-    runPath(actionMoveToRight());
+    runPath(exitRight());
 }
 
 void ChickenFly::moveUpLeft() {
     int d = 1000 + randomInt(0, 1500);
-    runPath(actionMoveTo(getPositionX() - float(d), LANDSCAPE_HEIGHT + getContentSize().height / 2));
+    runPath(engine::Vec2(getPositionX() - float(d), LANDSCAPE_HEIGHT + getContentSize().height / 2));
 }
 
 void ChickenFly::moveUpRight() {
     int d = 1000 + randomInt(0, 1500);
     setFlippedX(true);
-    runPath(actionMoveTo(getPositionX() + float(d), LANDSCAPE_HEIGHT + getContentSize().height / 2));
+    runPath(engine::Vec2(getPositionX() + float(d), LANDSCAPE_HEIGHT + getContentSize().height / 2));
 }
 
 void ChickenFly::moveDownLeft() {
     int d = 1000 + randomInt(0, 1500);
-    runPath(actionMoveTo(getPositionX() - float(d), -getContentSize().height / 2));
+    runPath(engine::Vec2(getPositionX() - float(d), -getContentSize().height / 2));
 }
 
 void ChickenFly::moveDownRight() {
     int d = 1000 + randomInt(0, 1500);
     setFlippedX(true);
-    runPath(actionMoveTo(getPositionX() + float(d), -getContentSize().height / 2));
+    runPath(engine::Vec2(getPositionX() + float(d), -getContentSize().height / 2));
 }
 
 void ChickenFly::moveTwoLegs(bool toRight) {
@@ -225,14 +282,10 @@ void ChickenFly::moveTwoLegs(bool toRight) {
     int x1 = toRight ? int(x + 500 + float(p)) : int(x - 500 - float(p));
     int q = randomInt(0, 250);
     int y1 = std::min(minPosY() + q, 600);
-    // Both legs are timed now, from the start point: the second leg's time is
-    // its distance from here, not from the end of the first.
-    engine::FiniteTimeAction* first = actionMoveTo(float(x1), float(y1));
     int s = randomInt(0, 100);
     float endX = toRight ? LANDSCAPE_WIDTH + getContentSize().width : -getContentSize().width;
-    engine::FiniteTimeAction* second = actionMoveTo(endX, float(y1 + s));
     if (toRight) setFlippedX(true);
-    runPath(first, second);
+    runPath(engine::Vec2(float(x1), float(y1)), engine::Vec2(endX, float(y1 + s)));
 }
 
 void ChickenFly::moveUpAndLeft() { moveTwoLegs(false); }
@@ -241,11 +294,6 @@ void ChickenFly::moveDownAndLeft() { moveTwoLegs(false); }
 void ChickenFly::moveDownAndRight() { moveTwoLegs(true); }
 
 void ChickenFly::playDeathAnimation() {
-    static SharedAnimation* hanging = new SharedAnimation(
-        {"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1);
-    static SharedAnimation* fluttering = new SharedAnimation({"chickenDie5.png", "chickenDie6.png"}, 0.1f, 1);
-    engine::Animate* hang = engine::Animate::create(hanging->get());
-    engine::Animate* flutter = engine::Animate::create(fluttering->get());
     stopAllActions();
 
     const float x = getPositionX();
@@ -253,12 +301,17 @@ void ChickenFly::playDeathAnimation() {
     // Hit below the bottom edge: nothing left to fall, so it ends at once.
     const float fallSeconds = std::max(0.0f, y / 200.0f);
     const float fadeSeconds = std::max(0.0f, y / 150.0f);
-    engine::MoveTo* fall = engine::MoveTo::create(fallSeconds, engine::Vec2(x, -getBoundingBox().size.height / 2));
+    const engine::Vec2 ground(x, -getBoundingBox().size.height / 2);
+
+    keepActions();
+    fading->setDuration(fadeSeconds);
+    falling->setDuration(fallSeconds);
+    falling->setEndPosition(ground);
 
     // The hanging frames are started last so that on a shared beat they win.
-    runAction(engine::RepeatForever::create(flutter));
-    runAction(engine::FadeTo::create(fadeSeconds, 100));
-    runAction(engine::Sequence::create({hang, fall, actionRemoveChicken()}));
+    runAction(fluttering.get());
+    runAction(fading.get());
+    runAction(dying.get());
 
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);
 }

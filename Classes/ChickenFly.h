@@ -4,11 +4,10 @@
 // are in the landscape container (2880 x 640, origin bottom left); the frames
 // face left, so a chicken heading right is mirrored.
 #include "Chicken.h"
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animation.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
-
-namespace engine {
-class FiniteTimeAction;
-}
 
 class ChickenFly : public Chicken {
 public:
@@ -52,8 +51,28 @@ public:
     static constexpr float LANDSCAPE_HEIGHT = 640.0f;
 
 private:
+    // Flight time at the chicken's own speed from where it is now.
+    float secondsTo(float x, float y) const;
+    // Where the off-screen exits at each end lie: a random drift in height.
+    engine::Vec2 exitLeft();
+    engine::Vec2 exitRight();
     // The two-leg paths: into the band, then off one end.
     void moveTwoLegs(bool toRight);
-    void runPath(engine::FiniteTimeAction* move);
-    void runPath(engine::FiniteTimeAction* first, engine::FiniteTimeAction* second);
+    // Flies the chicken's kept path to one point or through two, timed from
+    // here, and lets it go at the end.
+    void runPath(const engine::Vec2& end);
+    void runPath(const engine::Vec2& first, const engine::Vec2& second);
+    void setLeg(int index, const engine::Vec2& end);
+    void keepActions();
+
+    // Every action of a flight and of a fall is made once with the chicken
+    // and run again, so a chicken that flies again allocates nothing.
+    engine::RefPtr<engine::RepeatForever> flapping;
+    engine::RefPtr<engine::MoveTo> legs[2];
+    engine::RefPtr<engine::Sequence> oneLeg, twoLegs;
+    engine::RefPtr<engine::Animate> hanging;
+    engine::RefPtr<engine::RepeatForever> fluttering;
+    engine::RefPtr<engine::FadeTo> fading;
+    engine::RefPtr<engine::MoveTo> falling;
+    engine::RefPtr<engine::Sequence> dying;
 };

@@ -1,5 +1,7 @@
 #include "ChickenManager.h"
 
+#include "ChickenFly.h"
+#include "ChickenStand.h"
 #include "SoundManager.h"
 
 #include <algorithm>
@@ -115,6 +117,49 @@ void ChickenManager::removeChicken(Chicken* chicken, DeathType type) {
     list->erase(at);
     // Last: the registry may hold the only reference to the target.
     vectorAll.erase(index);
+}
+
+Chicken* ChickenManager::takeSpare(Chicken::ChickenType type) {
+    for (std::size_t i = 0; i < spares.size(); ++i) {
+        Spare& spare = spares[i];
+        if (spare.type != type || spare.target->getReferenceCount() != 1) continue;
+        Chicken* target = spare.target.get();
+        if (!target->startAfresh()) {
+            // Its pictures are gone (a reloaded atlas without them): make no more of it.
+            spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+            return nullptr;
+        }
+        target->retain();
+        target->autorelease();
+        return target;
+    }
+    return nullptr;
+}
+
+void ChickenManager::keepSpare(Chicken* target, Chicken::ChickenType type) {
+    if (target) spares.push_back(Spare{type, engine::RefPtr<Chicken>(target)});
+}
+
+void ChickenManager::prepareSpares() {
+    // At most this many are alive at once in a level played well or badly.
+    constexpr int kFlying = 96;
+    constexpr int kStanding = 4;
+    auto made = [this](Chicken::ChickenType type) {
+        return std::count_if(spares.begin(), spares.end(), [type](const Spare& s) { return s.type == type; });
+    };
+    spares.reserve(kFlying + kStanding);
+    // Made and let go at once: each stays with the spares, free. A new one
+    // already runs its idle frames, which would hold on to it.
+    auto make = [this](Chicken* target, Chicken::ChickenType type) {
+        if (!target) return false;
+        target->stopAllActions();
+        keepSpare(target, type);
+        return true;
+    };
+    for (auto have = made(Chicken::FLY); have < kFlying; ++have)
+        if (!make(ChickenFly::create(), Chicken::FLY)) break;
+    for (auto have = made(Chicken::STAND); have < kStanding; ++have)
+        if (!make(ChickenStand::create(), Chicken::STAND)) break;
 }
 
 // A target already taken out still counts and sounds: the counter follows

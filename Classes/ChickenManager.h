@@ -3,6 +3,7 @@
 // and layer give the tap test its front-to-back order and let the pause panel
 // freeze every target; the counters tell the level report what was shot.
 #include "Chicken.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,20 @@ public:
     // test and the pause panel read it each frame without building a list;
     // a caller that adds or removes targets while walking it walks a copy.
     const engine::RefVector<Chicken>& getVectorChicken() const { return vectorAll; }
+
+    // Flying and standing chickens come and go all through play, so they are
+    // kept once made. A kept one that nothing else holds any more (it is out
+    // of the scene, the registry and every action) is set back to how a new
+    // one starts and used again: spawning allocates nothing once a level runs.
+    // Null when none of the kind is free (or the kind is not kept).
+    Chicken* takeSpare(Chicken::ChickenType type);
+    // Keeps a newly made target of a kept kind for later reuse.
+    void keepSpare(Chicken* target, Chicken::ChickenType type);
+    // Makes spares up front, as many as a busy level has alive at once, so
+    // the first minute of play does not allocate them one by one.
+    void prepareSpares();
+    // Lets every spare go (they hold their pictures).
+    void clearSpares() { spares.clear(); }
 
     // Read directly by the level report.
     std::int32_t countStand = 0;
@@ -55,4 +70,10 @@ private:
     List vectorNear;   // newest first
     List vectorStand;  // newest first
     engine::RefVector<Chicken> vectorAll;
+
+    struct Spare {
+        Chicken::ChickenType type;
+        engine::RefPtr<Chicken> target;
+    };
+    std::vector<Spare> spares;
 };

@@ -3,10 +3,9 @@
 // second and ducks away again. A hit gives seconds, not points (the play
 // layer reads its score as seconds).
 #include "Chicken.h"
-
-namespace engine {
-class FiniteTimeAction;
-}
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animation.h"
+#include "engine/base/RefPtr.h"
 
 class ChickenStand : public Chicken {
 public:
@@ -17,6 +16,8 @@ public:
     void fly();
     void playDeathAnimation();
 
+    // The rise and the sink from where the chicken is now: its own two moves,
+    // set up again on each call, as a chicken pops up once at a time.
     engine::FiniteTimeAction* moveUp();
     engine::FiniteTimeAction* moveDown();
     engine::FiniteTimeAction* actionRemoveChicken();
@@ -25,4 +26,15 @@ public:
 
     static constexpr float MOVE_SECONDS = 0.3f;
     static constexpr float STAND_SECONDS = 1.0f;
+
+private:
+    void keepActions();
+
+    // Made once with the chicken and run again, so one that pops up again
+    // allocates nothing.
+    engine::RefPtr<engine::RepeatForever> idling;
+    engine::RefPtr<engine::MoveTo> rising, sinking;
+    engine::RefPtr<engine::Sequence> standing;
+    engine::RefPtr<engine::Animate> dyingFrames;
+    engine::RefPtr<engine::Sequence> dying;
 };

@@ -103,6 +103,7 @@ void GameScene::createScrollView() {
 
 void GameScene::createBackground() {
     ChickenManager::getInstance()->clearChicken();
+    ChickenManager::getInstance()->prepareSpares();
     bonusSecond = engine::Random::intInRange(50, 80);
     BackgroundManager::getInstance()->setupBackground(scrollView);
 }

@@ -5,6 +5,7 @@
 // It is built again whenever a frame it names is no longer the one in the
 // sprite frame cache, or was missing (so a missing frame is still reported
 // each time, as a freshly built animation would).
+#include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/RefPtr.h"
 
@@ -21,6 +22,13 @@ public:
 
     // The animation, ready for an Animate (null only when memory runs out).
     engine::Animation* get();
+
+    // A target's own action that shows this animation once, or over and over:
+    // made on first use and again whenever the animation was built again, so
+    // a target that runs it each time allocates nothing. True when it was
+    // (re)made, so that a sequence holding it is made again too.
+    bool keep(engine::RefPtr<engine::Animate>& kept);
+    bool keep(engine::RefPtr<engine::RepeatForever>& kept);
 
 private:
     bool upToDate() const;

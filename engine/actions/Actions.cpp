@@ -173,6 +173,9 @@ Sequence* Sequence::reverse() const {
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    float total = 0.0f;
+    for (FiniteTimeAction* a : actions_) total += a->getDuration();
+    duration_ = total;
     current_ = 0;
     childRunning_ = false;
     leftover_ = 0.0f;

@@ -22,6 +22,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Vec2 getEndPosition() const { return end_; }
+    // For a move that is kept and run again: where its next run ends.
+    void setEndPosition(const Vec2& position) { end_ = position; }
 
 private:
     Vec2 end_, start_, delta_;
@@ -73,6 +75,8 @@ public:
 };
 
 // Runs its actions one after the other; time left over by one goes to the next.
+// A sequence is as long as its actions are when it starts, so one that is
+// kept can run again after the lengths of its actions were changed.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);

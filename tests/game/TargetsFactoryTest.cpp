@@ -85,6 +85,83 @@ TEST_F(TargetsFactoryTest, BuildsEveryKindInEveryLayerAsTabled) {
     }
 }
 
+// All a player or the hit test could tell apart between two targets.
+std::string describe(const Chicken& c) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "at %.2f,%.2f anchor %.2f,%.2f scale %.3f,%.3f turn %.1f size %.1fx%.1f visible %d opacity %d "
+                  "colour %d,%d,%d flipped %d,%d blend %d z %d tag %d name '%s' paused %d frame %s parent %p "
+                  "actions %zu type %d level %d speed %d score %d text '%s'",
+                  c.getPositionX(), c.getPositionY(), c.getAnchorPoint().x, c.getAnchorPoint().y, c.getScaleX(),
+                  c.getScaleY(), c.getRotation(), c.getContentSize().width, c.getContentSize().height, c.isVisible(),
+                  c.getOpacity(), c.getColor().r, c.getColor().g, c.getColor().b, c.isFlippedX(), c.isFlippedY(),
+                  int(c.getBlendMode()), c.getLocalZOrder(), c.getTag(), c.getName().c_str(), c.isPaused(),
+                  c.getSpriteFrameName().c_str(), static_cast<void*>(c.getParent()), c.getNumberOfRunningActions(),
+                  c.getType(), c.getLevel(), c.getSpeedChicken(), c.getScoreChicken(), c.getTextChicken().c_str());
+    return text;
+}
+
+TEST_F(TargetsFactoryTest, AChickenThatLeftPlayComesBackExactlyAsANewOne) {
+    struct Life {
+        CT type;
+        CL level;
+        CL nextLevel;
+        bool shot;
+    };
+    const Life lives[] = {
+        {Chicken::FLY, Chicken::NEAR, Chicken::NEAR, true},
+        {Chicken::FLY, Chicken::FAR, Chicken::MIDDLE, false},
+        {Chicken::STAND, Chicken::NEAR, Chicken::NEAR, true},
+        {Chicken::STAND, Chicken::NEAR, Chicken::FAR, false},
+    };
+    ChickenManager* registry = ChickenManager::getInstance();
+    for (const Life& life : lives) {
+        SCOPED_TRACE(std::to_string(life.type) + (life.shot ? " shot" : " escaped"));
+        registry->clearSpares();
+        std::string fresh;
+        {
+            engine::RefPtr<Chicken> reference = Chicken::createChicken(life.type, life.nextLevel);
+            ASSERT_TRUE(reference);
+            fresh = describe(*reference);
+        }
+        registry->clearSpares();
+        Chicken* first = Chicken::createChicken(life.type, life.level);
+        ASSERT_TRUE(first);
+        // A whole life: it flies (a chicken heading right is mirrored), the
+        // pause panel freezes it with every target, then it is shot or gets away.
+        registry->addChicken(first);
+        stage.landscape()->addChild(first, 5);
+        first->fly();
+        first->setTag(42);
+        first->setColor(engine::Color3B(10, 20, 30));
+        first->setFlippedX(true);
+        stage.advance(0.5);
+        first->pause();
+        stage.frames(3);
+        if (life.shot) {
+            first->resume();
+            first->playDeathAnimation();
+        } else {
+            registry->removeChicken(first, ChickenManager::ESCAPED);
+            first->removeFromParent();
+        }
+        ASSERT_GE(stage.advanceUntil([&] { return !first->getParent(); }, 30), 0);
+        stage.frames(1); // the frame's autorelease lets go
+
+        Chicken* again = Chicken::createChicken(life.type, life.nextLevel);
+        ASSERT_EQ(again, first) << "the one that left is used again";
+        EXPECT_EQ(describe(*again), fresh);
+        // And it flies again like a new one.
+        registry->addChicken(again);
+        stage.landscape()->addChild(again, 5);
+        const engine::Vec2 start = (again->fly(), again->getPosition());
+        stage.advance(0.25);
+        EXPECT_NE(again->getPosition(), start);
+        registry->removeChicken(again, ChickenManager::ESCAPED);
+        again->removeFromParent();
+    }
+}
+
 TEST_F(TargetsFactoryTest, AnUnknownTypeGivesNoTarget) {
     EXPECT_EQ(Chicken::createChicken(static_cast<CT>(7), Chicken::NEAR), nullptr);
     EXPECT_EQ(Chicken::createChicken(static_cast<CT>(-1), Chicken::FAR), nullptr);

@@ -180,6 +180,30 @@ TEST_F(ActionsTest, CallbackThatStopsItsOwnSequenceEndsIt) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, AKeptSequenceRunsAgainWithTheNewLengthAndEndOfItsMove) {
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    int arrived = 0;
+    RefPtr<MoveTo> move(MoveTo::create(0.5f, Vec2(30, 0)));
+    RefPtr<Sequence> trip(Sequence::create({move.get(), CallFunc::create([&arrived] { ++arrived; })}));
+    node->runAction(trip.get());
+    step(30);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(node->getPosition(), Vec2(30, 0));
+    // Twice as long now, and somewhere else: the call comes when the new move ends.
+    move->setDuration(1.0f);
+    move->setEndPosition(Vec2(30, 60));
+    node->runAction(trip.get());
+    step(30);
+    EXPECT_NEAR(node->getPositionY(), 30, 1e-3f);
+    EXPECT_EQ(arrived, 1);
+    step(30);
+    EXPECT_EQ(node->getPosition(), Vec2(30, 60));
+    EXPECT_EQ(arrived, 2);
+    EXPECT_FLOAT_EQ(trip->getDuration(), 1.0f);
+}
+
 TEST_F(ActionsTest, ReverseAndCloneOfAMoveSequence) {
     Scene* scene = runScene();
     Node* node = Node::create();
