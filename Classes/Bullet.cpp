@@ -20,20 +20,33 @@ Bullet* Bullet::create() {
     return nullptr;
 }
 
-bool Bullet::init() { return initWithSpriteFrameName(kIdleFrame); }
+namespace {
+
+// The idle frame first, then the tumbling frames counted down; the same for
+// every shot.
+SharedAnimation& tumbling() {
+    static SharedAnimation* frames = [] {
+        std::vector<std::string> names{Bullet::kIdleFrame};
+        for (int i = 16; i >= 2; --i) names.push_back("Dan" + std::to_string(i) + ".png");
+        return new SharedAnimation(std::move(names), 0.04f);
+    }();
+    return *frames;
+}
+
+} // namespace
+
+bool Bullet::init() {
+    if (!initWithSpriteFrameName(kIdleFrame)) return false;
+    // Ready before the first shot, which may come at any time in play.
+    makeFlight(tumbling().get());
+    return true;
+}
 
 void Bullet::playDeathAnimate() {
     if (isDying) return;
     isDying = true;
 
-    // The idle frame first, then the tumbling frames counted down; the same
-    // for every shot.
-    static SharedAnimation* tumbling = [] {
-        std::vector<std::string> names{kIdleFrame};
-        for (int i = 16; i >= 2; --i) names.push_back("Dan" + std::to_string(i) + ".png");
-        return new SharedAnimation(std::move(names), 0.04f);
-    }();
-    auto* animation = tumbling->get();
+    auto* animation = tumbling().get();
     const bool ended = fade && !fade->getTarget() && !drift->getTarget() && !tumble->getTarget();
     if (!ended || tumbleFrames != animation) makeFlight(animation);
 

@@ -25,8 +25,8 @@ protected:
     Bullet() = default;
 
 private:
-    // The flight of a shell, made on its first shot and run again by the next
-    // ones (each has ended by then), so that firing allocates nothing.
+    // The flight of a shell, made with the icon and run again by every shot
+    // (each has ended by then), so that firing allocates nothing.
     void makeFlight(engine::Animation* animation);
 
     bool isDying = false;

@@ -18,15 +18,21 @@ ButtonReload* ButtonReload::create() {
 bool ButtonReload::init() {
     if (!engine::Button::init(kNormalImage, "", "", TextureResType::PLIST)) return false;
     setScale(1.3f);
+    blinking = makeBlinking();
     return true;
 }
 
-void ButtonReload::playOutOfBullet() {
+engine::Action* ButtonReload::makeBlinking() {
     auto* normal = engine::CallFunc::create([this] { loadTextureNormal(kNormalImage, TextureResType::PLIST); });
     auto* blink = engine::CallFunc::create([this] { loadTextureNormal(kBlinkImage, TextureResType::PLIST); });
     auto* delay = engine::DelayTime::create(0.1f);
     // Every blink ends on the normal picture, so overlapping blinks never
     // leave the button lit.
-    runAction(engine::Repeat::create(engine::Sequence::create({blink, delay, normal, delay->clone()}), 3));
+    return engine::Repeat::create(engine::Sequence::create({blink, delay, normal, delay->clone()}), 3);
+}
+
+void ButtonReload::playOutOfBullet() {
+    if (!blinking || blinking->getTarget()) blinking = makeBlinking();
+    runAction(blinking.get());
     SoundManager::playShootEmpty();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The reload button of a level. With an empty gun it blinks and clicks, so
 // the player's eye goes to it.
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
 
 class ButtonReload : public engine::Button {
@@ -17,4 +19,10 @@ public:
 
 protected:
     ButtonReload() = default;
+
+private:
+    engine::Action* makeBlinking();
+    // Made once and run on every empty shot; a blink that starts while one is
+    // still on gets one of its own.
+    engine::RefPtr<engine::Action> blinking;
 };

@@ -9,53 +9,50 @@
 #include "IceBall.h"
 #include "Thuyen.h"
 
+namespace {
+
+// A new target of the kind, or null for a type that names no kind.
+Chicken* makeKind(Chicken::ChickenType type) {
+    switch (type) {
+    case Chicken::FLY: return ChickenFly::create();
+    case Chicken::STAND: return ChickenStand::create();
+    case Chicken::ECH: return ChickenEch::create();
+    case Chicken::KHO_BAU: return ChickenKhoBau::create();
+    case Chicken::BU_NHIN: return ChickenBuNhin::create();
+    case Chicken::ICE_BALL: return IceBall::create();
+    case Chicken::THUYEN: return Thuyen::create();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 Chicken* Chicken::createChicken(ChickenType type, ChickenLevel level) {
     ChickenManager* registry = ChickenManager::getInstance();
     Chicken* target = registry->takeSpare(type);
-    switch (target ? ICE_BALL : type) { // a spare is ready: nothing to make
-    case FLY:
-        target = ChickenFly::create();
-        registry->keepSpare(target, FLY);
-        break;
-    case STAND:
-        target = ChickenStand::create();
-        registry->keepSpare(target, STAND);
-        break;
-    case ECH:
-        target = ChickenEch::create();
-        if (target) {
-            target->setScoreChicken(50);
-            target->setTextChicken("+50");
-        }
-        break;
-    case KHO_BAU:
-        target = ChickenKhoBau::create();
-        if (target) {
-            target->setScoreChicken(50);
-            target->setTextChicken("+50");
-        }
-        break;
-    case BU_NHIN:
-        target = ChickenBuNhin::create();
-        if (target) {
-            target->setScoreChicken(-50);
-            target->setTextChicken("-50");
-        }
-        break;
-    case ICE_BALL:
-        if (!target) target = IceBall::create();
-        break;
-    case THUYEN:
-        target = Thuyen::create();
-        if (target) {
-            target->setScoreChicken(-50);
-            target->setTextChicken("-50");
-        }
-        break;
+    if (!target) {
+        target = makeKind(type);
+        // The fire ball carries its flames as a child: it is not made again.
+        if (target && type != ICE_BALL) registry->keepSpare(target, type);
     }
     // A kind whose picture is missing, or a type that names no kind, yields no
     // target at all rather than a half-built one; callers skip a null target.
     if (!target) return nullptr;
+
+    switch (type) {
+    case ECH:
+    case KHO_BAU:
+        target->setScoreChicken(50);
+        target->setTextChicken("+50");
+        break;
+    case BU_NHIN:
+    case THUYEN:
+        target->setScoreChicken(-50);
+        target->setTextChicken("-50");
+        break;
+    default:
+        break;
+    }
 
     // The layer comes last and so wins over the kind's own score and text.
     switch (level) {

@@ -12,6 +12,11 @@ bool ChickenBuNhin::init() {
     setLevel(LANDSCAPE);
     // Standing, and so hittable, from the start.
     ChickenManager::getInstance()->addChicken(this);
+    if (!standingUp.isMade())
+        standingUp.make([this] {
+            setSpriteFrame("bunhin.png");
+            ChickenManager::getInstance()->addChicken(this);
+        });
     return true;
 }
 
@@ -19,11 +24,5 @@ void ChickenBuNhin::playDeathAnimation() {
     setSpriteFrame("bunhin2.png");
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);
     int shot = engine::Random::intInRange(SHOT_MIN_SECONDS, SHOT_MAX_SECONDS);
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(float(shot)),
-        engine::CallFunc::create([this] {
-            setSpriteFrame("bunhin.png");
-            ChickenManager::getInstance()->addChicken(this);
-        }),
-    }));
+    standingUp.start(this, float(shot));
 }

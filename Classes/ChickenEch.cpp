@@ -14,18 +14,22 @@ bool ChickenEch::init() {
     return true;
 }
 
+void ChickenEch::keepActions() {
+    // Nobody hit it in time: it slips away without counting as a hit.
+    if (!slippingAway.isMade())
+        slippingAway.make([this] {
+            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
+            death();
+        });
+    if (!comingBack.isMade()) comingBack.make([this] { born(); });
+}
+
 void ChickenEch::born() {
     setVisible(true);
     ChickenManager::getInstance()->addChicken(this);
     stopAllActions();
-    // Nobody hit it in time: it slips away without counting as a hit.
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(SHOWN_SECONDS),
-        engine::CallFunc::create([this] {
-            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
-            death();
-        }),
-    }));
+    keepActions();
+    slippingAway.start(this, SHOWN_SECONDS);
 }
 
 void ChickenEch::playDeathAnimation() {
@@ -38,8 +42,6 @@ void ChickenEch::death() {
     int hidden = engine::Random::intInRange(HIDDEN_MIN_SECONDS, HIDDEN_MAX_SECONDS);
     // Also cancels a pending show timer when the frog was hit.
     stopAllActions();
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(float(hidden)),
-        engine::CallFunc::create([this] { born(); }),
-    }));
+    keepActions();
+    comingBack.start(this, float(hidden));
 }

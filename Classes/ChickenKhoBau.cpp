@@ -16,28 +16,44 @@ bool ChickenKhoBau::init() {
     return true;
 }
 
+namespace {
+
+SharedAnimation& sparkleAnimation() {
+    static SharedAnimation* frames = new SharedAnimation({"khobau1.png", "khobau2.png", "khobau3.png"}, 0.2f, 1);
+    return *frames;
+}
+
+} // namespace
+
 engine::Animate* ChickenKhoBau::khobauAnimate() {
-    static SharedAnimation* sparkle = new SharedAnimation({"khobau1.png", "khobau2.png", "khobau3.png"}, 0.2f, 1);
-    return engine::Animate::create(sparkle->get());
+    sparkleAnimation().keep(sparkleFrames);
+    return sparkleFrames.get();
+}
+
+void ChickenKhoBau::keepActions() {
+    const engine::Animate* before = sparkleFrames.get();
+    if (khobauAnimate() != before || !sparkling)
+        sparkling = engine::RepeatForever::create(engine::Sequence::create({
+            engine::DelayTime::create(1.0f),
+            engine::Repeat::create(sparkleFrames.get(), 3),
+            engine::CallFunc::create([this] { setSpriteFrame("khobau.png"); }),
+        }));
+    // Nobody hit it in time: it closes without counting as a hit.
+    if (!closing.isMade())
+        closing.make([this] {
+            death();
+            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
+        });
+    if (!reopening.isMade()) reopening.make([this] { born(); });
 }
 
 void ChickenKhoBau::born() {
     ChickenManager::getInstance()->addChicken(this);
     setSpriteFrame("khobau.png");
     stopAllActions();
-    runAction(engine::RepeatForever::create(engine::Sequence::create({
-        engine::DelayTime::create(1.0f),
-        engine::Repeat::create(khobauAnimate(), 3),
-        engine::CallFunc::create([this] { setSpriteFrame("khobau.png"); }),
-    })));
-    // Nobody hit it in time: it closes without counting as a hit.
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(OPEN_SECONDS),
-        engine::CallFunc::create([this] {
-            death();
-            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
-        }),
-    }));
+    keepActions();
+    runAction(sparkling.get());
+    closing.start(this, OPEN_SECONDS);
 }
 
 void ChickenKhoBau::playDeathAnimation() {
@@ -50,8 +66,6 @@ void ChickenKhoBau::death() {
     stopAllActions();
     setSpriteFrame("khobaudie.png");
     int closed = engine::Random::intInRange(CLOSED_MIN_SECONDS, CLOSED_MAX_SECONDS);
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(float(closed)),
-        engine::CallFunc::create([this] { born(); }),
-    }));
+    keepActions();
+    reopening.start(this, float(closed));
 }

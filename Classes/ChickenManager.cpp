@@ -1,6 +1,8 @@
 #include "ChickenManager.h"
 
+#include "ChickenEch.h"
 #include "ChickenFly.h"
+#include "ChickenKhoBau.h"
 #include "ChickenStand.h"
 #include "SoundManager.h"
 
@@ -141,18 +143,22 @@ void ChickenManager::keepSpare(Chicken* target, Chicken::ChickenType type) {
 }
 
 void ChickenManager::prepareSpares() {
-    // At most this many are alive at once in a level played well or badly.
-    constexpr int kFlying = 96;
-    constexpr int kStanding = 4;
+    // A level sends one about every 0.9 s for 90 s and the seconds its big
+    // chickens add, and a far chicken takes longer than that to cross: in a
+    // level where little is hit, nearly all of them are alive at its end.
+    constexpr int kFlying = 128;
+    constexpr int kStanding = 8;
     auto made = [this](Chicken::ChickenType type) {
         return std::count_if(spares.begin(), spares.end(), [type](const Spare& s) { return s.type == type; });
     };
-    spares.reserve(kFlying + kStanding);
+    spares.reserve(kFlying + kStanding + 4);
     // Made and let go at once: each stays with the spares, free. A new one
-    // already runs its idle frames, which would hold on to it.
+    // already runs its idle frames or timers, which would hold on to it, and
+    // a bonus target has put itself in the registry.
     auto make = [this](Chicken* target, Chicken::ChickenType type) {
         if (!target) return false;
         target->stopAllActions();
+        removeChicken(target, ESCAPED);
         keepSpare(target, type);
         return true;
     };
@@ -160,6 +166,8 @@ void ChickenManager::prepareSpares() {
         if (!make(ChickenFly::create(), Chicken::FLY)) break;
     for (auto have = made(Chicken::STAND); have < kStanding; ++have)
         if (!make(ChickenStand::create(), Chicken::STAND)) break;
+    if (made(Chicken::ECH) == 0) make(ChickenEch::create(), Chicken::ECH);
+    if (made(Chicken::KHO_BAU) == 0) make(ChickenKhoBau::create(), Chicken::KHO_BAU);
 }
 
 // A target already taken out still counts and sounds: the counter follows

@@ -28,7 +28,8 @@ public:
     // a caller that adds or removes targets while walking it walks a copy.
     const engine::RefVector<Chicken>& getVectorChicken() const { return vectorAll; }
 
-    // Flying and standing chickens come and go all through play, so they are
+    // Flying and standing chickens come and go all through play, and the
+    // bonus targets appear halfway, so every kind but the fire ball is
     // kept once made. A kept one that nothing else holds any more (it is out
     // of the scene, the registry and every action) is set back to how a new
     // one starts and used again: spawning allocates nothing once a level runs.
@@ -36,8 +37,8 @@ public:
     Chicken* takeSpare(Chicken::ChickenType type);
     // Keeps a newly made target of a kept kind for later reuse.
     void keepSpare(Chicken* target, Chicken::ChickenType type);
-    // Makes spares up front, as many as a busy level has alive at once, so
-    // the first minute of play does not allocate them one by one.
+    // Makes spares up front, as many chickens as a busy level has alive at
+    // once and one of each bonus target, so that play does not allocate them.
     void prepareSpares();
     // Lets every spare go (they hold their pictures).
     void clearSpares() { spares.clear(); }

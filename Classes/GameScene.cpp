@@ -224,9 +224,12 @@ void GameScene::createUI() {
     targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
     shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
     if (shake) shake->setTag(ShakeActionTag);
-    for (ChickenCall& call : chickenCalls) call = makeChickenCall();
-    // More than a second's worth of hits in flight at once is rare.
+    for (DelayedCall& call : chickenCalls) makeChickenCall(call);
+    // More than a second's worth of hits in flight at once is rare. Made
+    // now with every text a hit can show, so the glyphs are ready too.
     scorePopups.reserve(16);
+    for (const char* text : {"+10", "+15", "+25", "+3S", "+50", "-50", "+10", "+15"})
+        scorePopups.push_back(makeScorePopup(text));
 
     nodeStart = NodeStart::create();
     addChild(nodeStart, 20);
@@ -357,22 +360,27 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
     spriteTarget->runAction(targetFade.get());
 }
 
+GameScene::ScorePopup GameScene::makeScorePopup(const std::string& text) {
+    auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
+    auto* fade = engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
+                                           engine::CallFunc::create([label] { label->removeFromParent(); })});
+    return ScorePopup{label, fade};
+}
+
 void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
     const std::string text = target->getTextChicken();
     ScorePopup* popup = nullptr;
     for (ScorePopup& faded : scorePopups) {
-        if (!faded.label->getParent() && !faded.fade->getTarget() && faded.label->getString() == text) {
+        if (!faded.label->getParent() && !faded.fade->getTarget()) {
             popup = &faded;
             break;
         }
     }
     if (popup) {
+        popup->label->setString(text);
         popup->label->setOpacity(255); // as a new label starts
     } else {
-        auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
-        auto* fade = engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
-                                               engine::CallFunc::create([label] { label->removeFromParent(); })});
-        scorePopups.push_back(ScorePopup{label, fade});
+        scorePopups.push_back(makeScorePopup(text));
         popup = &scorePopups.back();
     }
     engine::Label* label = popup->label.get();
@@ -431,32 +439,27 @@ Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel
     return chicken;
 }
 
-GameScene::ChickenCall GameScene::makeChickenCall() {
-    ChickenCall call;
-    call.wait = engine::DelayTime::create(0.0f);
-    call.sequence = engine::Sequence::create({call.wait.get(), engine::CallFunc::create([this] {
-                                                  SoundManager::playChickenEffect();
-                                                  playChickenEffect();
-                                              })});
-    return call;
+void GameScene::makeChickenCall(DelayedCall& call) {
+    call.make([this] {
+        SoundManager::playChickenEffect();
+        playChickenEffect();
+    });
 }
 
 void GameScene::playChickenEffect() {
     int wait = engine::Random::intInRange(6, 12);
-    ChickenCall* idle = nullptr;
-    for (ChickenCall& call : chickenCalls) {
-        if (!call.sequence->getTarget()) { // not the one calling now
+    DelayedCall* idle = nullptr;
+    for (DelayedCall& call : chickenCalls) {
+        if (!call.isWaiting()) { // not the one calling now
             idle = &call;
             break;
         }
     }
     // Both busy only when play was started twice over: one more, just for this call.
-    ChickenCall extra;
+    DelayedCall extra;
     if (!idle) {
-        extra = makeChickenCall();
+        makeChickenCall(extra);
         idle = &extra;
     }
-    idle->wait->setDuration(static_cast<float>(wait));
-    idle->sequence->setDuration(static_cast<float>(wait)); // the wait and an instant call
-    runAction(idle->sequence.get());
+    idle->start(this, static_cast<float>(wait));
 }

@@ -3,6 +3,7 @@
 // heads-up display, the three panels, and the level's timeline (waiting for
 // the first touch, play, the 90-second countdown, the end).
 #include "Chicken.h"
+#include "DelayedCall.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include "engine/ui/Widget.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -121,12 +123,8 @@ private:
     engine::RefPtr<engine::Action> targetFade;
     engine::RefPtr<ShakeAction> shake;
     // Two, as each call schedules the next while its own still runs.
-    struct ChickenCall {
-        engine::RefPtr<engine::Sequence> sequence;
-        engine::RefPtr<engine::DelayTime> wait;
-    };
-    ChickenCall chickenCalls[2];
-    ChickenCall makeChickenCall();
+    DelayedCall chickenCalls[2];
+    void makeChickenCall(DelayedCall& call);
     // The floating scores of hits: a label and its rise-and-fade, kept for the
     // next hit worth the same once it has faded out.
     struct ScorePopup {
@@ -134,4 +132,5 @@ private:
         engine::RefPtr<engine::Action> fade;
     };
     std::vector<ScorePopup> scorePopups;
+    static ScorePopup makeScorePopup(const std::string& text);
 };

@@ -16,16 +16,46 @@ bool Thuyen::init() {
     return true;
 }
 
-engine::Animate* Thuyen::thuyenAnimate() {
-    static SharedAnimation* rocking =
+namespace {
+
+SharedAnimation& rockingAnimation() {
+    static SharedAnimation* frames =
         new SharedAnimation({"Thuyenlac1.png", "Thuyenlac2.png", "Thuyenlac3.png", "Thuyenlac4.png"}, 0.5f, 1);
-    return engine::Animate::create(rocking->get());
+    return *frames;
+}
+
+SharedAnimation& sinkingAnimation() {
+    static SharedAnimation* frames =
+        new SharedAnimation({"damthuyen1.png", "damthuyen2.png", "damthuyen3.png", "damthuyen4.png", "damthuyen5.png",
+                             "damthuyen6.png", "damthuyen7.png"},
+                            0.15f, 1);
+    return *frames;
+}
+
+} // namespace
+
+engine::Animate* Thuyen::thuyenAnimate() {
+    rockingAnimation().keep(rockingFrames);
+    return rockingFrames.get();
+}
+
+void Thuyen::keepActions() {
+    const engine::Animate* before = rockingFrames.get();
+    if (thuyenAnimate() != before || !rocking) rocking = engine::RepeatForever::create(rockingFrames.get());
+    if (!lyingSunk) lyingSunk = engine::DelayTime::create(0.0f);
+    if (sinkingAnimation().keep(sinkingFrames) || !sinking)
+        sinking = engine::Sequence::create({
+            sinkingFrames.get(),
+            lyingSunk.get(),
+            engine::CallFunc::create([this] { born(); }),
+        });
 }
 
 void Thuyen::born() {
     ChickenManager::getInstance()->addChicken(this);
     stopAllActions();
-    runAction(engine::RepeatForever::create(thuyenAnimate()));
+    keepActions();
+    runAction(rocking.get());
 }
 
 void Thuyen::playDeathAnimation() {
@@ -35,16 +65,9 @@ void Thuyen::playDeathAnimation() {
 }
 
 void Thuyen::death() {
-    static SharedAnimation* sinkingFrames =
-        new SharedAnimation({"damthuyen1.png", "damthuyen2.png", "damthuyen3.png", "damthuyen4.png", "damthuyen5.png",
-                             "damthuyen6.png", "damthuyen7.png"},
-                            0.15f, 1);
-    engine::Animate* sinking = engine::Animate::create(sinkingFrames->get());
     int sunk = engine::Random::intInRange(SUNK_MIN_SECONDS, SUNK_MAX_SECONDS);
     stopAllActions();
-    runAction(engine::Sequence::create({
-        sinking,
-        engine::DelayTime::create(float(sunk)),
-        engine::CallFunc::create([this] { born(); }),
-    }));
+    keepActions();
+    lyingSunk->setDuration(float(sunk));
+    runAction(sinking.get());
 }

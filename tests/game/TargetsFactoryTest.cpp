@@ -101,7 +101,7 @@ std::string describe(const Chicken& c) {
     return text;
 }
 
-TEST_F(TargetsFactoryTest, AChickenThatLeftPlayComesBackExactlyAsANewOne) {
+TEST_F(TargetsFactoryTest, ATargetThatLeftPlayComesBackExactlyAsANewOne) {
     struct Life {
         CT type;
         CL level;
@@ -113,22 +113,29 @@ TEST_F(TargetsFactoryTest, AChickenThatLeftPlayComesBackExactlyAsANewOne) {
         {Chicken::FLY, Chicken::FAR, Chicken::MIDDLE, false},
         {Chicken::STAND, Chicken::NEAR, Chicken::NEAR, true},
         {Chicken::STAND, Chicken::NEAR, Chicken::FAR, false},
+        {Chicken::ECH, Chicken::LANDSCAPE, Chicken::LANDSCAPE, true},
+        {Chicken::KHO_BAU, Chicken::LANDSCAPE, Chicken::LANDSCAPE, true},
+        {Chicken::THUYEN, Chicken::LANDSCAPE, Chicken::LANDSCAPE, true},
+        {Chicken::BU_NHIN, Chicken::LANDSCAPE, Chicken::LANDSCAPE, true},
     };
     ChickenManager* registry = ChickenManager::getInstance();
     for (const Life& life : lives) {
         SCOPED_TRACE(std::to_string(life.type) + (life.shot ? " shot" : " escaped"));
+        const bool flies = life.type == Chicken::FLY || life.type == Chicken::STAND;
         registry->clearSpares();
         std::string fresh;
         {
             engine::RefPtr<Chicken> reference = Chicken::createChicken(life.type, life.nextLevel);
             ASSERT_TRUE(reference);
             fresh = describe(*reference);
+            registry->removeChicken(reference.get(), ChickenManager::ESCAPED);
         }
         registry->clearSpares();
         Chicken* first = Chicken::createChicken(life.type, life.level);
         ASSERT_TRUE(first);
         // A whole life: it flies (a chicken heading right is mirrored), the
-        // pause panel freezes it with every target, then it is shot or gets away.
+        // pause panel freezes it with every target, then it is shot or gets
+        // away, and the level ends.
         registry->addChicken(first);
         stage.landscape()->addChild(first, 5);
         first->fly();
@@ -138,19 +145,18 @@ TEST_F(TargetsFactoryTest, AChickenThatLeftPlayComesBackExactlyAsANewOne) {
         stage.advance(0.5);
         first->pause();
         stage.frames(3);
-        if (life.shot) {
-            first->resume();
-            first->playDeathAnimation();
-        } else {
-            registry->removeChicken(first, ChickenManager::ESCAPED);
-            first->removeFromParent();
-        }
-        ASSERT_GE(stage.advanceUntil([&] { return !first->getParent(); }, 30), 0);
+        first->resume();
+        if (life.shot) first->playDeathAnimation();
+        stage.advance(flies ? 4.0 : 1.0);
+        registry->removeChicken(first, ChickenManager::ESCAPED);
+        first->removeFromParent();
         stage.frames(1); // the frame's autorelease lets go
 
         Chicken* again = Chicken::createChicken(life.type, life.nextLevel);
         ASSERT_EQ(again, first) << "the one that left is used again";
         EXPECT_EQ(describe(*again), fresh);
+        registry->removeChicken(again, ChickenManager::ESCAPED);
+        if (!flies) continue;
         // And it flies again like a new one.
         registry->addChicken(again);
         stage.landscape()->addChild(again, 5);
