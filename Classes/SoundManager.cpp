@@ -58,6 +58,8 @@ void SoundManager::stopBackgroundMusic() {
 
 void SoundManager::playEffect(const char* file) {
     // Only the cache is consulted: until the menu has read the switch, every request is silent.
+    // The name goes as a view of the literal: shots and misses come many a second and must
+    // not build a string each.
     if (isSound == 1) audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
@@ -86,6 +88,16 @@ void SoundManager::playTimer() { playEffect("time_running_out.mp3"); }
 void SoundManager::playGameWin() { playEffect("Complete.mp3"); }
 void SoundManager::playGameOver() { playEffect("GameOver.mp3"); }
 void SoundManager::playRain() { playEffect("aRain.mp3"); }
+
+void SoundManager::preloadLevelEffects() {
+    static constexpr const char* kLevelEffects[] = {
+        "big_huhn_pops_up.mp3", "BirdSound.mp3",   "ChickenSound.mp3", "Shoot0.mp3",      "Shoot1.mp3",
+        "Shoot2.mp3",           "Shoot3.mp3",      "ShootEch.mp3",     "ShootKhoBau.mp3", "ShootBuNhin.mp3",
+        "ShootThuyen.mp3",      "ShootMiss.mp3",   "ShootEmpty.mp3",   "ReloadSound.mp3", "ClickSound.mp3",
+        "time_running_out.mp3", "Complete.mp3",    "GameOver.mp3",     "aRain.mp3",
+    };
+    for (const char* file : kLevelEffects) audio().preloadEffect(file);
+}
 
 void SoundManager::forgetCachedSwitches() {
     isMusic = -1;

@@ -30,6 +30,10 @@ public:
     static void playGameOver();
     static void playRain();
 
+    // Loads every sound a level plays, so that its first shot, hit or call
+    // does not decode a file in the middle of play.
+    static void preloadLevelEffects();
+
     // Forgets both cached switches, as at process start (tests run many
     // "launches" in one process).
     static void forgetCachedSwitches();

@@ -50,11 +50,12 @@ AudioEngine::AudioEngine() {
     });
     StateDump::registerSection("sounds", [this](JsonWriter& json) {
         json.beginArray();
-        for (const SoundRequest& request : journal_) {
+        for (std::size_t i = 0; i < journal_.size(); ++i) {
+            const SoundJournal::Entry& entry = journal_[i];
             json.beginObject();
-            json.field("time", request.time);
-            json.field("file", request.file);
-            json.field("kind", request.kind);
+            json.field("time", entry.time);
+            json.field("file", entry.file ? std::string_view(*entry.file) : std::string_view());
+            json.field("kind", soundKindName(entry.kind));
             json.endObject();
         }
         json.endArray();
@@ -69,7 +70,10 @@ void AudioEngine::configure(Output output, bool muted) {
     muted_ = muted;
 }
 
-void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+    ++backendEpoch_;
+}
 
 AudioBackend* AudioEngine::getBackend() { return &backend(); }
 
@@ -82,51 +86,84 @@ AudioBackend& AudioEngine::backend() {
         }
         if (!backend_) backend_ = std::make_unique<SilentBackend>();
         if (outputPaused_) backend_->pause();
+        ++backendEpoch_;
     }
     return *backend_;
 }
 
 void AudioEngine::shutdown() {
     backend_.reset();
-    reported_.clear();
+    // The names stay (the journal points at them); what was learnt of them goes.
+    for (Known& sound : known_) sound.second = KnownSound{};
 }
 
-void AudioEngine::record(const std::string& file, const char* kind) {
+std::vector<SoundRequest> AudioEngine::getJournal() const {
+    std::vector<SoundRequest> requests;
+    requests.reserve(journal_.size());
+    for (std::size_t i = 0; i < journal_.size(); ++i) {
+        const SoundJournal::Entry& entry = journal_[i];
+        requests.push_back(SoundRequest{entry.time, entry.file ? *entry.file : std::string(), soundKindName(entry.kind)});
+    }
+    return requests;
+}
+
+void AudioEngine::record(const std::string* file, SoundKind kind) {
     double time = clock_ ? clock_() : Director::getInstance()->getTotalTime();
-    // A game left running for hours must not grow without end: the dump
-    // shows the most recent requests.
-    constexpr std::size_t MAX_JOURNAL = 10000;
-    if (journal_.size() >= MAX_JOURNAL) journal_.erase(journal_.begin(), journal_.begin() + MAX_JOURNAL / 10);
-    journal_.push_back(SoundRequest{time, file, kind});
+    journal_.record(time, file, kind);
 }
 
-std::string AudioEngine::resolve(const std::string& file) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty() && reported_.insert(file).second) Log::print("%s: sound file not found; skipped", file.c_str());
-    return path;
+AudioEngine::Known& AudioEngine::known(std::string_view file) {
+    auto found = known_.find(file);
+    if (found == known_.end()) found = known_.emplace(std::string(file), KnownSound{}).first;
+    return *found;
 }
 
-bool AudioEngine::loadEffect(const std::string& file, const std::string& path) {
+bool AudioEngine::firstReport(KnownSound& sound) {
+    if (sound.reported) return false;
+    sound.reported = true;
+    return true;
+}
+
+const std::string* AudioEngine::pathOf(Known& sound) {
+    const FileUtils* files = FileUtils::getInstance();
+    KnownSound& state = sound.second;
+    if (state.pathGeneration != files->getLookupGeneration()) {
+        // Another root or other search paths: the file may be elsewhere now,
+        // and a decoding failure was about another file.
+        state.path = files->fullPathForFilename(sound.first);
+        state.pathGeneration = files->getLookupGeneration();
+        state.effectFailedIn = state.musicFailedIn = 0;
+    }
+    if (!state.path.empty()) return &state.path;
+    if (firstReport(state)) Log::print("%s: sound file not found; skipped", sound.first.c_str());
+    return nullptr;
+}
+
+bool AudioEngine::load(Known& sound, Loader loader, std::uint64_t KnownSound::*failedIn) {
+    const std::string* path = pathOf(sound);
+    if (!path) return false;
+    AudioBackend& output = backend();
+    // A file the output could not decode is not decoded again on every play.
+    if (sound.second.*failedIn == backendEpoch_) return false;
     std::string error;
-    if (backend().loadEffect(path, error)) return true;
-    if (reported_.insert(file).second) Log::print("%s: cannot play (%s); skipped", file.c_str(), error.c_str());
+    if ((output.*loader)(*path, error)) return true;
+    sound.second.*failedIn = backendEpoch_;
+    if (firstReport(sound.second)) Log::print("%s: cannot play (%s); skipped", sound.first.c_str(), error.c_str());
     return false;
 }
 
-void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    record(file, "music");
-    std::string path = resolve(file);
-    if (path.empty()) return;
-    std::string error;
-    if (!backend().loadMusic(path, error)) {
-        if (reported_.insert(file).second) Log::print("%s: cannot play (%s); skipped", file.c_str(), error.c_str());
-        return;
-    }
-    backend().playMusic(path, loop);
+bool AudioEngine::loadEffect(Known& sound) { return load(sound, &AudioBackend::loadEffect, &KnownSound::effectFailedIn); }
+
+bool AudioEngine::loadMusic(Known& sound) { return load(sound, &AudioBackend::loadMusic, &KnownSound::musicFailedIn); }
+
+void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
+    Known& sound = known(file);
+    record(&sound.first, SoundKind::MUSIC);
+    if (loadMusic(sound)) backend().playMusic(sound.second.path, loop);
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
-    record("", "stopMusic");
+    record(nullptr, SoundKind::STOP_MUSIC);
     if (!backend_) return;
     backend_->stopMusic();
     if (releaseData) backend_->unloadMusic();
@@ -134,18 +171,13 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_ && backend_->isMusicPlaying(); }
 
-void AudioEngine::preloadBackgroundMusic(const std::string& file) {
-    std::string path = resolve(file);
-    std::string error;
-    if (!path.empty() && !backend().loadMusic(path, error) && reported_.insert(file).second)
-        Log::print("%s: cannot play (%s); skipped", file.c_str(), error.c_str());
-}
+void AudioEngine::preloadBackgroundMusic(std::string_view file) { loadMusic(known(file)); }
 
-unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    record(file, "effect");
-    std::string path = resolve(file);
-    if (path.empty() || !loadEffect(file, path)) return 0;
-    return backend().playEffect(path, loop, pitch, pan, gain);
+unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
+    Known& sound = known(file);
+    record(&sound.first, SoundKind::EFFECT);
+    if (!loadEffect(sound)) return 0;
+    return backend().playEffect(sound.second.path, loop, pitch, pan, gain);
 }
 
 void AudioEngine::stopEffect(unsigned id) {
@@ -153,18 +185,17 @@ void AudioEngine::stopEffect(unsigned id) {
 }
 
 void AudioEngine::stopAllEffects() {
-    record("", "stopEffects");
+    record(nullptr, SoundKind::STOP_EFFECTS);
     if (backend_) backend_->stopAllEffects();
 }
 
-void AudioEngine::preloadEffect(const std::string& file) {
-    std::string path = resolve(file);
-    if (!path.empty()) loadEffect(file, path);
-}
+void AudioEngine::preloadEffect(std::string_view file) { loadEffect(known(file)); }
 
-void AudioEngine::unloadEffect(const std::string& file) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (backend_ && !path.empty()) backend_->unloadEffect(path);
+void AudioEngine::unloadEffect(std::string_view file) {
+    // Nothing to unload for a file that is not there: no message either.
+    auto found = known_.find(file);
+    if (!backend_ || found == known_.end() || found->second.path.empty()) return;
+    backend_->unloadEffect(found->second.path);
 }
 
 void AudioEngine::pauseOutput() {

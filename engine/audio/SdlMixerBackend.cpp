@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr int MIXING_CHANNELS = 32;
-
 // A copy of a chunk played faster (pitch > 1) or slower, by linear
 // interpolation of 16-bit frames.
 Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
@@ -208,25 +206,30 @@ unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop, float p
     pan = std::clamp(pan, -1.0f, 1.0f);
     Uint8 left = Uint8(255 * (pan > 0 ? 1 - pan : 1));
     Uint8 right = Uint8(255 * (pan < 0 ? 1 + pan : 1));
-    Mix_SetPanning(channel, left, right);
+    // A free channel carries no effect (SDL_mixer drops them when a channel
+    // stops), so the centre needs no call; making one would allocate the
+    // channel's panning state on every play.
+    if (left != 255 || right != 255) Mix_SetPanning(channel, left, right);
     Mix_Volume(channel, muted_ ? 0 : int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (paused_) Mix_Pause(channel);
     unsigned id = nextId_++;
-    channelIds_[channel] = id;
+    if (id == 0) id = nextId_++; // 0 says "nothing plays"
+    if (channel < MIXING_CHANNELS) channelIds_[std::size_t(channel)] = id;
     return id;
 }
 
 void SdlMixerBackend::stopEffect(unsigned id) {
-    for (auto& entry : channelIds_)
-        if (entry.second == id) {
-            Mix_HaltChannel(entry.first);
-            entry.second = 0;
+    if (id == 0) return;
+    for (std::size_t channel = 0; channel < channelIds_.size(); ++channel)
+        if (channelIds_[channel] == id) {
+            Mix_HaltChannel(int(channel));
+            channelIds_[channel] = 0;
         }
 }
 
 void SdlMixerBackend::stopAllEffects() {
     Mix_HaltChannel(-1);
-    channelIds_.clear();
+    channelIds_.fill(0);
 }
 
 void SdlMixerBackend::pause() {

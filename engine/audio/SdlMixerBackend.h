@@ -1,7 +1,11 @@
 #pragma once
 // Audio output through SDL_mixer. Effects are decoded to samples once and
 // cached; a pitch other than 1 plays a resampled copy (cached per pitch).
+// Playing a loaded effect at a pitch already heard, from the centre, takes no
+// memory; a pan off the centre goes through SDL_mixer's panning effect, which
+// allocates a little per play.
 #include "engine/audio/AudioEngine.h"
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +38,9 @@ public:
 
     bool isDummy() const { return dummy_; }
 
+    // How many effects can sound at once; one more is dropped.
+    static constexpr int MIXING_CHANNELS = 32;
+
 private:
     SdlMixerBackend() = default;
     Mix_Chunk* chunkFor(const std::string& path, float pitch);
@@ -49,7 +56,7 @@ private:
     bool paused_ = false;
     bool dummy_ = false;
     bool muted_ = false;
-    std::unordered_map<int, unsigned> channelIds_; // channel -> id of what it plays
+    std::array<unsigned, MIXING_CHANNELS> channelIds_{}; // by channel: the id of what it plays (0: none)
     unsigned nextId_ = 1;
     int frequency_ = 44100;
     std::uint16_t format_ = 0;

@@ -52,16 +52,19 @@ FileUtils::FileUtils() = default;
 void FileUtils::setResourceRoot(const std::string& directory) {
     root_ = withSlash(directory);
     lookupCache_.clear();
+    ++lookupGeneration_;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     searchPaths_.push_back(path);
     lookupCache_.clear();
+    ++lookupGeneration_;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
     lookupCache_.clear();
+    ++lookupGeneration_;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -129,6 +132,9 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(data.begin(), data.end());
 }
 
-void FileUtils::purgeCachedEntries() { lookupCache_.clear(); }
+void FileUtils::purgeCachedEntries() {
+    lookupCache_.clear();
+    ++lookupGeneration_;
+}
 
 } // namespace engine

@@ -39,12 +39,16 @@ public:
 
     // Forgets remembered lookups (after files appear or move).
     void purgeCachedEntries();
+    // Changes whenever a lookup may give another answer (root, search paths
+    // or a purge), so callers that keep resolved paths know to look again.
+    std::uint64_t getLookupGeneration() const { return lookupGeneration_; }
 
 private:
     FileUtils();
     std::string root_;
     std::vector<std::string> searchPaths_;
     mutable std::unordered_map<std::string, std::string> lookupCache_;
+    std::uint64_t lookupGeneration_ = 1;
 };
 
 // "a/b/c.png" -> "a/b/" ("" when there is no directory part).

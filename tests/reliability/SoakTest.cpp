@@ -63,7 +63,7 @@ TEST(Soak, TheBuiltInPlayerPlaysOnAndTheRecordsAreWhatItReached) {
             lastLevel = GameScene::getInstance();
             // The journals kept for the state dump grow with every sound, host
             // call and log line by design; the game's own memory is what is left.
-            journalled += engine::AudioEngine::getInstance()->getJournal().size() +
+            journalled += engine::AudioEngine::getInstance()->getJournalSize() +
                           engine::HostBridge::journal().size() + engine::Log::lines().size();
             engine::AudioEngine::getInstance()->clearJournal();
             engine::HostBridge::clearJournal();
