@@ -104,6 +104,7 @@ void GameScene::createScrollView() {
 void GameScene::createBackground() {
     ChickenManager::getInstance()->clearChicken();
     ChickenManager::getInstance()->prepareSpares();
+    SoundManager::preloadLevelEffects();
     bonusSecond = engine::Random::intInRange(50, 80);
     BackgroundManager::getInstance()->setupBackground(scrollView);
 }

@@ -69,6 +69,8 @@ bool NodePause::init() {
 
     setPosition(hiddenPosition());
     setVisible(false);
+    comingIn = makeComingIn();
+    goingOut = makeGoingOut();
     return true;
 }
 
@@ -81,19 +83,29 @@ engine::Vec2 NodePause::hiddenPosition() const {
     return engine::Vec2(winSize.width / 2, tableHeight() / 2 + 640 + 10);
 }
 
+engine::Action* NodePause::makeComingIn() {
+    // The table comes to rest with its top edge at the top of the screen.
+    return engine::EaseBounceOut::create(
+        engine::MoveTo::create(0.8f, engine::Vec2(winSize.width / 2, 640 - tableHeight() / 2)));
+}
+
+engine::Action* NodePause::makeGoingOut() {
+    return engine::Sequence::create({engine::MoveTo::create(0.3f, hiddenPosition()), engine::CallFunc::create([this] {
+                                         resumeGame();
+                                         setVisible(false);
+                                     })});
+}
+
 void NodePause::moveIn() {
     setVisible(true);
     pauseGame();
-    // The table comes to rest with its top edge at the top of the screen.
-    runAction(engine::EaseBounceOut::create(
-        engine::MoveTo::create(0.8f, engine::Vec2(winSize.width / 2, 640 - tableHeight() / 2))));
+    if (!comingIn || comingIn->getTarget()) comingIn = makeComingIn();
+    runAction(comingIn.get());
 }
 
 void NodePause::moveOut() {
-    runAction(engine::Sequence::create({engine::MoveTo::create(0.3f, hiddenPosition()), engine::CallFunc::create([this] {
-                                            resumeGame();
-                                            setVisible(false);
-                                        })}));
+    if (!goingOut || goingOut->getTarget()) goingOut = makeGoingOut();
+    runAction(goingOut.get());
 }
 
 void NodePause::pauseGame() {

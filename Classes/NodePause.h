@@ -1,6 +1,8 @@
 #pragma once
 // The pause panel: freezes the level (its layer, the landscape view and every
 // live target) and drops in with Resume and Menu.
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widget.h"
@@ -27,6 +29,11 @@ private:
     // The table's height on screen (after its scale).
     float tableHeight() const;
     engine::Vec2 hiddenPosition() const;
+    engine::Action* makeComingIn();
+    engine::Action* makeGoingOut();
 
     engine::Size winSize;
+    // Made with the panel and run on every pause; one started while its last
+    // run is still on gets one of its own.
+    engine::RefPtr<engine::Action> comingIn, goingOut;
 };
