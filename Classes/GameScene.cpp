@@ -104,9 +104,9 @@ void GameScene::createScrollView() {
 void GameScene::createBackground() {
     ChickenManager::getInstance()->clearChicken();
     ChickenManager::getInstance()->prepareSpares();
-    SoundManager::preloadLevelEffects();
     bonusSecond = engine::Random::intInRange(50, 80);
     BackgroundManager::getInstance()->setupBackground(scrollView);
+    SoundManager::preloadLevelEffects(BackgroundManager::getInstance()->getBgType());
 }
 
 void GameScene::onEnterTransitionDidFinish() {

@@ -1,5 +1,6 @@
 #include "SoundManager.h"
 
+#include "BackgroundManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/storage/SettingsStore.h"
@@ -89,14 +90,25 @@ void SoundManager::playGameWin() { playEffect("Complete.mp3"); }
 void SoundManager::playGameOver() { playEffect("GameOver.mp3"); }
 void SoundManager::playRain() { playEffect("aRain.mp3"); }
 
-void SoundManager::preloadLevelEffects() {
-    static constexpr const char* kLevelEffects[] = {
-        "big_huhn_pops_up.mp3", "BirdSound.mp3",   "ChickenSound.mp3", "Shoot0.mp3",      "Shoot1.mp3",
-        "Shoot2.mp3",           "Shoot3.mp3",      "ShootEch.mp3",     "ShootKhoBau.mp3", "ShootBuNhin.mp3",
-        "ShootThuyen.mp3",      "ShootMiss.mp3",   "ShootEmpty.mp3",   "ReloadSound.mp3", "ClickSound.mp3",
-        "time_running_out.mp3", "Complete.mp3",    "GameOver.mp3",     "aRain.mp3",
+void SoundManager::preloadLevelEffects(int season) {
+    // What every level plays again and again; the end-of-level sounds come
+    // after play, and the rain loads as it starts, with the level.
+    static constexpr const char* kPlayEffects[] = {
+        "big_huhn_pops_up.mp3", "BirdSound.mp3",  "ChickenSound.mp3", "Shoot0.mp3",      "Shoot1.mp3",
+        "Shoot2.mp3",           "Shoot3.mp3",     "ShootMiss.mp3",    "ShootEmpty.mp3",  "ReloadSound.mp3",
+        "ClickSound.mp3",       "time_running_out.mp3",
     };
-    for (const char* file : kLevelEffects) audio().preloadEffect(file);
+    for (const char* file : kPlayEffects) audio().preloadEffect(file);
+    // Only the season's own targets: each decoded sound is memory held all game.
+    switch (season) {
+    case BackgroundManager::SPRING: audio().preloadEffect("ShootEch.mp3"); break;
+    case BackgroundManager::SUMMER:
+        audio().preloadEffect("ShootKhoBau.mp3");
+        audio().preloadEffect("ShootThuyen.mp3");
+        break;
+    case BackgroundManager::AUTUMN: audio().preloadEffect("ShootBuNhin.mp3"); break;
+    default: break;
+    }
 }
 
 void SoundManager::forgetCachedSwitches() {

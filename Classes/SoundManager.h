@@ -30,9 +30,9 @@ public:
     static void playGameOver();
     static void playRain();
 
-    // Loads every sound a level plays, so that its first shot, hit or call
-    // does not decode a file in the middle of play.
-    static void preloadLevelEffects();
+    // Loads the sounds a level of the season plays, so that its first shot,
+    // hit or call does not decode a file in the middle of play.
+    static void preloadLevelEffects(int season);
 
     // Forgets both cached switches, as at process start (tests run many
     // "launches" in one process).
