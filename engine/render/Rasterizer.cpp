@@ -173,9 +173,11 @@ bool narrow(double a, double b, double& lo, double& hi) {
 }
 
 // Calls span(y, xBegin, xEnd) for every row of the clip the placement
-// covers, with the pixels whose centres lie inside it.
+// covers, with the pixels whose centres lie inside it; only the rows of the
+// window are visited.
 template <class Span>
-void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const InverseMap& m, Span&& span) {
+void forEachSpan(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, const InverseMap& m,
+                 Span&& span) {
     const Vec2 corners[4] = {p.origin, p.origin + p.rowAxis, p.origin + p.columnAxis,
                              p.origin + p.rowAxis + p.columnAxis};
     float minY = corners[0].y, maxY = corners[0].y;
@@ -184,8 +186,9 @@ void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const Inverse
         maxY = std::max(maxY, c.y);
     }
     // Clamped while still floating: a picture far off screen must not overflow an int.
-    const int yBegin = int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1))));
-    const int yEnd = std::min(clip.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1);
+    const int yBegin =
+        std::max(window.y0, int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1)))));
+    const int yEnd = std::min({clip.y1, window.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1});
     for (int y = yBegin; y < yEnd; ++y) {
         const double py = y + 0.5;
         double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
@@ -203,16 +206,22 @@ RasterClip clipToTarget(const RasterTarget& target, const RasterClip& clip) {
                       std::min(target.height, clip.y1)};
 }
 
+// The span of a row is laid out from the clip alone; only the part inside
+// the window is written. Texels are stepped from the span's own start, so a
+// picture drawn window by window gives the same pixels as drawn whole.
 template <class Op>
-void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& src,
-              const RasterPlacement& placement, const InverseMap& m, const Op& op) {
+void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+              const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
     const bool upright = m.tx == 0.0; // rows of the picture run along window rows
     // Texels that do not lie side by side in the image are gathered first.
     constexpr int GATHERED = 128;
     std::uint32_t gathered[GATHERED];
-    forEachSpan(clip, placement, m, [&](int y, int xBegin, int xEnd) {
+    forEachSpan(clip, window, placement, m, [&](int y, int xBegin, int xEnd) {
+        const int writeBegin = std::max(xBegin, window.x0), writeEnd = std::min(xEnd, window.x1);
+        if (writeBegin >= writeEnd) return;
+        const int skipped = writeBegin - xBegin;
         std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
         const double px = xBegin + 0.5, py = y + 0.5;
         const double u = src.x + (m.s0 + m.sx * px + m.sy * py) * src.w;
@@ -223,27 +232,28 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterIm
             const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
             const int first = int(std::floor(u + 1e-6));
             if (std::fabs(du - 1.0) < 1e-9 && first >= src.x && first + (xEnd - xBegin) - 1 <= lastX) {
-                op(out + xBegin, texels + first, xEnd - xBegin);
+                op(out + writeBegin, texels + first + skipped, writeEnd - writeBegin);
                 return;
             }
             std::int64_t fu = std::llround(u * ONE);
             const std::int64_t step = std::llround(du * ONE);
             const int firstTexel = std::clamp(int(fu >> 16), src.x, lastX);
             if (firstTexel == std::clamp(int((fu + step * (xEnd - xBegin - 1)) >> 16), src.x, lastX)) {
-                op.constant(out + xBegin, texels[firstTexel], xEnd - xBegin);
+                op.constant(out + writeBegin, texels[firstTexel], writeEnd - writeBegin);
                 return;
             }
-            for (int x = xBegin; x < xEnd; x += GATHERED) {
-                const int n = std::min(GATHERED, xEnd - x);
+            fu += step * skipped;
+            for (int x = writeBegin; x < writeEnd; x += GATHERED) {
+                const int n = std::min(GATHERED, writeEnd - x);
                 for (int i = 0; i < n; ++i, fu += step) gathered[i] = texels[std::clamp(int(fu >> 16), src.x, lastX)];
                 op(out + x, gathered, n);
             }
             return;
         }
-        std::int64_t fu = std::llround(u * ONE), fv = std::llround(v * ONE);
         const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
-        for (int x = xBegin; x < xEnd; x += GATHERED) {
-            const int n = std::min(GATHERED, xEnd - x);
+        std::int64_t fu = std::llround(u * ONE) + stepU * skipped, fv = std::llround(v * ONE) + stepV * skipped;
+        for (int x = writeBegin; x < writeEnd; x += GATHERED) {
+            const int n = std::min(GATHERED, writeEnd - x);
             for (int i = 0; i < n; ++i, fu += stepU, fv += stepV) {
                 const int tx = std::clamp(int(fu >> 16), src.x, lastX);
                 const int ty = std::clamp(int(fv >> 16), src.y, lastY);
@@ -255,13 +265,13 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterIm
 }
 
 template <BlendMode BLEND>
-void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-                 const RasterSource& source, const RasterPlacement& placement, const InverseMap& m,
-                 const Modulation& modulation) {
+void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+                 const RasterImage& image, const RasterSource& source, const RasterPlacement& placement,
+                 const InverseMap& m, const Modulation& modulation) {
     if (modulation.a == 255 && !modulation.tintsColour())
-        drawWith(target, clip, image, source, placement, m, RowOp<BLEND, false>{modulation});
+        drawWith(target, clip, window, image, source, placement, m, RowOp<BLEND, false>{modulation});
     else
-        drawWith(target, clip, image, source, placement, m, RowOp<BLEND, true>{modulation});
+        drawWith(target, clip, window, image, source, placement, m, RowOp<BLEND, true>{modulation});
 }
 
 std::uint32_t pack(const Color4B& c) {
@@ -298,6 +308,12 @@ void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& co
 void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
                const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
                BlendMode blend) {
+    drawImage(target, clip, clip, image, source, placement, modulation, blend);
+}
+
+void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
+               BlendMode blend) {
     if (!target.pixels || !image.pixels || source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 ||
         source.x + source.w > image.width || source.y + source.h > image.height)
         return;
@@ -307,14 +323,21 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterI
     const RasterClip c = clipToTarget(target, clip);
     const Modulation mod{modulation.r, modulation.g, modulation.b, modulation.a};
     switch (blend) {
-    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, image, source, placement, m, mod); break;
-    case BlendMode::ADDITIVE: drawBlended<BlendMode::ADDITIVE>(target, c, image, source, placement, m, mod); break;
-    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, image, source, placement, m, mod); break;
+    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, window, image, source, placement, m, mod); break;
+    case BlendMode::ADDITIVE:
+        drawBlended<BlendMode::ADDITIVE>(target, c, window, image, source, placement, m, mod);
+        break;
+    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, window, image, source, placement, m, mod); break;
     }
 }
 
 void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
           const Color4B& color, BlendMode blend) {
+    fill(target, clip, clip, placement, color, blend);
+}
+
+void fill(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+          const RasterPlacement& placement, const Color4B& color, BlendMode blend) {
     if (!target.pixels || (color.a == 0 && blend != BlendMode::NONE)) return;
     InverseMap m;
     if (!invert(placement, m)) return;
@@ -322,9 +345,10 @@ void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacem
     const std::uint32_t value = pack(color);
     const std::uint32_t a = color.a;
     auto rows = [&](auto&& pixel) {
-        forEachSpan(c, placement, m, [&](int y, int xBegin, int xEnd) {
+        forEachSpan(c, window, placement, m, [&](int y, int xBegin, int xEnd) {
             std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
-            for (int x = xBegin; x < xEnd; ++x) pixel(out[x]);
+            const int writeEnd = std::min(xEnd, window.x1);
+            for (int x = std::max(xBegin, window.x0); x < writeEnd; ++x) pixel(out[x]);
         });
     };
     if (blend == BlendMode::NONE || (blend == BlendMode::ALPHA && a == 255)) {

@@ -73,5 +73,14 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterI
 void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
           const Color4B& color, BlendMode blend);
 
+// The same, writing only the pixels inside the window, exactly as drawing
+// with the clip alone would write them there: a frame can be drawn again
+// window by window where it changed.
+void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
+               BlendMode blend);
+void fill(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+          const RasterPlacement& placement, const Color4B& color, BlendMode blend);
+
 } // namespace raster
 } // namespace engine

@@ -80,6 +80,7 @@ bool rasterizerCanDrawOn(const SDL_Surface* surface) {
 } // namespace
 
 struct SdlRenderer::RasterTexture {
+    std::uint64_t id = 0;              // never reused, unlike addresses
     std::vector<std::uint32_t> pixels; // 0xAARRGGBB, straight alpha
     int width = 0;
     int height = 0;
@@ -188,9 +189,10 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     if (raster_) {
         flushSdl();
         if (acquireTarget()) {
-            raster::clear(target_, RasterClip{0, 0, target_.width, target_.height}, clear);
+            frame_.begin(target_, clear);
             return;
         }
+        frame_.forget();
         Log::print("Renderer: the window's pixels cannot be drawn on directly; this frame stays empty");
         return;
     }
@@ -200,6 +202,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
 }
 
 void SdlRenderer::endFrame() {
+    if (raster_) frame_.finish();
     flushSdl();
     inFrame_ = false;
     clips_.clear();
@@ -259,7 +262,9 @@ SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture
     const Image* pixels = takeOver(texture);
     if (!pixels) return nullptr;
     const Image& image = *pixels;
+    static std::uint64_t lastId = 0;
     auto made = std::make_unique<RasterTexture>();
+    made->id = ++lastId;
     made->width = image.width;
     made->height = image.height;
     made->pixels.resize(std::size_t(image.width) * std::size_t(image.height));
@@ -310,6 +315,8 @@ void SdlRenderer::forgetTexture(const Texture* texture) {
 
 void SdlRenderer::dropTexture(const Texture* texture) {
     if (raster_) {
+        // The frame being recorded may still read its pixels.
+        frame_.drawNow();
         std::unique_ptr<RasterTexture> held(static_cast<RasterTexture*>(texture->backendHandle()));
         if (held && held->sdl) SDL_DestroyTexture(held->sdl);
     } else {
@@ -349,10 +356,16 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (raster_) {
         const RasterTexture* held = rasterTextureFor(quad.texture);
         if (!held) return;
+        const RasterImage image{held->pixels.data(), held->width, held->height};
+        const RasterSource source{src.x, src.y, src.w, src.h};
+        const RasterPlacement placement{origin, rowAxis, columnAxis};
+        if (frame_.isRecording()) {
+            frame_.add(RasterDraw{RasterDraw::Kind::IMAGE, quad.blend, quad.color, held->id, image, source, placement,
+                                  currentClip(), {}});
+            return;
+        }
         flushSdl();
-        raster::drawImage(target_, currentClip(), RasterImage{held->pixels.data(), held->width, held->height},
-                          RasterSource{src.x, src.y, src.w, src.h}, RasterPlacement{origin, rowAxis, columnAxis},
-                          quad.color, quad.blend);
+        raster::drawImage(target_, currentClip(), image, source, placement, quad.color, quad.blend);
         return;
     }
     SDL_Texture* texture = textureFor(quad.texture);
@@ -393,9 +406,13 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
         const Vec2 topLeft = m.apply(Vec2(rect.origin.x, rect.getMaxY()));
         const Vec2 topRight = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
         const Vec2 bottomLeft = m.apply(rect.origin);
+        const RasterPlacement placement{topLeft, topRight - topLeft, bottomLeft - topLeft};
+        if (frame_.isRecording()) {
+            frame_.add(RasterDraw{RasterDraw::Kind::FILL, blend, color, 0, {}, {}, placement, currentClip(), {}});
+            return;
+        }
         flushSdl();
-        raster::fill(target_, currentClip(), RasterPlacement{topLeft, topRight - topLeft, bottomLeft - topLeft}, color,
-                     blend);
+        raster::fill(target_, currentClip(), placement, color, blend);
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
@@ -421,6 +438,8 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, const AffineTransform& m,
                                 BlendMode blend) {
     if (!vertices || count < 3) return;
+    // SDL draws these in between: what was recorded must be on the pixels first.
+    if (raster_) frame_.drawNow();
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
     if (sdlTexture) {
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);

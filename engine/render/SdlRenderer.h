@@ -5,6 +5,7 @@
 // Without one (headless, or a window SDL can only draw in software) quads and
 // rectangles are drawn by the engine's own rasterizer straight into the
 // window's pixels, and only triangles still go through SDL.
+#include "engine/render/RasterFrame.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Image.h"
@@ -52,6 +53,8 @@ public:
     bool drawsWithRasterizer() const { return raster_; }
     // How many draws were made with geometry instead of a copy (tests).
     unsigned geometryDrawCount() const { return geometryDraws_; }
+    // Without a GPU: the share of the last frame drawn again (1 = all of it).
+    double lastFrameDrawnShare() const { return frame_.lastDrawnShare(); }
 
 private:
     struct RasterTexture;
@@ -77,6 +80,7 @@ private:
     bool software_ = false;
     bool raster_ = false;
     RasterTarget target_;
+    RasterFrame frame_; // the frame drawn only where it changed
     bool sdlPending_ = false;
     std::unordered_set<const Texture*> uploaded_;
     std::vector<Rect> clips_;

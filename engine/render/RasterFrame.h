@@ -1,0 +1,82 @@
+#pragma once
+// A frame for the rasterizer, drawn again only where it changed.
+//
+// Most of a frame is the same as the last: the landscape stands still while
+// a few targets move over it. The frame's drawing is recorded, compared with
+// the last frame's, and only the tiles under what was added, removed or
+// changed are cleared and drawn again, every recorded draw clipped to them.
+// A pixel no changed draw touches is covered by the same draws in the same
+// order as before, so it keeps its colour; and a draw clipped to a tile
+// writes there exactly what it writes when drawn whole, so the result is the
+// frame drawn in full, pixel for pixel.
+//
+// Pictures are told apart by an id that is never reused, never by address:
+// a picture freed and another made at the same place must not look alike.
+#include "engine/render/Rasterizer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct RasterDraw {
+    enum class Kind : std::uint8_t { IMAGE, FILL };
+    Kind kind = Kind::IMAGE;
+    BlendMode blend = BlendMode::ALPHA;
+    Color4B color;
+    std::uint64_t imageId = 0; // 0 for a fill
+    RasterImage image;         // read only while the frame is drawn
+    RasterSource source;
+    RasterPlacement placement;
+    RasterClip clip;
+    RasterClip bounds; // the pixels it can write; worked out when recorded
+
+    // The same draw: same picture, same place, same look.
+    bool sameAs(const RasterDraw& other) const;
+};
+
+class RasterFrame {
+public:
+    static constexpr int TILE = 32;
+
+    // Starts recording a frame for the target, cleared to the colour.
+    void begin(const RasterTarget& target, const Color4B& clear);
+    bool isRecording() const { return recording_; }
+    void add(RasterDraw draw);
+    // Draws the frame: where it changed since the last one finished, or
+    // whole when there is no last frame on this target to build on.
+    void finish();
+    // Draws everything recorded so far now and stops recording: what comes
+    // next in this frame is drawn straight away (SDL draws in between), and
+    // the next frame is drawn whole.
+    void drawNow();
+    // The pixels of the last frame can no longer be built on.
+    void forget() { previous_.clear(); previousValid_ = false; }
+
+    // Share of the frame's tiles drawn at the last finish (1 when whole).
+    double lastDrawnShare() const { return lastShare_; }
+
+private:
+    void drawAll();
+    void markChanges();
+    void mark(const RasterClip& bounds);
+    void drawMarked();
+    void draw(const RasterDraw& d, const RasterClip& window) const;
+
+    RasterTarget target_;
+    Color4B clear_;
+    bool recording_ = false;
+    std::vector<RasterDraw> current_, previous_;
+    RasterTarget previousTarget_;
+    Color4B previousClear_;
+    bool previousValid_ = false;
+    int tilesWide_ = 0, tilesHigh_ = 0;
+    std::vector<std::uint8_t> marked_;
+    struct Run {
+        int x0, x1, y0, y1; // in tiles
+    };
+    std::vector<Run> runsOpen_, runsNext_, runsDone_;
+    double lastShare_ = 1.0;
+};
+
+} // namespace engine
