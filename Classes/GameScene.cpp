@@ -193,6 +193,8 @@ void GameScene::createUI() {
     labelScore->setAnchorPoint(engine::Vec2(1, 1));
     labelScore->setPosition(visible.width - 50, 630);
     addChild(labelScore, 20);
+    // Every text the clock and the score can show, ready before play.
+    labelScore->prepareGlyphs("Score:-0123456789");
 
     buttonReload = ButtonReload::create();
     buttonReload->setAnchorPoint(engine::Vec2(0, 0.5f));

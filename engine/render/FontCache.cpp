@@ -1,6 +1,8 @@
 #include "engine/render/FontCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL_ttf.h>
@@ -13,9 +15,14 @@ namespace engine {
 
 namespace {
 
+// The font at 64 times a size only answers kerning questions; beyond this it
+// would be larger than the font engine's sizes go.
+constexpr int MAX_FINE_PIXEL_SIZE = 1000;
+
 struct Fonts {
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::set<std::string> reported;
+    std::map<std::pair<std::string, int>, RefPtr<GlyphAtlas>> atlases;
 };
 
 Fonts& fonts() {
@@ -48,8 +55,29 @@ TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
     return font;
 }
 
+GlyphAtlas* glyphAtlas(const std::string& fontFile, int pixelSize) {
+    Fonts& cache = fonts();
+    auto key = std::make_pair(fontFile, pixelSize);
+    auto found = cache.atlases.find(key);
+    if (found != cache.atlases.end()) return found->second.get();
+    TTF_Font* font = openFont(fontFile, pixelSize);
+    if (!font) return nullptr;
+    // Null when the font engine refuses so large a size: kerning is then
+    // taken in whole pixels.
+    TTF_Font* fineFont = pixelSize <= MAX_FINE_PIXEL_SIZE ? openFont(fontFile, pixelSize * GlyphAtlas::KERNING_UNIT)
+                                                         : nullptr;
+    GlyphAtlas* atlas = GlyphAtlas::create(font, fineFont, fontFile);
+    if (!atlas) return nullptr;
+    RefPtr<GlyphAtlas>& kept = cache.atlases[key];
+    kept = atlas;
+    atlas->release(); // the cache's reference is the one made
+    return atlas;
+}
+
 void closeAllFonts() {
     Fonts& cache = fonts();
+    for (auto& entry : cache.atlases) entry.second->fontClosed();
+    cache.atlases.clear();
     for (auto& entry : cache.open)
         if (entry.second) TTF_CloseFont(entry.second);
     cache.open.clear();

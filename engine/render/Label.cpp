@@ -1,45 +1,22 @@
 #include "engine/render/Label.h"
 
 #include "engine/base/JsonWriter.h"
-#include "engine/base/Log.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace engine {
 
-namespace {
-
-// Renders one line in white (colour is applied when drawing) into RGBA.
-bool renderLine(TTF_Font* font, const std::string& line, Image& out) {
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
-    if (!rendered) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(std::size_t(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.pixels.data() + std::size_t(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
-                    std::size_t(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return true;
+Label::Label() {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    // Room for a clock, a score or a report line, so that changing them
+    // never grows the buffers.
+    glyphs_.reserve(24);
+    lines_.reserve(2);
 }
-
-} // namespace
-
-Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -62,7 +39,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
     dimensions_ = dimensions;
     hAlignment_ = hAlignment;
     vAlignment_ = vAlignment;
-    updateTexture();
+    updateLayout();
     // A missing font leaves an empty label rather than no label: the game
     // goes on without its text.
     return true;
@@ -71,70 +48,93 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
-    updateTexture();
+    updateLayout();
+}
+
+void Label::prepareGlyphs(const std::string& characters) {
+    if (atlas_) atlas_->prepare(characters);
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     if (h == hAlignment_ && v == vAlignment_) return;
     hAlignment_ = h;
     vAlignment_ = v;
-    updateTexture();
+    updateLayout();
 }
 
 void Label::setDimensions(float width, float height) {
     Size size(width, height);
     if (size == dimensions_) return;
     dimensions_ = size;
-    updateTexture();
+    updateLayout();
 }
 
 void Label::setFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;
-    updateTexture();
+    updateLayout();
 }
 
-void Label::updateTexture() {
-    texture_.reset();
+int Label::layOutLine(std::size_t begin, std::size_t end, int top) {
+    // The line's box starts at the leftmost of the pen and any glyph's box,
+    // and ends at the rightmost of either, as the font engine sizes a line.
+    // Kerning adds up in fractions of a pixel; each glyph sits on the whole
+    // pixel below its exact place.
+    const std::size_t first = glyphs_.size();
+    int exact = 0, left = 0, right = 0;
+    char32_t previous = 0;
+    for (std::size_t i = begin; i < end;) {
+        char32_t codePoint = GlyphAtlas::nextCodePoint(text_, i);
+        const GlyphAtlas::Glyph& glyph = atlas_->glyph(codePoint);
+        if (previous) exact += atlas_->kerning(previous, codePoint);
+        const int pen = GlyphAtlas::wholePixelsBelow(exact);
+        left = std::min(left, pen + glyph.minX);
+        right = std::max(right, pen + glyph.maxX);
+        if (glyph.w > 0)
+            glyphs_.push_back(PlacedGlyph{glyph.x, glyph.y, glyph.w, glyph.h, pen + glyph.inkLeft, top + glyph.inkTop});
+        right = std::max(right, pen + glyph.advance);
+        exact += glyph.advance * GlyphAtlas::KERNING_UNIT;
+        previous = codePoint;
+    }
+    for (std::size_t g = first; g < glyphs_.size(); ++g) glyphs_[g].x -= left;
+    return right - left;
+}
+
+void Label::updateLayout() {
+    glyphs_.clear();
+    lines_.clear();
     textSize_ = Size::ZERO;
     int pixelSize = std::max(1, int(std::lround(fontSize_)));
-    TTF_Font* font = openFont(fontFile_, pixelSize);
-    fontOk_ = font != nullptr;
-    if (font && !text_.empty()) {
-        std::vector<std::string> lines;
+    // The atlas is looked up only when the size changes: the lookup copies
+    // the font's name into a key.
+    if (!atlas_ || pixelSize != atlasPixelSize_) {
+        atlas_ = glyphAtlas(fontFile_, pixelSize);
+        atlasPixelSize_ = pixelSize;
+    }
+    fontOk_ = atlas_ != nullptr;
+    if (atlas_ && !text_.empty()) {
+        const int lineSkip = atlas_->getLineSkip();
+        int width = 0;
         std::size_t start = 0;
         while (true) {
             std::size_t end = text_.find('\n', start);
-            lines.push_back(text_.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            if (end == std::string::npos) break;
+            if (end == std::string::npos) end = text_.size();
+            std::size_t firstGlyph = glyphs_.size();
+            int lineWidth = layOutLine(start, end, int(lines_.size()) * lineSkip);
+            lines_.push_back(Line{firstGlyph, lineWidth});
+            width = std::max(width, lineWidth);
+            if (end == text_.size()) break;
             start = end + 1;
         }
-        int lineSkip = std::max(1, TTF_FontLineSkip(font));
-        std::vector<Image> rendered(lines.size());
-        int width = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!lines[i].empty() && !renderLine(font, lines[i], rendered[i]))
-                Log::print("%s: cannot draw the text \"%s\" (%s)", fontFile_.c_str(), lines[i].c_str(), TTF_GetError());
-            width = std::max(width, rendered[i].width);
+        for (std::size_t l = 0; l < lines_.size(); ++l) {
+            const Line& line = lines_[l];
+            int x = hAlignment_ == TextHAlignment::LEFT     ? 0
+                    : hAlignment_ == TextHAlignment::CENTER ? (width - line.width) / 2
+                                                            : width - line.width;
+            std::size_t last = l + 1 < lines_.size() ? lines_[l + 1].firstGlyph : glyphs_.size();
+            for (std::size_t g = line.firstGlyph; g < last; ++g) glyphs_[g].x += x;
         }
-        int height = lineSkip * int(lines.size() - 1) + std::max(TTF_FontHeight(font), 1);
-        if (width > 0) {
-            Image image;
-            image.width = width;
-            image.height = height;
-            image.pixels.assign(std::size_t(width) * height * 4, 0);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                const Image& line = rendered[i];
-                int x = hAlignment_ == TextHAlignment::LEFT     ? 0
-                        : hAlignment_ == TextHAlignment::CENTER ? (width - line.width) / 2
-                                                                : width - line.width;
-                int y = int(i) * lineSkip;
-                for (int row = 0; row < line.height && y + row < height; ++row)
-                    std::memcpy(image.pixelAt(x, y + row), line.pixelAt(0, row), std::size_t(line.width) * 4);
-            }
-            texture_ = Texture::createWithImage(std::move(image));
-            if (texture_) texture_->setSourceName(fontFile_);
-        }
+        int height = lineSkip * int(lines_.size() - 1) + atlas_->getFontHeight();
         textSize_ = Size(float(width), float(height));
         ++renderCount_;
     }
@@ -148,7 +148,9 @@ void Label::updateTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) {
-    if (!texture_ || opacity == 0) return;
+    if (!atlas_ || glyphs_.empty() || textSize_.width <= 0 || opacity == 0) return;
+    const Texture* texture = atlas_->getTexture();
+    if (!texture) return;
     const Size& content = getContentSize();
     float x = hAlignment_ == TextHAlignment::LEFT     ? 0.0f
               : hAlignment_ == TextHAlignment::CENTER ? (content.width - textSize_.width) * 0.5f
@@ -156,14 +158,19 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint
     float y = vAlignment_ == TextVAlignment::TOP      ? content.height - textSize_.height
               : vAlignment_ == TextVAlignment::CENTER ? (content.height - textSize_.height) * 0.5f
                                                       : 0.0f;
+    const float left = std::round(x);
+    const float top = std::round(y) + textSize_.height;
     Quad quad;
-    quad.texture = texture_.get();
-    quad.source = Rect(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
-    quad.destination = Rect(std::round(x), std::round(y), textSize_.width, textSize_.height);
+    quad.texture = texture;
     const Color3B& tint = getColor();
     quad.color = Color4B(std::uint8_t(textColor_.r * tint.r / 255), std::uint8_t(textColor_.g * tint.g / 255),
                          std::uint8_t(textColor_.b * tint.b / 255), std::uint8_t(textColor_.a * opacity / 255));
-    renderer.drawQuad(quad, transform);
+    for (const PlacedGlyph& glyph : glyphs_) {
+        quad.source = Rect(float(glyph.sourceX), float(glyph.sourceY), float(glyph.width), float(glyph.height));
+        quad.destination = Rect(left + float(glyph.x), top - float(glyph.y + glyph.height), float(glyph.width),
+                                float(glyph.height));
+        renderer.drawQuad(quad, transform);
+    }
 }
 
 void Label::dumpProperties(JsonWriter& json) const {

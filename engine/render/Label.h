@@ -1,14 +1,18 @@
 #pragma once
-// A line (or lines, split at '\n') of TrueType text. The text is rendered to
-// a texture only when the text, font or size changes; colour is applied when
-// drawing. A missing font gives one log line and an empty label.
+// A line (or lines, split at '\n') of TrueType text, drawn glyph by glyph
+// from the font's shared atlas. The text is laid out again only when the
+// text, font, size, alignment or box changes, into buffers the label keeps,
+// so a clock or a score that changes while a level runs costs no heap.
+// Colour is applied when drawing. A missing font gives one log line and an
+// empty label.
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include <string>
+#include <vector>
 
 namespace engine {
 
-class Texture;
+class GlyphAtlas;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -26,6 +30,9 @@ public:
                      TextHAlignment hAlignment, TextVAlignment vAlignment);
 
     void setString(const std::string& text);
+    // Renders these characters into the font's glyph atlas now (a clock's
+    // digits, say), so that texts made of them later cost nothing to show.
+    void prepareGlyphs(const std::string& characters);
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color) { textColor_ = color; }
     const Color4B& getTextColor() const { return textColor_; }
@@ -42,8 +49,8 @@ public:
     const std::string& getFontFile() const { return fontFile_; }
     // Whether the font was found and opened.
     bool hasFont() const { return fontOk_; }
-    // How many times the text has been rendered (a check that unchanged
-    // text is not rendered again).
+    // How many times the text has been laid out (a check that unchanged
+    // text is not laid out again).
     unsigned getRenderCount() const { return renderCount_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
@@ -54,7 +61,19 @@ protected:
     ~Label() override;
 
 private:
-    void updateTexture();
+    // One glyph's ink: its texels in the atlas and its place in the text,
+    // from the text's top left corner (y down).
+    struct PlacedGlyph {
+        int sourceX, sourceY, width, height;
+        int x, y;
+    };
+    struct Line {
+        std::size_t firstGlyph;
+        int width;
+    };
+    void updateLayout();
+    // Lays one line's glyphs out from the pen at 0; returns the line's width.
+    int layOutLine(std::size_t begin, std::size_t end, int top);
 
     std::string text_;
     std::string fontFile_;
@@ -63,7 +82,10 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     Color4B textColor_ = Color4B::WHITE;
-    RefPtr<Texture> texture_;
+    RefPtr<GlyphAtlas> atlas_;
+    int atlasPixelSize_ = 0;
+    std::vector<PlacedGlyph> glyphs_;
+    std::vector<Line> lines_;
     Size textSize_;
     bool fontOk_ = false;
     unsigned renderCount_ = 0;
