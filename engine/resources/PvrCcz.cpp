@@ -127,8 +127,16 @@ bool inflateCcz(const std::uint8_t* data, std::size_t size, std::vector<std::uin
     return true;
 }
 
-bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
-    out = Image();
+namespace {
+
+// Where a PVR file's pixels are and how they are stored.
+struct PvrLayout {
+    std::uint32_t width = 0, height = 0, flags = 0;
+    int bytesPerPixel = 4;
+    std::size_t pixelsAt = 0; // offset of the first pixel
+};
+
+bool readLayout(const std::uint8_t* data, std::size_t size, PvrLayout& layout, std::string& error) {
     if (size < PVR3_HEADER_SIZE) {
         error = "truncated PVR: " + std::to_string(size) + " bytes, shorter than its 52-byte header";
         return false;
@@ -179,41 +187,77 @@ bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::stri
                 "x" + std::to_string(height) + " picture that needs " + std::to_string(needed);
         return false;
     }
-    const std::uint8_t* pixels = data + PVR3_HEADER_SIZE + metadataSize;
-    out.width = int(width);
-    out.height = int(height);
-    std::size_t count = std::size_t(width) * height;
+    layout = PvrLayout{width, height, flags, bytesPerPixel, PVR3_HEADER_SIZE + std::size_t(metadataSize)};
+    return true;
+}
+
+// The pixels as straight-alpha RGBA8888, from a copy of the file's.
+void expandPixels(const std::uint8_t* pixels, const PvrLayout& layout, Image& out) {
+    std::size_t count = std::size_t(layout.width) * layout.height;
     out.pixels.resize(count * 4);
     std::uint8_t* dst = out.pixels.data();
-    if (bytesPerPixel == 4) {
+    if (layout.bytesPerPixel == 4) {
         std::memcpy(dst, pixels, count * 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            unsigned v = unsigned(pixels[2 * i]) | (unsigned(pixels[2 * i + 1]) << 8);
-            dst[4 * i + 0] = std::uint8_t(((v >> 12) & 0xF) * 17);
-            dst[4 * i + 1] = std::uint8_t(((v >> 8) & 0xF) * 17);
-            dst[4 * i + 2] = std::uint8_t(((v >> 4) & 0xF) * 17);
-            dst[4 * i + 3] = std::uint8_t((v & 0xF) * 17);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned v = unsigned(pixels[2 * i]) | (unsigned(pixels[2 * i + 1]) << 8);
+        dst[4 * i + 0] = std::uint8_t(((v >> 12) & 0xF) * 17);
+        dst[4 * i + 1] = std::uint8_t(((v >> 8) & 0xF) * 17);
+        dst[4 * i + 2] = std::uint8_t(((v >> 4) & 0xF) * 17);
+        dst[4 * i + 3] = std::uint8_t((v & 0xF) * 17);
+    }
+}
+
+void unpremultiplyIfNeeded(const PvrLayout& layout, Image& out) {
+    if (!(layout.flags & 0x02)) return;
+    // Premultiplied: the renderer blends straight alpha, so undo it.
+    std::uint8_t* dst = out.pixels.data();
+    std::size_t count = std::size_t(layout.width) * layout.height;
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned a = dst[4 * i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            unsigned value = (unsigned(dst[4 * i + c]) * 255 + a / 2) / a;
+            dst[4 * i + c] = std::uint8_t(value > 255 ? 255 : value);
         }
     }
-    if (flags & 0x02) {
-        // Premultiplied: the renderer blends straight alpha, so undo it.
-        for (std::size_t i = 0; i < count; ++i) {
-            unsigned a = dst[4 * i + 3];
-            if (a == 0 || a == 255) continue;
-            for (int c = 0; c < 3; ++c) {
-                unsigned value = (unsigned(dst[4 * i + c]) * 255 + a / 2) / a;
-                dst[4 * i + c] = std::uint8_t(value > 255 ? 255 : value);
-            }
-        }
-    }
+}
+
+} // namespace
+
+bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    out = Image();
+    PvrLayout layout;
+    if (!readLayout(data, size, layout, error)) return false;
+    out.width = int(layout.width);
+    out.height = int(layout.height);
+    expandPixels(data + layout.pixelsAt, layout, out);
+    unpremultiplyIfNeeded(layout, out);
     return true;
 }
 
 bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    out = Image();
     std::vector<std::uint8_t> pvr;
     if (!inflateCcz(data, size, pvr, error)) return false;
-    return decodePvr(pvr.data(), pvr.size(), out, error);
+    PvrLayout layout;
+    if (!readLayout(pvr.data(), pvr.size(), layout, error)) return false;
+    out.width = int(layout.width);
+    out.height = int(layout.height);
+    if (layout.bytesPerPixel == 4) {
+        // The inflated file becomes the picture: the pixels are moved down
+        // over the header rather than copied, so an atlas takes its size
+        // once while it loads, not twice.
+        const std::size_t bytes = std::size_t(layout.width) * layout.height * 4;
+        std::memmove(pvr.data(), pvr.data() + layout.pixelsAt, bytes);
+        pvr.resize(bytes);
+        out.pixels = std::move(pvr);
+    } else {
+        expandPixels(pvr.data() + layout.pixelsAt, layout, out);
+    }
+    unpremultiplyIfNeeded(layout, out);
+    return true;
 }
 
 std::vector<std::uint8_t> encodePvrCcz(const Image& image, bool rgba4444, int zlibLevel) {
