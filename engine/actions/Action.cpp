@@ -37,10 +37,11 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0.0;
 }
 
-void ActionInterval::step(float dt) {
+bool ActionInterval::step(float dt) {
     elapsed_ += dt;
-    update(isDone() ? 1.0f
-                    : static_cast<float>(std::clamp(elapsed_ / static_cast<double>(duration_), 0.0, 1.0)));
+    const bool done = isDone();
+    update(done ? 1.0f : static_cast<float>(std::clamp(elapsed_ / static_cast<double>(duration_), 0.0, 1.0)));
+    return done;
 }
 
 bool ActionInterval::isDone() const {
@@ -56,11 +57,12 @@ void ActionInstant::startWithTarget(Node* target) {
     done_ = false;
 }
 
-void ActionInstant::step(float dt) {
-    if (done_) return;
+bool ActionInstant::step(float dt) {
+    if (done_) return true;
     done_ = true;
     lastStep_ = dt;
     update(1.0f);
+    return done_; // the call may have started it again
 }
 
 bool ActionInstant::isDone() const {

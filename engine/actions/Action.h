@@ -20,8 +20,9 @@ public:
     virtual void startWithTarget(Node* target);
     // Called once when the action ends (done or stopped); detaches the target.
     virtual void stop();
-    // Advances by dt seconds of game time.
-    virtual void step(float dt) = 0;
+    // Advances by dt seconds of game time; returns isDone() as it is after
+    // the step, so that the one who steps need not ask again.
+    virtual bool step(float dt) = 0;
     // Applies the action at progress t, from 0 to 1.
     virtual void update(float t);
     virtual bool isDone() const;
@@ -69,7 +70,7 @@ public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override;
 
     float getElapsed() const { return static_cast<float>(elapsed_); }
@@ -88,7 +89,7 @@ public:
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override = 0;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override;
     float getLeftover() const override { return done_ ? lastStep_ : 0.0f; }
 

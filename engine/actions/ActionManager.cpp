@@ -243,10 +243,10 @@ void ActionManager::update(float dt) {
         for (std::uint32_t j = 0, m = element->count; j < m; ++j) {
             Action* action = element->slots()[j];
             if (!action) continue;
-            action->step(dt);
+            const bool done = action->step(dt);
             element = &elements_[i];
             // The step may have stopped it (or every action of the target).
-            if (element->slots()[j] == action && action->isDone()) {
+            if (element->slots()[j] == action && done) {
                 detach(index, j);
                 element = &elements_[i];
             }

@@ -195,20 +195,21 @@ void Sequence::finishChild() {
     ++current_;
 }
 
-void Sequence::step(float dt) {
+bool Sequence::step(float dt) {
     elapsed_ += dt;
     float remaining = dt;
     while (current_ < actions_.size()) {
         if (!childRunning_) startChild(current_);
         FiniteTimeAction* child = child_;
-        child->step(remaining);
+        const bool childDone = child->step(remaining);
         // A call-back may have stopped this sequence (or its target's actions).
-        if (!target_) return;
-        if (!child->isDone()) return;
+        if (!target_) return isDone();
+        if (!childDone) return false;
         remaining = child->getLeftover();
         finishChild();
     }
     leftover_ = remaining;
+    return true;
 }
 
 // For eases and repeats that drive the sequence by progress: the children
@@ -284,7 +285,7 @@ void Repeat::startWithTarget(Node* target) {
     leftover_ = 0.0f;
 }
 
-void Repeat::step(float dt) {
+bool Repeat::step(float dt) {
     elapsed_ += dt;
     float remaining = dt;
     while (done_ < times_) {
@@ -292,9 +293,9 @@ void Repeat::step(float dt) {
             inner_->startWithTarget(target_);
             innerRunning_ = true;
         }
-        inner_->step(remaining);
-        if (!target_) return;
-        if (!inner_->isDone()) return;
+        const bool innerDone = inner_->step(remaining);
+        if (!target_) return isDone();
+        if (!innerDone) return false;
         remaining = inner_->getLeftover();
         inner_->stop();
         innerRunning_ = false;
@@ -303,6 +304,7 @@ void Repeat::step(float dt) {
         if (inner_->getDuration() <= 0.0f && done_ < times_ && remaining <= 0.0f) break;
     }
     leftover_ = remaining;
+    return isDone();
 }
 
 void Repeat::update(float t) {
@@ -369,17 +371,18 @@ void RepeatForever::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void RepeatForever::step(float dt) {
+bool RepeatForever::step(float dt) {
     float remaining = dt;
     // One pass at least; more only while a whole run fits in what is left.
     for (int guard = 0; guard < 1000; ++guard) {
-        inner_->step(remaining);
-        if (!target_ || !inner_->isDone()) return;
+        const bool innerDone = inner_->step(remaining);
+        if (!target_ || !innerDone) return false;
         remaining = inner_->getLeftover();
         inner_->stop();
         inner_->startWithTarget(target_);
-        if (inner_->getDuration() <= 0.0f || remaining <= 0.0f) return;
+        if (inner_->getDuration() <= 0.0f || remaining <= 0.0f) return false;
     }
+    return false;
 }
 
 void RepeatForever::stop() {

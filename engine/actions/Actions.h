@@ -84,7 +84,7 @@ public:
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void update(float t) override;
     void stop() override;
     bool isDone() const override;
@@ -108,7 +108,7 @@ public:
     Repeat* clone() const override;
     Repeat* reverse() const override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void update(float t) override;
     void stop() override;
     bool isDone() const override;
@@ -130,7 +130,7 @@ public:
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    bool step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
     ActionInterval* getInnerAction() const { return inner_.get(); }
