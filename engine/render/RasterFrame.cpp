@@ -36,13 +36,43 @@ bool reach(const RasterPlacement& p, RasterClip& out) {
     return true;
 }
 
+// A picture drawn texel for pixel, upright and unmirrored: it lands on the
+// same pixels with the same texels wherever it lies inside one pixel's step,
+// as each pixel takes the texel under its centre. The whole pixel it snaps
+// to, or none when it lies too near a step to be sure (rounding in the
+// rasterizer could tip it either way).
+bool snappedOrigin(const RasterDraw& d, int& x, int& y) {
+    const RasterPlacement& p = d.placement;
+    if (d.kind != RasterDraw::Kind::IMAGE || p.rowAxis.x != float(d.source.w) || p.rowAxis.y != 0.0f ||
+        p.columnAxis.x != 0.0f || p.columnAxis.y != float(d.source.h))
+        return false;
+    constexpr double MARGIN = 1e-3;
+    auto snap = [](double at, int& whole) {
+        const double shifted = at - 0.5;
+        const double below = std::floor(shifted);
+        const double fraction = shifted - below;
+        if (fraction < MARGIN || fraction > 1.0 - MARGIN || std::fabs(below) > 1e7) return false;
+        whole = int(below);
+        return true;
+    };
+    return snap(p.origin.x, x) && snap(p.origin.y, y);
+}
+
+bool samePlace(const RasterDraw& a, const RasterDraw& b) {
+    if (sameVec(a.placement.origin, b.placement.origin) && sameVec(a.placement.rowAxis, b.placement.rowAxis) &&
+        sameVec(a.placement.columnAxis, b.placement.columnAxis))
+        return true;
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    return snappedOrigin(a, ax, ay) && snappedOrigin(b, bx, by) && ax == bx && ay == by &&
+           sameVec(a.placement.rowAxis, b.placement.rowAxis) && sameVec(a.placement.columnAxis, b.placement.columnAxis);
+}
+
 } // namespace
 
 bool RasterDraw::sameAs(const RasterDraw& o) const {
     return kind == o.kind && blend == o.blend && imageId == o.imageId && sameColour(color, o.color) &&
            source.x == o.source.x && source.y == o.source.y && source.w == o.source.w && source.h == o.source.h &&
-           sameVec(placement.origin, o.placement.origin) && sameVec(placement.rowAxis, o.placement.rowAxis) &&
-           sameVec(placement.columnAxis, o.placement.columnAxis) && sameClip(clip, o.clip);
+           sameClip(clip, o.clip) && samePlace(*this, o);
 }
 
 void RasterFrame::begin(const RasterTarget& target, const Color4B& clear) {

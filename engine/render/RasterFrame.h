@@ -31,7 +31,8 @@ struct RasterDraw {
     RasterClip clip;
     RasterClip bounds; // the pixels it can write; worked out when recorded
 
-    // The same draw: same picture, same place, same look.
+    // The same draw: same picture, same look, and the same place (or, for a
+    // picture drawn texel for pixel, a place that gives the same pixels).
     bool sameAs(const RasterDraw& other) const;
 };
 

@@ -51,6 +51,9 @@ RasterDraw drawOf(const Thing& t, const std::vector<Picture>& pictures) {
     const float c = std::cos(t.angle), s = std::sin(t.angle);
     d.placement = RasterPlacement{Vec2(t.x, t.y), Vec2(c * t.scaleX * 20, s * t.scaleX * 20),
                                   Vec2(-s * t.scaleY * 16, c * t.scaleY * 16)};
+    // Texel for pixel: the picture's own size.
+    if (t.angle == 0 && t.scaleX == 1 && t.scaleY == 1)
+        d.placement = RasterPlacement{Vec2(t.x, t.y), Vec2(float(t.source.w), 0), Vec2(0, float(t.source.h))};
     d.color = t.color;
     d.blend = t.blend;
     d.clip = t.clip;
@@ -79,7 +82,16 @@ Thing randomThing(std::mt19937& random, int pictures) {
     t.angle = plain ? 0 : real(-3.2f, 3.2f);
     t.scaleX = plain ? 1 : real(-2.5f, 2.5f);
     t.scaleY = plain ? 1 : real(0.3f, 2.5f);
-    t.vx = random() % 3 == 0 ? real(-0.6f, 0.6f) : 0; // some drift by less than a pixel a frame
+    // Some on a quarter-pixel grid, so that drifting lands exactly on the
+    // steps between pixels.
+    if (plain && random() % 2 == 0) {
+        t.x = std::round(t.x * 4) / 4;
+        t.y = std::round(t.y * 4) / 4;
+    }
+    // Some drift by less than a pixel a frame; some by exact halves and
+    // quarters, which land on the pixel steps.
+    const float steps[] = {0.5f, 0.25f, -0.25f};
+    t.vx = random() % 3 == 0 ? real(-0.6f, 0.6f) : random() % 4 == 0 ? steps[random() % 3] : 0;
     const std::uint8_t alphas[] = {255, 255, 200, 60};
     t.color = random() % 3 ? Color4B::WHITE
                            : Color4B(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
@@ -121,7 +133,10 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         double drawnShare = 0;
         for (int f = 0; f < 90; ++f) {
             // What changes between frames, a little of each kind.
-            for (Thing& t : things) t.x += t.vx;
+            for (Thing& t : things) {
+                t.x += t.vx;
+                t.y += t.vx * 0.5f;
+            }
             const unsigned change = random() % 12;
             if (change == 0 && !things.empty()) things.erase(things.begin() + long(random() % things.size()));
             if (change == 1) things.insert(things.begin() + long(random() % (things.size() + 1)),
