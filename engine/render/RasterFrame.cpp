@@ -214,6 +214,13 @@ void RasterFrame::drawMarked() {
     }
     done.insert(done.end(), open.begin(), open.end());
     lastShare_ = marked_.empty() ? 0.0 : double(drawn) / double(marked_.size());
+    // Most of it changed (rain all over, the landscape scrolling): one pass
+    // over the whole frame costs less than each draw set up window by window.
+    if (lastShare_ > WHOLE_ABOVE) {
+        drawAll();
+        lastShare_ = 1.0;
+        return;
+    }
 
     for (const Run& r : done) {
         const RasterClip window{r.x0 * TILE, r.y0 * TILE, std::min(target_.width, r.x1 * TILE),

@@ -39,6 +39,8 @@ struct RasterDraw {
 class RasterFrame {
 public:
     static constexpr int TILE = 32;
+    // Past this share of changed tiles the frame is drawn whole.
+    static constexpr double WHOLE_ABOVE = 0.6;
 
     // Starts recording a frame for the target, cleared to the colour.
     void begin(const RasterTarget& target, const Color4B& clear);
