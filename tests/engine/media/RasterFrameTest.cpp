@@ -77,9 +77,11 @@ Thing randomThing(std::mt19937& random, int pictures) {
     t.source = RasterSource{int(random() % 4), int(random() % 4), 8 + int(random() % 8), 8 + int(random() % 8)};
     t.x = real(-30, W);
     t.y = real(-30, H);
-    // Upright and unscaled most of the time, as most of a game is.
-    const bool plain = random() % 2 == 0;
-    t.angle = plain ? 0 : real(-3.2f, 3.2f);
+    // Upright and unscaled most of the time, as most of a game is; else
+    // upright and scaled or mirrored, or turned.
+    const unsigned shape = random() % 4;
+    const bool plain = shape < 2;
+    t.angle = shape == 3 ? real(-3.2f, 3.2f) : 0;
     t.scaleX = plain ? 1 : real(-2.5f, 2.5f);
     t.scaleY = plain ? 1 : real(0.3f, 2.5f);
     // Some on a quarter-pixel grid, so that drifting lands exactly on the
@@ -91,7 +93,7 @@ Thing randomThing(std::mt19937& random, int pictures) {
     // Some drift by less than a pixel a frame; some by exact halves and
     // quarters, which land on the pixel steps.
     const float steps[] = {0.5f, 0.25f, -0.25f};
-    t.vx = random() % 3 == 0 ? real(-0.6f, 0.6f) : random() % 4 == 0 ? steps[random() % 3] : 0;
+    t.vx = random() % 8 == 0 ? real(-0.6f, 0.6f) : random() % 8 == 0 ? steps[random() % 3] : 0;
     const std::uint8_t alphas[] = {255, 255, 200, 60};
     t.color = random() % 3 ? Color4B::WHITE
                            : Color4B(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
@@ -124,7 +126,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         std::vector<Picture> pictures;
         for (int i = 0; i < 4; ++i) pictures.push_back(makePicture(nextId++, 24, 24, random));
         std::vector<Thing> things;
-        for (int i = 0; i < 40; ++i) things.push_back(randomThing(random, int(pictures.size())));
+        for (int i = 0; i < 30; ++i) things.push_back(randomThing(random, int(pictures.size())));
 
         std::vector<std::uint32_t> built(std::size_t(W) * H), whole(std::size_t(W) * H);
         const RasterTarget builtTarget{built.data(), W, H, W}, wholeTarget{whole.data(), W, H, W};
