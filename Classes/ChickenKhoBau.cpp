@@ -31,8 +31,7 @@ engine::Animate* ChickenKhoBau::khobauAnimate() {
 }
 
 void ChickenKhoBau::keepActions() {
-    const engine::Animate* before = sparkleFrames.get();
-    if (khobauAnimate() != before || !sparkling)
+    if (sparkleAnimation().keep(sparkleFrames) || !sparkling)
         sparkling = engine::RepeatForever::create(engine::Sequence::create({
             engine::DelayTime::create(1.0f),
             engine::Repeat::create(sparkleFrames.get(), 3),

@@ -40,8 +40,8 @@ engine::Animate* Thuyen::thuyenAnimate() {
 }
 
 void Thuyen::keepActions() {
-    const engine::Animate* before = rockingFrames.get();
-    if (thuyenAnimate() != before || !rocking) rocking = engine::RepeatForever::create(rockingFrames.get());
+    if (rockingAnimation().keep(rockingFrames) || !rocking)
+        rocking = engine::RepeatForever::create(rockingFrames.get());
     if (!lyingSunk) lyingSunk = engine::DelayTime::create(0.0f);
     if (sinkingAnimation().keep(sinkingFrames) || !sinking)
         sinking = engine::Sequence::create({
