@@ -144,8 +144,8 @@ void ChickenManager::keepSpare(Chicken* target, Chicken::ChickenType type) {
 
 void ChickenManager::prepareSpares() {
     // A level sends one about every 0.9 s for 90 s and the seconds its big
-    // chickens add, and a far chicken takes longer than that to cross: in a
-    // level where little is hit, nearly all of them are alive at its end.
+    // chickens add, and a far chicken takes longer than that to cross: a
+    // first level where nothing is hit has 74 targets alive at its end.
     constexpr int kFlying = 128;
     constexpr int kStanding = 8;
     auto made = [this](Chicken::ChickenType type) {
