@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -41,7 +43,7 @@ bool reach(const RasterPlacement& p, RasterClip& out) {
 // as each pixel takes the texel under its centre. The whole pixel it snaps
 // to, or none when it lies too near a step to be sure (rounding in the
 // rasterizer could tip it either way).
-bool snappedOrigin(const RasterDraw& d, int& x, int& y) {
+bool snapOrigin(const RasterDraw& d, int& x, int& y) {
     const RasterPlacement& p = d.placement;
     if (d.kind != RasterDraw::Kind::IMAGE || p.rowAxis.x != float(d.source.w) || p.rowAxis.y != 0.0f ||
         p.columnAxis.x != 0.0f || p.columnAxis.y != float(d.source.h))
@@ -58,22 +60,27 @@ bool snappedOrigin(const RasterDraw& d, int& x, int& y) {
     return snap(p.origin.x, x) && snap(p.origin.y, y);
 }
 
-bool samePlace(const RasterDraw& a, const RasterDraw& b) {
-    if (sameVec(a.placement.origin, b.placement.origin) && sameVec(a.placement.rowAxis, b.placement.rowAxis) &&
-        sameVec(a.placement.columnAxis, b.placement.columnAxis))
-        return true;
-    int ax = 0, ay = 0, bx = 0, by = 0;
-    return snappedOrigin(a, ax, ay) && snappedOrigin(b, bx, by) && ax == bx && ay == by &&
-           sameVec(a.placement.rowAxis, b.placement.rowAxis) && sameVec(a.placement.columnAxis, b.placement.columnAxis);
+bool sameAxes(const RasterDraw& a, const RasterDraw& b) {
+    return sameVec(a.placement.rowAxis, b.placement.rowAxis) && sameVec(a.placement.columnAxis, b.placement.columnAxis);
 }
+
+// The same picture drawn the same way, wherever it lies.
+bool sameLook(const RasterDraw& a, const RasterDraw& b) {
+    return a.kind == b.kind && a.blend == b.blend && a.imageId == b.imageId && sameColour(a.color, b.color) &&
+           a.source.x == b.source.x && a.source.y == b.source.y && a.source.w == b.source.w &&
+           a.source.h == b.source.h && sameAxes(a, b);
+}
+
+bool samePlace(const RasterDraw& a, const RasterDraw& b) {
+    if (sameVec(a.placement.origin, b.placement.origin) && sameAxes(a, b)) return true;
+    return a.snapped && b.snapped && a.snapX == b.snapX && a.snapY == b.snapY && sameAxes(a, b);
+}
+
+RasterClip shifted(const RasterClip& c, int dx, int dy) { return RasterClip{c.x0 + dx, c.y0 + dy, c.x1 + dx, c.y1 + dy}; }
 
 } // namespace
 
-bool RasterDraw::sameAs(const RasterDraw& o) const {
-    return kind == o.kind && blend == o.blend && imageId == o.imageId && sameColour(color, o.color) &&
-           source.x == o.source.x && source.y == o.source.y && source.w == o.source.w && source.h == o.source.h &&
-           sameClip(clip, o.clip) && samePlace(*this, o);
-}
+bool RasterDraw::sameAs(const RasterDraw& o) const { return sameLook(*this, o) && sameClip(clip, o.clip) && samePlace(*this, o); }
 
 void RasterFrame::begin(const RasterTarget& target, const Color4B& clear) {
     target_ = target;
@@ -89,6 +96,7 @@ void RasterFrame::add(RasterDraw draw) {
     if (!reach(draw.placement, reached)) return;
     draw.bounds = intersect(intersect(reached, draw.clip), RasterClip{0, 0, target_.width, target_.height});
     if (empty(draw.bounds)) return;
+    draw.snapped = snapOrigin(draw, draw.snapX, draw.snapY);
     current_.push_back(draw);
 }
 
@@ -123,7 +131,17 @@ void RasterFrame::finish() {
         tilesWide_ = (target_.width + TILE - 1) / TILE;
         tilesHigh_ = (target_.height + TILE - 1) / TILE;
         marked_.assign(std::size_t(tilesWide_) * std::size_t(tilesHigh_), 0);
-        markChanges();
+        Scroll scroll;
+        if (findScroll(scroll)) {
+            moveLastFrame(scroll);
+            // What the move uncovered holds nothing of the last frame.
+            const RasterClip& v = scroll.valid;
+            mark(RasterClip{0, 0, target_.width, v.y0});
+            mark(RasterClip{0, v.y1, target_.width, target_.height});
+            mark(RasterClip{0, v.y0, v.x0, v.y1});
+            mark(RasterClip{v.x1, v.y0, target_.width, v.y1});
+        }
+        markChanges(scroll);
         drawMarked();
     } else {
         drawAll();
@@ -137,6 +155,7 @@ void RasterFrame::finish() {
 }
 
 void RasterFrame::mark(const RasterClip& b) {
+    if (empty(b)) return;
     const int tx0 = b.x0 / TILE, ty0 = b.y0 / TILE;
     const int tx1 = std::min(tilesWide_, (b.x1 + TILE - 1) / TILE), ty1 = std::min(tilesHigh_, (b.y1 + TILE - 1) / TILE);
     for (int ty = ty0; ty < ty1; ++ty)
@@ -149,34 +168,120 @@ void RasterFrame::mark(const RasterClip& b) {
 // few draws ahead finds the common case of draws added or removed in the
 // middle (a target appears, a label changes length) without marking all
 // that follows.
-void RasterFrame::markChanges() {
+void RasterFrame::markChanges(const Scroll& scroll) {
     constexpr std::size_t LOOK_AHEAD = 16;
     const std::size_t P = previous_.size(), C = current_.size();
     std::size_t i = 0, j = 0;
     while (i < P && j < C) {
-        if (current_[j].sameAs(previous_[i])) {
+        if (matches(previous_[i], current_[j], scroll)) {
             ++i;
             ++j;
             continue;
         }
         bool resynced = false;
         for (std::size_t d = 1; d <= LOOK_AHEAD && !resynced; ++d) {
-            if (i + d < P && previous_[i + d].sameAs(current_[j])) {
-                for (std::size_t k = i; k < i + d; ++k) mark(previous_[k].bounds);
+            if (i + d < P && matches(previous_[i + d], current_[j], scroll)) {
+                for (std::size_t k = i; k < i + d; ++k) mark(lastBounds(previous_[k], scroll));
                 i += d;
                 resynced = true;
-            } else if (j + d < C && current_[j + d].sameAs(previous_[i])) {
+            } else if (j + d < C && matches(previous_[i], current_[j + d], scroll)) {
                 for (std::size_t k = j; k < j + d; ++k) mark(current_[k].bounds);
                 j += d;
                 resynced = true;
             }
         }
         if (resynced) continue;
-        mark(previous_[i++].bounds);
+        mark(lastBounds(previous_[i++], scroll));
         mark(current_[j++].bounds);
     }
-    for (; i < P; ++i) mark(previous_[i].bounds);
+    for (; i < P; ++i) mark(lastBounds(previous_[i], scroll));
     for (; j < C; ++j) mark(current_[j].bounds);
+}
+
+// After a move, only a picture drawn texel for pixel that moved by the
+// step can be taken as it is: its pixels moved with it exactly. Its clip
+// must agree where moved pixels landed.
+bool RasterFrame::matches(const RasterDraw& last, const RasterDraw& now, const Scroll& scroll) const {
+    if (!scroll.on) return now.sameAs(last);
+    if (scroll.dy == 0 && spansRows(last) && spansRows(now) && sameLook(last, now) && sameClip(last.clip, now.clip) &&
+        last.placement.origin.y == now.placement.origin.y)
+        return true;
+    if (!last.snapped || !now.snapped || now.snapX != last.snapX + scroll.dx || now.snapY != last.snapY + scroll.dy)
+        return false;
+    return sameLook(last, now) &&
+           sameClip(intersect(shifted(last.clip, scroll.dx, scroll.dy), scroll.valid), intersect(now.clip, scroll.valid));
+}
+
+// A solid fill, or a picture whose texels do not change along its rows (a
+// sky stretched from one column), drawn upright from side to side of the
+// screen: a sideways scroll leaves it as it was.
+bool RasterFrame::spansRows(const RasterDraw& d) const {
+    const RasterPlacement& p = d.placement;
+    const bool even = d.kind == RasterDraw::Kind::FILL || d.source.w == 1;
+    return even && p.rowAxis.y == 0.0f && p.columnAxis.x == 0.0f && p.rowAxis.x > 0.0f && p.origin.x <= 0.0f &&
+           p.origin.x + p.rowAxis.x >= float(target_.width) && d.clip.x0 <= 0 && d.clip.x1 >= target_.width;
+}
+
+RasterClip RasterFrame::lastBounds(const RasterDraw& last, const Scroll& scroll) const {
+    if (!scroll.on) return last.bounds;
+    return intersect(shifted(last.bounds, scroll.dx, scroll.dy), RasterClip{0, 0, target_.width, target_.height});
+}
+
+// The step most of the texel-for-pixel pictures took since the last frame,
+// weighed by their size, paired in order as the frames are compared.
+bool RasterFrame::findScroll(Scroll& scroll) {
+    constexpr std::size_t MOST_VOTES = 8; // distinct steps looked at; the room is taken once
+    votes_.reserve(MOST_VOTES);
+    votes_.clear();
+    const std::size_t P = previous_.size(), C = current_.size();
+    for (std::size_t i = 0, j = 0; i < P && j < C;) {
+        const RasterDraw& last = previous_[i];
+        const RasterDraw& now = current_[j];
+        if (!sameLook(last, now)) {
+            // Out of step (a draw came or went): look a little ahead on either side.
+            if (i + 1 < P && sameLook(previous_[i + 1], now)) ++i;
+            else if (j + 1 < C && sameLook(last, current_[j + 1])) ++j;
+            else ++i, ++j;
+            continue;
+        }
+        if (last.snapped && now.snapped && (now.snapX != last.snapX || now.snapY != last.snapY)) {
+            const int dx = now.snapX - last.snapX, dy = now.snapY - last.snapY;
+            const long long area = (long long)(now.bounds.x1 - now.bounds.x0) * (now.bounds.y1 - now.bounds.y0);
+            auto vote = std::find_if(votes_.begin(), votes_.end(), [&](const Vote& v) { return v.dx == dx && v.dy == dy; });
+            if (vote != votes_.end()) vote->area += area;
+            else if (votes_.size() < MOST_VOTES) votes_.push_back(Vote{dx, dy, area});
+        }
+        ++i;
+        ++j;
+    }
+    if (votes_.empty()) return false;
+    const Vote best = *std::max_element(votes_.begin(), votes_.end(),
+                                        [](const Vote& a, const Vote& b) { return a.area < b.area; });
+    // Worth it only when a good part of the screen scrolled, by less than half of it.
+    const long long screen = (long long)target_.width * target_.height;
+    if (best.area * 4 < screen || std::abs(best.dx) * 2 > target_.width || std::abs(best.dy) * 2 > target_.height)
+        return false;
+    scroll.on = true;
+    scroll.dx = best.dx;
+    scroll.dy = best.dy;
+    scroll.valid = RasterClip{std::max(0, best.dx), std::max(0, best.dy), std::min(target_.width, target_.width + best.dx),
+                              std::min(target_.height, target_.height + best.dy)};
+    return true;
+}
+
+void RasterFrame::moveLastFrame(const Scroll& s) {
+    const RasterClip& v = s.valid;
+    const std::size_t bytes = std::size_t(v.x1 - v.x0) * sizeof(std::uint32_t);
+    auto moveRow = [&](int y) {
+        std::uint32_t* to = target_.pixels + std::ptrdiff_t(y) * target_.pitch + v.x0;
+        const std::uint32_t* from = target_.pixels + std::ptrdiff_t(y - s.dy) * target_.pitch + (v.x0 - s.dx);
+        std::memmove(to, from, bytes);
+    };
+    // Rows are taken before they are written over.
+    if (s.dy > 0)
+        for (int y = v.y1 - 1; y >= v.y0; --y) moveRow(y);
+    else
+        for (int y = v.y0; y < v.y1; ++y) moveRow(y);
 }
 
 // Marked tiles are drawn as rectangles: runs along each row of tiles, and a
@@ -216,7 +321,7 @@ void RasterFrame::drawMarked() {
     lastShare_ = marked_.empty() ? 0.0 : double(drawn) / double(marked_.size());
     // Most of it changed (rain all over, the landscape scrolling): one pass
     // over the whole frame costs less than each draw set up window by window.
-    if (lastShare_ > WHOLE_ABOVE) {
+    if (lastShare_ > wholeAbove_) {
         drawAll();
         lastShare_ = 1.0;
         return;

@@ -12,6 +12,11 @@
 //
 // Pictures are told apart by an id that is never reused, never by address:
 // a picture freed and another made at the same place must not look alike.
+//
+// When most of what is drawn texel for pixel moved by one whole-pixel step
+// (the landscape scrolled), the last frame's pixels are moved by that step
+// first; what scrolled then counts as unchanged, and only the strip it
+// uncovered and what moved otherwise are drawn again.
 #include "engine/render/Rasterizer.h"
 
 #include <cstdint>
@@ -29,7 +34,11 @@ struct RasterDraw {
     RasterSource source;
     RasterPlacement placement;
     RasterClip clip;
-    RasterClip bounds; // the pixels it can write; worked out when recorded
+    // Worked out when recorded: the pixels it can write, and for a picture
+    // drawn texel for pixel the whole pixel its origin snaps to.
+    RasterClip bounds;
+    bool snapped = false;
+    int snapX = 0, snapY = 0;
 
     // The same draw: same picture, same look, and the same place (or, for a
     // picture drawn texel for pixel, a place that gives the same pixels).
@@ -58,10 +67,25 @@ public:
 
     // Share of the frame's tiles drawn at the last finish (1 when whole).
     double lastDrawnShare() const { return lastShare_; }
+    // Past this share of changed tiles a frame is drawn whole, in one pass
+    // (WHOLE_ABOVE unless set; above 1, never: tests see every window).
+    void setWholeAbove(double share) { wholeAbove_ = share; }
 
 private:
+    // A whole-pixel step the last frame's pixels were moved by; valid is
+    // where moved pixels landed.
+    struct Scroll {
+        bool on = false;
+        int dx = 0, dy = 0;
+        RasterClip valid;
+    };
+    bool findScroll(Scroll& scroll);
+    void moveLastFrame(const Scroll& scroll);
+    bool matches(const RasterDraw& last, const RasterDraw& now, const Scroll& scroll) const;
+    bool spansRows(const RasterDraw& d) const;
+    RasterClip lastBounds(const RasterDraw& last, const Scroll& scroll) const;
     void drawAll();
-    void markChanges();
+    void markChanges(const Scroll& scroll);
     void mark(const RasterClip& bounds);
     void drawMarked();
     void draw(const RasterDraw& d, const RasterClip& window) const;
@@ -79,7 +103,13 @@ private:
         int x0, x1, y0, y1; // in tiles
     };
     std::vector<Run> runsOpen_, runsNext_, runsDone_;
+    struct Vote {
+        int dx, dy;
+        long long area;
+    };
+    std::vector<Vote> votes_;
     double lastShare_ = 1.0;
+    double wholeAbove_ = WHOLE_ABOVE;
 };
 
 } // namespace engine

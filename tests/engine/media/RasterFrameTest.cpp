@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int W = 200, H = 120;
+constexpr int W = 320, H = 200;
 
 struct Picture {
     std::uint64_t id;
@@ -44,6 +44,8 @@ struct Thing {
     Color4B color;
     BlendMode blend;
     RasterClip clip;
+    bool fixed = false; // stays put when the rest scrolls, like a score
+    bool stretched = false; // scaleX, scaleY are its size in pixels over its texels
 };
 
 RasterDraw drawOf(const Thing& t, const std::vector<Picture>& pictures) {
@@ -51,8 +53,10 @@ RasterDraw drawOf(const Thing& t, const std::vector<Picture>& pictures) {
     const float c = std::cos(t.angle), s = std::sin(t.angle);
     d.placement = RasterPlacement{Vec2(t.x, t.y), Vec2(c * t.scaleX * 20, s * t.scaleX * 20),
                                   Vec2(-s * t.scaleY * 16, c * t.scaleY * 16)};
+    if (t.stretched)
+        d.placement = RasterPlacement{Vec2(t.x, t.y), Vec2(t.scaleX, 0), Vec2(0, t.scaleY * float(t.source.h))};
     // Texel for pixel: the picture's own size.
-    if (t.angle == 0 && t.scaleX == 1 && t.scaleY == 1)
+    else if (t.angle == 0 && t.scaleX == 1 && t.scaleY == 1)
         d.placement = RasterPlacement{Vec2(t.x, t.y), Vec2(float(t.source.w), 0), Vec2(0, float(t.source.h))};
     d.color = t.color;
     d.blend = t.blend;
@@ -126,11 +130,59 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         std::vector<Picture> pictures;
         for (int i = 0; i < 4; ++i) pictures.push_back(makePicture(nextId++, 24, 24, random));
         std::vector<Thing> things;
-        for (int i = 0; i < 30; ++i) things.push_back(randomThing(random, int(pictures.size())));
+        for (int i = 0; i < 30; ++i) things.push_back(randomThing(random, 4));
+        // Two large pictures drawn texel for pixel under the rest, as a
+        // landscape is, so that a scroll moves most of the screen.
+        pictures.push_back(makePicture(nextId++, 300, 180, random));
+        for (int i = 0; i < 2; ++i) {
+            Thing backdrop = randomThing(random, 4);
+            backdrop.fill = false;
+            backdrop.picture = 4;
+            backdrop.source = RasterSource{10 * i, 6 * i, 290 - 10 * i, 170 - 6 * i};
+            backdrop.angle = 0;
+            backdrop.scaleX = backdrop.scaleY = 1;
+            backdrop.x = std::round(random() % 40 - 20.0f);
+            backdrop.y = std::round(random() % 30 - 10.0f) + 0.25f * i;
+            backdrop.vx = 0;
+            backdrop.color = Color4B::WHITE;
+            backdrop.blend = BlendMode::ALPHA;
+            backdrop.clip = RasterClip{0, 0, W, H};
+            things.insert(things.begin(), backdrop);
+        }
+        for (int i = 0; i < 3; ++i) things[things.size() - 1 - std::size_t(i)].fixed = true;
+        // A sky stretched from one column of texels, and a solid band, from
+        // side to side: a sideways scroll leaves them as they are.
+        pictures.push_back(makePicture(nextId++, 1, 64, random));
+        Thing sky = things[0];
+        sky.fill = false;
+        sky.stretched = true;
+        sky.angle = 0;
+        sky.vx = 0;
+        sky.blend = BlendMode::ALPHA;
+        sky.clip = RasterClip{0, 0, W, H};
+        sky.fixed = false;
+        sky.picture = 5;
+        sky.source = RasterSource{0, 0, 1, 64};
+        sky.x = -float(random() % 40) - 0.3f;
+        sky.y = 0;
+        sky.scaleX = float(W + 80);
+        sky.scaleY = 2.5f;
+        Thing band = sky;
+        band.fill = true;
+        band.fixed = true;
+        band.y = 150;
+        band.color = Color4B(90, 160, 60, 255);
+        things.insert(things.begin(), band);
+        things.insert(things.begin(), sky);
 
-        std::vector<std::uint32_t> built(std::size_t(W) * H), whole(std::size_t(W) * H);
-        const RasterTarget builtTarget{built.data(), W, H, W}, wholeTarget{whole.data(), W, H, W};
+        std::vector<std::uint32_t> built(std::size_t(W) * H), windowed(std::size_t(W) * H),
+            whole(std::size_t(W) * H);
+        const RasterTarget builtTarget{built.data(), W, H, W}, windowedTarget{windowed.data(), W, H, W},
+            wholeTarget{whole.data(), W, H, W};
         RasterFrame frame;
+        // The same frames never drawn whole on a change, so every window is seen.
+        RasterFrame byWindows;
+        byWindows.setWholeAbove(2.0);
         Color4B clear(10, 20, 30, 255);
         double drawnShare = 0;
         for (int f = 0; f < 90; ++f) {
@@ -139,7 +191,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
                 t.x += t.vx;
                 t.y += t.vx * 0.5f;
             }
-            const unsigned change = random() % 12;
+            const unsigned change = random() % 10;
             if (change == 0 && !things.empty()) things.erase(things.begin() + long(random() % things.size()));
             if (change == 1) things.insert(things.begin() + long(random() % (things.size() + 1)),
                                            randomThing(random, int(pictures.size())));
@@ -149,18 +201,38 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
             if (change == 5) {
                 // A picture goes and another takes its place, maybe at the same address.
                 const std::size_t i = random() % pictures.size();
-                pictures[i] = makePicture(nextId++, 24, 24, random);
+                pictures[i] = makePicture(nextId++, pictures[i].width, pictures[i].height, random);
             }
             if (change == 6 && f % 30 == 6) clear = Color4B(std::uint8_t(random()), 40, 50, 255);
+            if (change == 7 || change == 8 || change == 9) {
+                // The solid band rises or falls as the landscape moves.
+                if (change == 9)
+                    for (Thing& t : things)
+                        if (t.stretched && t.fill) t.y += 3;
+                // The landscape scrolls by whole pixels, or by a part of one.
+                const float dx = float(int(random() % 13) - 6) + (change == 8 ? 0.37f : 0.0f);
+                const float dy = random() % 2 ? 0.0f : float(int(random() % 7) - 3);
+                for (Thing& t : things)
+                    if (!t.fixed) {
+                        t.x += dx;
+                        t.y += dy;
+                    }
+            }
 
             std::vector<RasterDraw> draws;
             for (const Thing& t : things) draws.push_back(drawOf(t, pictures));
             frame.begin(builtTarget, clear);
-            for (const RasterDraw& d : draws) frame.add(d);
+            byWindows.begin(windowedTarget, clear);
+            for (const RasterDraw& d : draws) {
+                frame.add(d);
+                byWindows.add(d);
+            }
             frame.finish();
+            byWindows.finish();
             drawnShare += frame.lastDrawnShare();
             drawWhole(wholeTarget, draws, clear);
             ASSERT_EQ(built, whole) << "frame " << f;
+            ASSERT_EQ(windowed, whole) << "frame " << f << ", window by window";
         }
         // It did build on earlier frames rather than draw everything each time.
         EXPECT_LT(drawnShare / 90, 0.9);
