@@ -38,26 +38,11 @@ bool reach(const RasterPlacement& p, RasterClip& out) {
     return true;
 }
 
-// A picture drawn texel for pixel, upright and unmirrored: it lands on the
-// same pixels with the same texels wherever it lies inside one pixel's step,
-// as each pixel takes the texel under its centre. The whole pixel it snaps
-// to, or none when it lies too near a step to be sure (rounding in the
-// rasterizer could tip it either way).
+// A picture drawn texel for pixel, upright and unmirrored, lands on the
+// same pixels with the same texels wherever it lies within one pixel's
+// step: the pixel it starts from is all that tells two places apart.
 bool snapOrigin(const RasterDraw& d, int& x, int& y) {
-    const RasterPlacement& p = d.placement;
-    if (d.kind != RasterDraw::Kind::IMAGE || p.rowAxis.x != float(d.source.w) || p.rowAxis.y != 0.0f ||
-        p.columnAxis.x != 0.0f || p.columnAxis.y != float(d.source.h))
-        return false;
-    constexpr double MARGIN = 1e-3;
-    auto snap = [](double at, int& whole) {
-        const double shifted = at - 0.5;
-        const double below = std::floor(shifted);
-        const double fraction = shifted - below;
-        if (fraction < MARGIN || fraction > 1.0 - MARGIN || std::fabs(below) > 1e7) return false;
-        whole = int(below);
-        return true;
-    };
-    return snap(p.origin.x, x) && snap(p.origin.y, y);
+    return d.kind == RasterDraw::Kind::IMAGE && raster::pixelAligned(d.placement, d.source, x, y);
 }
 
 bool sameAxes(const RasterDraw& a, const RasterDraw& b) {
@@ -198,14 +183,17 @@ void RasterFrame::markChanges(const Scroll& scroll) {
     for (; j < C; ++j) mark(current_[j].bounds);
 }
 
-// After a move, only a picture drawn texel for pixel that moved by the
-// step can be taken as it is: its pixels moved with it exactly. Its clip
-// must agree where moved pixels landed.
+// A sky spanning the screen is the same after any sideways move, whether
+// the pixels were moved or not: a landscape scrolled by part of a pixel
+// moves it without a whole step to follow. After a move, only a picture
+// drawn texel for pixel that moved by the step can be taken as it is: its
+// pixels moved with it exactly. Its clip must agree where moved pixels
+// landed.
 bool RasterFrame::matches(const RasterDraw& last, const RasterDraw& now, const Scroll& scroll) const {
-    if (!scroll.on) return now.sameAs(last);
     if (scroll.dy == 0 && spansRows(last) && spansRows(now) && sameLook(last, now) && sameClip(last.clip, now.clip) &&
         last.placement.origin.y == now.placement.origin.y)
         return true;
+    if (!scroll.on) return now.sameAs(last);
     if (!last.snapped || !now.snapped || now.snapX != last.snapX + scroll.dx || now.snapY != last.snapY + scroll.dy)
         return false;
     return sameLook(last, now) &&

@@ -264,14 +264,42 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterCl
     });
 }
 
+// A picture laid out texel for pixel from the pixel (x, y): a plain copy
+// of rows, with nothing to solve per row.
+template <class Op>
+void drawAlignedWith(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+                     const RasterImage& image, const RasterSource& src, int x, int y, const Op& op) {
+    const int x0 = std::max({clip.x0, window.x0, x}), x1 = std::min({clip.x1, window.x1, x + src.w});
+    const int y0 = std::max({clip.y0, window.y0, y}), y1 = std::min({clip.y1, window.y1, y + src.h});
+    if (x0 >= x1) return;
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* texels =
+            image.pixels + std::ptrdiff_t(src.y + row - y) * image.width + (src.x + x0 - x);
+        op(target.pixels + std::ptrdiff_t(row) * target.pitch + x0, texels, x1 - x0);
+    }
+}
+
+template <class Op>
+void drawPlaced(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+                const RasterSource& src, const RasterPlacement& placement, const Op& op) {
+    int x = 0, y = 0;
+    if (pixelAligned(placement, src, x, y)) {
+        drawAlignedWith(target, clip, window, image, src, x, y, op);
+        return;
+    }
+    InverseMap m;
+    if (!invert(placement, m)) return;
+    drawWith(target, clip, window, image, src, placement, m, op);
+}
+
 template <BlendMode BLEND>
 void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
                  const RasterImage& image, const RasterSource& source, const RasterPlacement& placement,
-                 const InverseMap& m, const Modulation& modulation) {
+                 const Modulation& modulation) {
     if (modulation.a == 255 && !modulation.tintsColour())
-        drawWith(target, clip, window, image, source, placement, m, RowOp<BLEND, false>{modulation});
+        drawPlaced(target, clip, window, image, source, placement, RowOp<BLEND, false>{modulation});
     else
-        drawWith(target, clip, window, image, source, placement, m, RowOp<BLEND, true>{modulation});
+        drawPlaced(target, clip, window, image, source, placement, RowOp<BLEND, true>{modulation});
 }
 
 std::uint32_t pack(const Color4B& c) {
@@ -279,6 +307,20 @@ std::uint32_t pack(const Color4B& c) {
 }
 
 } // namespace
+
+bool pixelAligned(const RasterPlacement& p, const RasterSource& source, int& x, int& y) {
+    if (p.rowAxis.x != float(source.w) || p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f ||
+        p.columnAxis.y != float(source.h))
+        return false;
+    // Far off, a float holds too few bits below the point for the rule to be exact.
+    constexpr float LIMIT = 1 << 22;
+    if (!(std::fabs(p.origin.x) < LIMIT) || !(std::fabs(p.origin.y) < LIMIT)) return false;
+    // Pixel x is covered when its centre x + 0.5 lies at or past the origin;
+    // in doubles both sides are exact.
+    x = int(std::ceil(double(p.origin.x) - 0.5));
+    y = int(std::ceil(double(p.origin.y) - 0.5));
+    return true;
+}
 
 void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, rgba += 4)
@@ -318,16 +360,14 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterC
         source.x + source.w > image.width || source.y + source.h > image.height)
         return;
     if (modulation.a == 0 && blend != BlendMode::NONE) return;
-    InverseMap m;
-    if (!invert(placement, m)) return;
     const RasterClip c = clipToTarget(target, clip);
     const Modulation mod{modulation.r, modulation.g, modulation.b, modulation.a};
     switch (blend) {
-    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, window, image, source, placement, m, mod); break;
+    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, window, image, source, placement, mod); break;
     case BlendMode::ADDITIVE:
-        drawBlended<BlendMode::ADDITIVE>(target, c, window, image, source, placement, m, mod);
+        drawBlended<BlendMode::ADDITIVE>(target, c, window, image, source, placement, mod);
         break;
-    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, window, image, source, placement, m, mod); break;
+    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, window, image, source, placement, mod); break;
     }
 }
 

@@ -60,6 +60,12 @@ namespace raster {
 void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count);
 void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t count);
 
+// Whether the placement lays the source out texel for pixel, upright and
+// unmirrored; if so, the first pixel it covers. Each pixel takes the texel
+// under its centre, worked out exactly: such a picture covers the same
+// pixels with the same texels wherever it lies within one pixel's step.
+bool pixelAligned(const RasterPlacement& placement, const RasterSource& source, int& x, int& y);
+
 // Sets every pixel of the clip to the colour.
 void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& color);
 
