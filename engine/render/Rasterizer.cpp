@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,6 +207,49 @@ RasterClip clipToTarget(const RasterTarget& target, const RasterClip& clip) {
                       std::min(target.height, clip.y1)};
 }
 
+bool texelRuns = true;
+
+// Pixel i of a span takes the texel at column (fu + i * su) >> 16 and row
+// (fv + i * sv) >> 16. When the column steps by nearly a whole texel (one,
+// or none) and the row by nearly none, as in a picture barely turned or
+// stretched from one column, the texels come in runs along one row: side by
+// side, or the same texel. Each run is handed over whole instead of texel
+// by texel; the texels are exactly the ones stepping would pick. False when
+// the steps are not like that.
+template <class Op>
+bool drawRuns(std::uint32_t* out, int n, std::int64_t fu, std::int64_t fv, std::int64_t su, std::int64_t sv,
+              const RasterImage& image, const RasterSource& src, const Op& op) {
+    constexpr std::int64_t UNIT = 65536, NEAR = UNIT / 32; // runs of 32 texels at the least
+    const std::int64_t whole = su > UNIT / 2 ? UNIT : 0;
+    const std::int64_t eu = su - whole; // columns = i * whole / UNIT + (fu + i * eu) >> 16
+    if (!texelRuns || eu > NEAR || eu < -NEAR || sv > NEAR || sv < -NEAR) return false;
+    // Pixels from i on that keep (a + i * e) >> 16 at k.
+    auto runFrom = [](std::int64_t a, std::int64_t e, std::int64_t k) -> std::int64_t {
+        if (e > 0) return ((k + 1) * UNIT - a + e - 1) / e;
+        if (e < 0) return (a - k * UNIT) / -e + 1;
+        return std::numeric_limits<std::int64_t>::max();
+    };
+    const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
+    for (int i = 0; i < n;) {
+        const std::int64_t au = fu + i * eu, av = fv + i * sv;
+        const std::int64_t ku = au >> 16, kv = av >> 16;
+        const int length = int(std::min<std::int64_t>({n - i, runFrom(au, eu, ku), runFrom(av, sv, kv)}));
+        const std::int64_t first = ku + (whole ? i : 0), last = first + (whole ? length - 1 : 0);
+        if (kv >= src.y && kv <= lastY && first >= src.x && last <= lastX) {
+            const std::uint32_t* texels = image.pixels + kv * image.width + first;
+            if (whole) op(out + i, texels, length);
+            else op.constant(out + i, *texels, length);
+        } else {
+            // At the picture's edge a step may reach past it: the edge texel is taken.
+            const std::uint32_t* row = image.pixels + std::clamp<std::int64_t>(kv, src.y, lastY) * image.width;
+            for (int j = 0; j < length; ++j)
+                op(out + i + j, row + std::clamp<std::int64_t>(first + (whole ? j : 0), src.x, lastX), 1);
+        }
+        i += length;
+    }
+    return true;
+}
+
 // The span of a row is laid out from the clip alone; only the part inside
 // the window is written. Texels are stepped from the span's own start, so a
 // picture drawn window by window gives the same pixels as drawn whole.
@@ -243,6 +287,8 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterCl
                 return;
             }
             fu += step * skipped;
+            if (drawRuns(out + writeBegin, writeEnd - writeBegin, fu, std::int64_t(row) << 16, step, 0, image, src, op))
+                return;
             for (int x = writeBegin; x < writeEnd; x += GATHERED) {
                 const int n = std::min(GATHERED, writeEnd - x);
                 for (int i = 0; i < n; ++i, fu += step) gathered[i] = texels[std::clamp(int(fu >> 16), src.x, lastX)];
@@ -252,6 +298,7 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterCl
         }
         const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
         std::int64_t fu = std::llround(u * ONE) + stepU * skipped, fv = std::llround(v * ONE) + stepV * skipped;
+        if (drawRuns(out + writeBegin, writeEnd - writeBegin, fu, fv, stepU, stepV, image, src, op)) return;
         for (int x = writeBegin; x < writeEnd; x += GATHERED) {
             const int n = std::min(GATHERED, writeEnd - x);
             for (int i = 0; i < n; ++i, fu += stepU, fv += stepV) {
@@ -307,6 +354,8 @@ std::uint32_t pack(const Color4B& c) {
 }
 
 } // namespace
+
+void useTexelRuns(bool on) { texelRuns = on; }
 
 bool pixelAligned(const RasterPlacement& p, const RasterSource& source, int& x, int& y) {
     if (p.rowAxis.x != float(source.w) || p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f ||

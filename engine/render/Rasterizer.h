@@ -66,6 +66,11 @@ void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t coun
 // pixels with the same texels wherever it lies within one pixel's step.
 bool pixelAligned(const RasterPlacement& placement, const RasterSource& source, int& x, int& y);
 
+// Texels that come in runs along a row are handed over run by run (on
+// unless turned off); off, each is stepped to one by one. Both give the same
+// pixels: tests compare them.
+void useTexelRuns(bool on);
+
 // Sets every pixel of the clip to the colour.
 void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& color);
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace engine;
 using namespace media_test;
@@ -233,6 +235,48 @@ TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
         r.fillRect(Rect(0, 0, 10, 0), place(80, 60, 1, 1, 0), Color4B{255, 0, 0, 255}, BlendMode::ALPHA);
     });
     EXPECT_TRUE(allPixelsAre(frame, BACKGROUND));
+}
+
+TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
+    // Pictures barely turned (a shaken screen), nearly their own size, or
+    // stretched from one column, partly off the picture's edges: the cases
+    // where texels come in runs. Both ways must give the same pixels.
+    std::mt19937 random(7);
+    auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    constexpr int W = 200, H = 150, IW = 64, IH = 48;
+    std::vector<std::uint32_t> texels(IW * IH);
+    for (std::uint32_t& t : texels) {
+        const std::uint32_t alphas[] = {0, 255, 255, 140};
+        t = (alphas[random() % 4] << 24) | (random() & 0x00FFFFFFu);
+    }
+    const RasterImage image{texels.data(), IW, IH};
+    std::vector<std::uint32_t> runs(W * H), stepped(W * H);
+    const RasterTarget runsTarget{runs.data(), W, H, W}, steppedTarget{stepped.data(), W, H, W};
+    int differing = 0;
+    for (int n = 0; n < 400; ++n) {
+        const bool column = n % 4 == 0;
+        const RasterSource source = column ? RasterSource{int(random() % IW), 2, 1, IH - 4}
+                                           : RasterSource{2 + int(random() % 8), 1 + int(random() % 6), 40, 30};
+        const float angle = real(-0.01f, 0.01f) * (n % 5 == 1 ? 0.0f : 1.0f);
+        const float sx = column ? real(50, 300) : real(0.97f, 1.03f) * float(source.w);
+        const float sy = (n % 3 ? 1.0f : real(0.97f, 1.03f)) * float(source.h);
+        const float c = std::cos(angle), s = std::sin(angle);
+        const RasterPlacement placement{Vec2(real(-40, W - 20), real(-30, H - 20)), Vec2(c * sx, s * sx),
+                                        Vec2(-s * sy, c * sy)};
+        const RasterClip clip = n % 2 ? RasterClip{0, 0, W, H} : RasterClip{10, 5, 150, 120};
+        const RasterClip window{int(random() % 60), int(random() % 40), W - int(random() % 60), H - int(random() % 40)};
+        const Color4B modulation = n % 3 ? Color4B::WHITE : Color4B{200, 150, 255, 180};
+        const BlendMode blends[] = {BlendMode::ALPHA, BlendMode::ADDITIVE, BlendMode::NONE};
+        const BlendMode blend = blends[n % 3 == 2 ? random() % 3 : 0];
+        for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = stepped[i] = 0xFF000000u | (std::uint32_t(i) * 2654435761u >> 8);
+        raster::useTexelRuns(true);
+        raster::drawImage(runsTarget, clip, window, image, source, placement, modulation, blend);
+        raster::useTexelRuns(false);
+        raster::drawImage(steppedTarget, clip, window, image, source, placement, modulation, blend);
+        raster::useTexelRuns(true);
+        differing += runs != stepped;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
