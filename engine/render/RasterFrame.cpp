@@ -1,5 +1,7 @@
 #include "engine/render/RasterFrame.h"
 
+#include "engine/render/RasterOpacity.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -82,7 +84,70 @@ void RasterFrame::add(RasterDraw draw) {
     draw.bounds = intersect(intersect(reached, draw.clip), RasterClip{0, 0, target_.width, target_.height});
     if (empty(draw.bounds)) return;
     draw.snapped = snapOrigin(draw, draw.snapX, draw.snapY);
+    findCover(draw);
     current_.push_back(draw);
+}
+
+// A picture or fill that writes opaque colour, or replaces what is there,
+// upright. Drawn texel for pixel, it may cover the pixels it lands on, and
+// where its picture is opaque is asked tile by tile; anything else must be
+// opaque throughout and counts only on pixels whose centres lie half a
+// pixel inside its edges, far from any rounding.
+void RasterFrame::findCover(RasterDraw& d) const {
+    d.mayCover = false;
+    const bool replaces = d.blend == BlendMode::NONE || (d.blend == BlendMode::ALPHA && d.color.a == 255);
+    const RasterPlacement& p = d.placement;
+    if (!replaces || p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f) return;
+    const bool image = d.kind == RasterDraw::Kind::IMAGE, seeThrough = image && d.blend == BlendMode::ALPHA;
+    const RasterSource& src = d.source;
+    RasterClip area;
+    if (image && d.snapped) {
+        if (seeThrough && !d.image.opacity) return;
+        area = RasterClip{d.snapX, d.snapY, d.snapX + src.w, d.snapY + src.h};
+    } else {
+        if (seeThrough && !(d.image.opacity && d.image.opacity->opaque(src.x, src.y, src.x + src.w, src.y + src.h)))
+            return;
+        constexpr float LIMIT = 1 << 24;
+        const float xa = p.origin.x, xb = p.origin.x + p.rowAxis.x, ya = p.origin.y, yb = p.origin.y + p.columnAxis.y;
+        if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb)) return;
+        auto inner = [&](float a, float b, int& lo, int& hi) {
+            lo = int(std::ceil(std::clamp(std::min(a, b), -LIMIT, LIMIT)));
+            hi = int(std::floor(std::clamp(std::max(a, b), -LIMIT, LIMIT)));
+        };
+        inner(xa, xb, area.x0, area.x1);
+        inner(ya, yb, area.y0, area.y1);
+    }
+    d.cover = intersect(intersect(area, d.clip), d.bounds);
+    d.mayCover = !empty(d.cover);
+}
+
+bool RasterFrame::covers(const RasterDraw& d, const RasterClip& w) const {
+    if (w.x0 < d.cover.x0 || w.y0 < d.cover.y0 || w.x1 > d.cover.x1 || w.y1 > d.cover.y1) return false;
+    if (d.kind != RasterDraw::Kind::IMAGE || !d.snapped || d.blend != BlendMode::ALPHA) return true;
+    const int u = d.source.x - d.snapX, v = d.source.y - d.snapY;
+    return d.image.opacity->opaque(w.x0 + u, w.y0 + v, w.x1 + u, w.y1 + v);
+}
+
+// What lies under the last draw that paints a tile whole cannot show there:
+// the tile is drawn from that draw on, and not cleared.
+void RasterFrame::findFirstDraws() {
+    coverers_.clear();
+    for (std::size_t i = 0; i < current_.size(); ++i)
+        if (current_[i].mayCover) coverers_.push_back(std::uint32_t(i));
+    firstDraw_.assign(marked_.size(), 0);
+    if (coverers_.empty()) return;
+    for (int ty = 0; ty < tilesHigh_; ++ty)
+        for (int tx = 0; tx < tilesWide_; ++tx) {
+            const std::size_t t = std::size_t(ty) * std::size_t(tilesWide_) + std::size_t(tx);
+            if (!marked_[t]) continue;
+            const RasterClip window{tx * TILE, ty * TILE, std::min(target_.width, (tx + 1) * TILE),
+                                    std::min(target_.height, (ty + 1) * TILE)};
+            for (std::size_t k = coverers_.size(); k-- > 0;)
+                if (covers(current_[coverers_[k]], window)) {
+                    firstDraw_[t] = coverers_[k] + 1;
+                    break;
+                }
+        }
 }
 
 void RasterFrame::draw(const RasterDraw& d, const RasterClip& window) const {
@@ -282,30 +347,7 @@ void RasterFrame::drawMarked() {
     open.clear();
     done.clear();
     std::size_t drawn = 0;
-    for (int ty = 0; ty < tilesHigh_; ++ty) {
-        next.clear();
-        const std::uint8_t* row = marked_.data() + std::ptrdiff_t(ty) * tilesWide_;
-        for (int tx = 0; tx < tilesWide_;) {
-            if (!row[tx]) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end < tilesWide_ && row[end]) ++end;
-            drawn += std::size_t(end - tx);
-            auto above = std::find_if(open.begin(), open.end(), [&](const Run& r) { return r.x0 == tx && r.x1 == end; });
-            if (above != open.end()) {
-                next.push_back(Run{tx, end, above->y0, ty + 1});
-                open.erase(above);
-            } else {
-                next.push_back(Run{tx, end, ty, ty + 1});
-            }
-            tx = end;
-        }
-        done.insert(done.end(), open.begin(), open.end());
-        open.swap(next);
-    }
-    done.insert(done.end(), open.begin(), open.end());
+    for (std::uint8_t m : marked_) drawn += m;
     lastShare_ = marked_.empty() ? 0.0 : double(drawn) / double(marked_.size());
     // Most of it changed (rain all over, the landscape scrolling): one pass
     // over the whole frame costs less than each draw set up window by window.
@@ -314,13 +356,43 @@ void RasterFrame::drawMarked() {
         lastShare_ = 1.0;
         return;
     }
+    findFirstDraws();
+
+    for (int ty = 0; ty < tilesHigh_; ++ty) {
+        next.clear();
+        const std::uint8_t* row = marked_.data() + std::ptrdiff_t(ty) * tilesWide_;
+        const std::uint32_t* first = firstDraw_.data() + std::ptrdiff_t(ty) * tilesWide_;
+        for (int tx = 0; tx < tilesWide_;) {
+            if (!row[tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesWide_ && row[end] && first[end] == first[tx]) ++end;
+            auto above = std::find_if(open.begin(), open.end(), [&](const Run& r) {
+                return r.x0 == tx && r.x1 == end && r.firstDraw == first[tx];
+            });
+            if (above != open.end()) {
+                next.push_back(Run{tx, end, above->y0, ty + 1, first[tx]});
+                open.erase(above);
+            } else {
+                next.push_back(Run{tx, end, ty, ty + 1, first[tx]});
+            }
+            tx = end;
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        open.swap(next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
 
     for (const Run& r : done) {
         const RasterClip window{r.x0 * TILE, r.y0 * TILE, std::min(target_.width, r.x1 * TILE),
                                 std::min(target_.height, r.y1 * TILE)};
-        raster::clear(target_, window, clear_);
-        for (const RasterDraw& d : current_)
+        if (r.firstDraw == 0) raster::clear(target_, window, clear_);
+        for (std::size_t i = r.firstDraw ? r.firstDraw - 1 : 0; i < current_.size(); ++i) {
+            const RasterDraw& d = current_[i];
             if (!empty(intersect(d.bounds, window))) draw(d, intersect(window, d.bounds));
+        }
     }
 }
 

@@ -39,6 +39,10 @@ struct RasterDraw {
     RasterClip bounds;
     bool snapped = false;
     int snapX = 0, snapY = 0;
+    // Where it may paint over whatever lies under it (opaque, or replacing
+    // what is there): nothing drawn before it shows through there.
+    bool mayCover = false;
+    RasterClip cover;
 
     // The same draw: same picture, same look, and the same place (or, for a
     // picture drawn texel for pixel, a place that gives the same pixels).
@@ -83,6 +87,9 @@ private:
     void moveLastFrame(const Scroll& scroll);
     bool matches(const RasterDraw& last, const RasterDraw& now, const Scroll& scroll) const;
     bool spansRows(const RasterDraw& d) const;
+    void findCover(RasterDraw& d) const;
+    bool covers(const RasterDraw& d, const RasterClip& window) const;
+    void findFirstDraws();
     RasterClip lastBounds(const RasterDraw& last, const Scroll& scroll) const;
     void drawAll();
     void markChanges(const Scroll& scroll);
@@ -99,8 +106,13 @@ private:
     bool previousValid_ = false;
     int tilesWide_ = 0, tilesHigh_ = 0;
     std::vector<std::uint8_t> marked_;
+    // For each marked tile, one more than the index of the last draw that
+    // paints it whole (drawing starts there), or 0: cleared, then all.
+    std::vector<std::uint32_t> firstDraw_;
+    std::vector<std::uint32_t> coverers_;
     struct Run {
         int x0, x1, y0, y1; // in tiles
+        std::uint32_t firstDraw;
     };
     std::vector<Run> runsOpen_, runsNext_, runsDone_;
     struct Vote {

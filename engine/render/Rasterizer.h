@@ -30,10 +30,13 @@ struct RasterTarget {
     int pitch = 0; // pixels from one row to the next
 };
 
+class RasterOpacity;
+
 struct RasterImage {
     const std::uint32_t* pixels = nullptr; // width * height, rows packed
     int width = 0;
     int height = 0;
+    const RasterOpacity* opacity = nullptr; // where it is opaque, if known
 };
 
 // The pixels that may be written: x0 <= x < x1, y0 <= y < y1.

@@ -1,6 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/RasterOpacity.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -82,6 +83,7 @@ bool rasterizerCanDrawOn(const SDL_Surface* surface) {
 struct SdlRenderer::RasterTexture {
     std::uint64_t id = 0;              // never reused, unlike addresses
     std::vector<std::uint32_t> pixels; // 0xAARRGGBB, straight alpha
+    RasterOpacity opacity;
     int width = 0;
     int height = 0;
     SDL_Texture* sdl = nullptr; // made only when triangles need it
@@ -269,6 +271,7 @@ SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture
     made->height = image.height;
     made->pixels.resize(std::size_t(image.width) * std::size_t(image.height));
     raster::packRgba(image.pixels.data(), made->pixels.data(), made->pixels.size());
+    made->opacity.build(made->pixels.data(), made->width, made->height);
     texture->setBackend(this, made.release());
     texture->uploaded();
     uploaded_.insert(texture);
@@ -356,12 +359,19 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (raster_) {
         const RasterTexture* held = rasterTextureFor(quad.texture);
         if (!held) return;
-        const RasterImage image{held->pixels.data(), held->width, held->height};
+        const RasterImage image{held->pixels.data(), held->width, held->height, &held->opacity};
         const RasterSource source{src.x, src.y, src.w, src.h};
         const RasterPlacement placement{origin, rowAxis, columnAxis};
         if (frame_.isRecording()) {
-            frame_.add(RasterDraw{RasterDraw::Kind::IMAGE, quad.blend, quad.color, held->id, image, source, placement,
-                                  currentClip(), {}});
+            RasterDraw draw;
+            draw.blend = quad.blend;
+            draw.color = quad.color;
+            draw.imageId = held->id;
+            draw.image = image;
+            draw.source = source;
+            draw.placement = placement;
+            draw.clip = currentClip();
+            frame_.add(draw);
             return;
         }
         flushSdl();
@@ -408,7 +418,13 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
         const Vec2 bottomLeft = m.apply(rect.origin);
         const RasterPlacement placement{topLeft, topRight - topLeft, bottomLeft - topLeft};
         if (frame_.isRecording()) {
-            frame_.add(RasterDraw{RasterDraw::Kind::FILL, blend, color, 0, {}, {}, placement, currentClip(), {}});
+            RasterDraw draw;
+            draw.kind = RasterDraw::Kind::FILL;
+            draw.blend = blend;
+            draw.color = color;
+            draw.placement = placement;
+            draw.clip = currentClip();
+            frame_.add(draw);
             return;
         }
         flushSdl();

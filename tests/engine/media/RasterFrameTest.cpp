@@ -2,6 +2,7 @@
 // same frame drawn whole, frame after frame, whatever changes between them.
 #include "engine/base/RefPtr.h"
 #include "engine/render/RasterFrame.h"
+#include "engine/render/RasterOpacity.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Image.h"
@@ -23,15 +24,24 @@ struct Picture {
     std::uint64_t id;
     std::vector<std::uint32_t> pixels;
     int width, height;
+    RasterOpacity opacity;
 };
 
-Picture makePicture(std::uint64_t id, int w, int h, std::mt19937& random) {
-    Picture p{id, std::vector<std::uint32_t>(std::size_t(w) * h), w, h};
-    for (std::uint32_t& px : p.pixels) {
-        // Opaque, clear and in-between texels, as pictures have.
-        const std::uint32_t alphas[] = {0, 255, 255, 128, 30};
-        px = (alphas[random() % 5] << 24) | (random() & 0x00FFFFFFu);
+// Opaque, clear and in-between texels, as pictures have; a solid picture is
+// opaque but for a ragged clear top, like hills, and a rare hole.
+Picture makePicture(std::uint64_t id, int w, int h, std::mt19937& random, bool solid = false) {
+    Picture p{id, std::vector<std::uint32_t>(std::size_t(w) * h), w, h, {}};
+    int skyline = w > 1 ? h / 4 : 0; // a one-column sky is opaque all the way
+    for (int x = 0; x < w; ++x) {
+        if (w > 1) skyline = std::clamp(skyline + int(random() % 5) - 2, 0, h / 2);
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t alphas[] = {0, 255, 255, 128, 30};
+            std::uint32_t alpha = alphas[random() % 5];
+            if (solid) alpha = y < skyline ? 0 : w > 1 && random() % 400 == 0 ? 128 : 255;
+            p.pixels[std::size_t(y) * w + x] = (alpha << 24) | (random() & 0x00FFFFFFu);
+        }
     }
+    p.opacity.build(p.pixels.data(), w, h);
     return p;
 }
 
@@ -67,7 +77,7 @@ RasterDraw drawOf(const Thing& t, const std::vector<Picture>& pictures) {
         const Picture& p = pictures[std::size_t(t.picture)];
         d.kind = RasterDraw::Kind::IMAGE;
         d.imageId = p.id;
-        d.image = RasterImage{p.pixels.data(), p.width, p.height};
+        d.image = RasterImage{p.pixels.data(), p.width, p.height, &p.opacity};
         d.source = t.source;
     }
     return d;
@@ -133,7 +143,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         for (int i = 0; i < 30; ++i) things.push_back(randomThing(random, 4));
         // Two large pictures drawn texel for pixel under the rest, as a
         // landscape is, so that a scroll moves most of the screen.
-        pictures.push_back(makePicture(nextId++, 300, 180, random));
+        pictures.push_back(makePicture(nextId++, 300, 180, random, true));
         for (int i = 0; i < 2; ++i) {
             Thing backdrop = randomThing(random, 4);
             backdrop.fill = false;
@@ -152,7 +162,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         for (int i = 0; i < 3; ++i) things[things.size() - 1 - std::size_t(i)].fixed = true;
         // A sky stretched from one column of texels, and a solid band, from
         // side to side: a sideways scroll leaves them as they are.
-        pictures.push_back(makePicture(nextId++, 1, 64, random));
+        pictures.push_back(makePicture(nextId++, 1, 64, random, seed % 2 == 0));
         Thing sky = things[0];
         sky.fill = false;
         sky.stretched = true;
@@ -201,7 +211,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
             if (change == 5) {
                 // A picture goes and another takes its place, maybe at the same address.
                 const std::size_t i = random() % pictures.size();
-                pictures[i] = makePicture(nextId++, pictures[i].width, pictures[i].height, random);
+                pictures[i] = makePicture(nextId++, pictures[i].width, pictures[i].height, random, random() % 2 == 0);
             }
             if (change == 6 && f % 30 == 6) clear = Color4B(std::uint8_t(random()), 40, 50, 255);
             if (change == 7 || change == 8 || change == 9) {
@@ -276,4 +286,63 @@ TEST(RasterFrame, AStillSceneDrawsNothingAgainAndSdlDrawingMakesTheNextFrameWhol
     Image pixels;
     ASSERT_TRUE(renderer->readPixels(pixels));
     EXPECT_EQ(pixels.pixels[(std::size_t(120 - 1 - 5) * W + 160) * 4], 0) << "the triangle is gone";
+}
+
+TEST(RasterFrame, WhatAnOpaqueDrawHidesIsSkippedOnlyWhereItPaintsEveryPixel) {
+    // Opaque pictures and fills that end just short of a tile's edge: the
+    // strip they leave shows what lies under them, which must still be drawn.
+    std::mt19937 random(3);
+    Picture under = makePicture(1, 64, 64, random);
+    Picture solid = makePicture(2, 64, 64, random);
+    for (std::uint32_t& px : solid.pixels) px |= 0xFF000000u;
+    solid.opacity.build(solid.pixels.data(), 64, 64);
+    struct Case {
+        const char* name;
+        bool fill;
+        RasterPlacement placement;
+    };
+    const Case cases[] = {
+        // Texel for pixel from (0, 0): it covers columns 0-30 and leaves column 31.
+        {"picture a pixel short", false, {Vec2(0.25f, 0.25f), Vec2(31, 0), Vec2(0, 32)}},
+        {"picture stretched, ends in the last pixel", false, {Vec2(-3.0f, 0.0f), Vec2(34.4f, 0), Vec2(0, 40)}},
+        {"fill ends in the last pixel", true, {Vec2(-3.0f, -1.0f), Vec2(34.4f, 0), Vec2(0, 40)}},
+        {"fill starts in the first pixel", true, {Vec2(0.6f, -1.0f), Vec2(40, 0), Vec2(0, 40)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> built(64 * 32), whole(64 * 32);
+        const RasterTarget builtTarget{built.data(), 64, 32, 64}, wholeTarget{whole.data(), 64, 32, 64};
+        RasterFrame frame;
+        frame.setWholeAbove(2.0);
+        for (int f = 0; f < 2; ++f) {
+            std::vector<RasterDraw> draws;
+            RasterDraw below;
+            below.image = RasterImage{under.pixels.data(), 64, 64, &under.opacity};
+            below.imageId = under.id;
+            below.source = RasterSource{0, 0, 64, 32};
+            below.placement = RasterPlacement{Vec2(0, 0), Vec2(64, 0), Vec2(0, 32)};
+            below.clip = RasterClip{0, 0, 64, 32};
+            below.color = f == 0 ? Color4B::WHITE : Color4B(200, 255, 255, 255); // the second frame changes it
+            draws.push_back(below);
+            RasterDraw top = below;
+            top.color = Color4B::WHITE;
+            top.placement = c.placement;
+            if (c.fill) {
+                top.kind = RasterDraw::Kind::FILL;
+                top.imageId = 0;
+                top.image = RasterImage{};
+                top.color = Color4B(10, 200, 30, 255);
+            } else {
+                top.image = RasterImage{solid.pixels.data(), 64, 64, &solid.opacity};
+                top.imageId = solid.id;
+                top.source = c.placement.rowAxis.x == 31 ? RasterSource{0, 0, 31, 32} : RasterSource{3, 0, 5, 20};
+            }
+            draws.push_back(top);
+            frame.begin(builtTarget, Color4B(0, 0, 0, 255));
+            for (const RasterDraw& d : draws) frame.add(d);
+            frame.finish();
+            drawWhole(wholeTarget, draws, Color4B(0, 0, 0, 255));
+            ASSERT_EQ(built, whole) << "frame " << f;
+        }
+    }
 }
