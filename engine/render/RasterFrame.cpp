@@ -1,6 +1,7 @@
 #include "engine/render/RasterFrame.h"
 
 #include "engine/render/RasterOpacity.h"
+#include "engine/render/RasterWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +158,34 @@ void RasterFrame::draw(const RasterDraw& d, const RasterClip& window) const {
         raster::fill(target_, d.clip, window, d.placement, d.color, d.blend);
 }
 
+RasterFrame::RasterFrame() = default;
+RasterFrame::~RasterFrame() = default;
+
+void RasterFrame::setHelpers(int helpers) {
+    helpers = std::max(helpers, 0);
+    if (helpers == (workers_ ? workers_->helpers() : 0)) return;
+    workers_.reset(helpers ? new RasterWorkers(helpers) : nullptr);
+}
+
+void RasterFrame::drawWindow(const RasterClip& window, std::size_t firstDraw) const {
+    if (firstDraw == 0) raster::clear(target_, window, clear_);
+    for (std::size_t i = firstDraw ? firstDraw - 1 : 0; i < current_.size(); ++i) {
+        const RasterDraw& d = current_[i];
+        if (!empty(intersect(d.bounds, window))) draw(d, intersect(window, d.bounds));
+    }
+}
+
 void RasterFrame::drawAll() {
-    const RasterClip whole{0, 0, target_.width, target_.height};
-    raster::clear(target_, whole, clear_);
-    for (const RasterDraw& d : current_) draw(d, whole);
+    if (!workers_) {
+        drawWindow(RasterClip{0, 0, target_.width, target_.height}, 0);
+        return;
+    }
+    // Bands across the frame, a few for each thread so that none waits long
+    // for the slowest; every draw is set up once for each band it touches.
+    const int bands = std::min(4 * (workers_->helpers() + 1), std::max(1, target_.height / 8));
+    workers_->run(bands, [&](int i) {
+        drawWindow(RasterClip{0, target_.height * i / bands, target_.width, target_.height * (i + 1) / bands}, 0);
+    });
 }
 
 void RasterFrame::drawNow() {
@@ -385,15 +410,21 @@ void RasterFrame::drawMarked() {
     }
     done.insert(done.end(), open.begin(), open.end());
 
-    for (const Run& r : done) {
-        const RasterClip window{r.x0 * TILE, r.y0 * TILE, std::min(target_.width, r.x1 * TILE),
-                                std::min(target_.height, r.y1 * TILE)};
-        if (r.firstDraw == 0) raster::clear(target_, window, clear_);
-        for (std::size_t i = r.firstDraw ? r.firstDraw - 1 : 0; i < current_.size(); ++i) {
-            const RasterDraw& d = current_[i];
-            if (!empty(intersect(d.bounds, window))) draw(d, intersect(window, d.bounds));
-        }
+    auto windowOf = [&](const Run& r) {
+        return RasterClip{r.x0 * TILE, r.y0 * TILE, std::min(target_.width, r.x1 * TILE),
+                          std::min(target_.height, r.y1 * TILE)};
+    };
+    if (!workers_) {
+        for (const Run& r : done) drawWindow(windowOf(r), r.firstDraw);
+        return;
     }
+    // Shared out in pieces at most two tiles high, so that one tall run
+    // does not keep a thread long after the others are done.
+    std::vector<Run>& pieces = pieces_;
+    pieces.clear();
+    for (const Run& r : done)
+        for (int y = r.y0; y < r.y1; y += 2) pieces.push_back(Run{r.x0, r.x1, y, std::min(r.y1, y + 2), r.firstDraw});
+    workers_->run(int(pieces.size()), [&](int i) { drawWindow(windowOf(pieces[std::size_t(i)]), pieces[std::size_t(i)].firstDraw); });
 }
 
 } // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/render/Rasterizer.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -49,8 +50,15 @@ struct RasterDraw {
     bool sameAs(const RasterDraw& other) const;
 };
 
+class RasterWorkers;
+
 class RasterFrame {
 public:
+    RasterFrame();
+    ~RasterFrame();
+    RasterFrame(const RasterFrame&) = delete;
+    RasterFrame& operator=(const RasterFrame&) = delete;
+
     static constexpr int TILE = 32;
     // Past this share of changed tiles the frame is drawn whole.
     static constexpr double WHOLE_ABOVE = 0.6;
@@ -74,6 +82,9 @@ public:
     // Past this share of changed tiles a frame is drawn whole, in one pass
     // (WHOLE_ABOVE unless set; above 1, never: tests see every window).
     void setWholeAbove(double share) { wholeAbove_ = share; }
+    // Threads that draw alongside the caller (none unless set): the pixels
+    // come out the same with any number.
+    void setHelpers(int helpers);
 
 private:
     // A whole-pixel step the last frame's pixels were moved by; valid is
@@ -92,6 +103,7 @@ private:
     void findFirstDraws();
     RasterClip lastBounds(const RasterDraw& last, const Scroll& scroll) const;
     void drawAll();
+    void drawWindow(const RasterClip& window, std::size_t firstDraw) const;
     void markChanges(const Scroll& scroll);
     void mark(const RasterClip& bounds);
     void drawMarked();
@@ -114,7 +126,7 @@ private:
         int x0, x1, y0, y1; // in tiles
         std::uint32_t firstDraw;
     };
-    std::vector<Run> runsOpen_, runsNext_, runsDone_;
+    std::vector<Run> runsOpen_, runsNext_, runsDone_, pieces_;
     struct Vote {
         int dx, dy;
         long long area;
@@ -122,6 +134,7 @@ private:
     std::vector<Vote> votes_;
     double lastShare_ = 1.0;
     double wholeAbove_ = WHOLE_ABOVE;
+    std::unique_ptr<RasterWorkers> workers_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/RasterOpacity.h"
+#include "engine/render/RasterWorkers.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -107,7 +109,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         result->software_ = true;
     result->window_ = window;
     result->raster_ = result->software_ && rasterizerCanDrawOn(SDL_GetWindowSurface(window));
-    if (result->raster_) Log::print("Renderer: no GPU; the window is drawn by the engine's rasterizer");
+    if (result->raster_) {
+        Log::print("Renderer: no GPU; the window is drawn by the engine's rasterizer");
+        result->frame_.setHelpers(RasterWorkers::helpersFor(std::thread::hardware_concurrency()));
+    }
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }
@@ -130,6 +135,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
     }
     result->software_ = true;
     result->raster_ = useRasterizer && rasterizerCanDrawOn(result->surface_);
+    if (result->raster_) result->frame_.setHelpers(RasterWorkers::helpersFor(std::thread::hardware_concurrency()));
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }

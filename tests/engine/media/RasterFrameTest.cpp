@@ -190,9 +190,12 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         const RasterTarget builtTarget{built.data(), W, H, W}, windowedTarget{windowed.data(), W, H, W},
             wholeTarget{whole.data(), W, H, W};
         RasterFrame frame;
-        // The same frames never drawn whole on a change, so every window is seen.
+        // The same frames never drawn whole on a change, so every window is
+        // seen; each drawn on threads for half of the seeds.
         RasterFrame byWindows;
         byWindows.setWholeAbove(2.0);
+        frame.setHelpers(seed % 2 ? 3 : 0);
+        byWindows.setHelpers(seed % 2 ? 0 : 2);
         Color4B clear(10, 20, 30, 255);
         double drawnShare = 0;
         for (int f = 0; f < 90; ++f) {
