@@ -355,11 +355,18 @@ void RasterFrame::moveLastFrame(const Scroll& s) {
         const std::uint32_t* from = target_.pixels + std::ptrdiff_t(y - s.dy) * target_.pitch + (v.x0 - s.dx);
         std::memmove(to, from, bytes);
     };
-    // Rows are taken before they are written over.
-    if (s.dy > 0)
+    // Rows are taken before they are written over. Moved sideways, each row
+    // keeps to itself, and bands of rows can move at once.
+    if (s.dy == 0 && workers_) {
+        const int rows = v.y1 - v.y0, bands = std::min(rows, 4 * (workers_->helpers() + 1));
+        workers_->run(bands, [&](int i) {
+            for (int y = v.y0 + rows * i / bands, end = v.y0 + rows * (i + 1) / bands; y < end; ++y) moveRow(y);
+        });
+    } else if (s.dy > 0) {
         for (int y = v.y1 - 1; y >= v.y0; --y) moveRow(y);
-    else
+    } else {
         for (int y = v.y0; y < v.y1; ++y) moveRow(y);
+    }
 }
 
 // Marked tiles are drawn as rectangles: runs along each row of tiles, and a

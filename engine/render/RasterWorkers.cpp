@@ -1,8 +1,29 @@
 #include "engine/render/RasterWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
+
+namespace {
+
+// Frames drawn back to back (headless, faster than real time) come a
+// fraction of a millisecond apart: a thread that waits this long before it
+// sleeps is woken without a call into the kernel, and one that sleeps costs
+// nothing between frames shown at 60 a second.
+constexpr auto SPIN = std::chrono::microseconds(300);
+
+template <class Done>
+bool spinUntil(const Done& done) {
+    const auto until = std::chrono::steady_clock::now() + SPIN;
+    for (int i = 0;; ++i) {
+        if (done()) return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
 
 RasterWorkers::RasterWorkers(int helpers) {
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { helperLoop(); });
@@ -11,7 +32,7 @@ RasterWorkers::RasterWorkers(int helpers) {
 RasterWorkers::~RasterWorkers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true, std::memory_order_release);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -24,19 +45,23 @@ void RasterWorkers::runPieces(int count, const void* piece, Call call) {
         for (int i = 0; i < count; ++i) call(piece, i);
         return;
     }
+    bool anyAsleep = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         piece_ = piece;
         call_ = call;
         count_ = count;
         next_.store(0, std::memory_order_relaxed);
-        busy_ = int(threads_.size());
-        ++generation_;
+        busy_.store(int(threads_.size()), std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        anyAsleep = asleep_ > 0;
     }
-    wake_.notify_all();
+    if (anyAsleep) wake_.notify_all();
     takePieces();
+    auto allDone = [this] { return busy_.load(std::memory_order_acquire) == 0; };
+    if (spinUntil(allDone)) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
+    finished_.wait(lock, allDone);
 }
 
 void RasterWorkers::takePieces() {
@@ -47,15 +72,23 @@ void RasterWorkers::takePieces() {
 void RasterWorkers::helperLoop() {
     std::uint64_t seen = 0;
     for (;;) {
-        {
+        auto called = [&] {
+            return stopping_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+        };
+        if (!spinUntil(called)) {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
+            ++asleep_;
+            wake_.wait(lock, called);
+            --asleep_;
         }
+        if (stopping_.load(std::memory_order_acquire)) return;
+        seen = generation_.load(std::memory_order_acquire);
         takePieces();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) finished_.notify_one();
+        if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Under the lock, so that a caller about to sleep cannot miss it.
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_.notify_one();
+        }
     }
 }
 

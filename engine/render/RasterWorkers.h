@@ -43,9 +43,10 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    std::uint64_t generation_ = 0;
-    int busy_ = 0;
-    bool stopping_ = false;
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<int> busy_{0};
+    std::atomic<bool> stopping_{false};
+    int asleep_ = 0; // helpers waiting on wake_, under the mutex
     const void* piece_ = nullptr;
     Call call_ = nullptr;
     int count_ = 0;
