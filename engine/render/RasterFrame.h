@@ -85,6 +85,8 @@ public:
     // Threads that draw alongside the caller (none unless set): the pixels
     // come out the same with any number.
     void setHelpers(int helpers);
+    // Those threads, for other work between frames; null when there are none.
+    RasterWorkers* workers() const { return workers_.get(); }
 
 private:
     // A whole-pixel step the last frame's pixels were moved by; valid is

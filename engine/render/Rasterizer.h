@@ -59,7 +59,8 @@ struct RasterSource {
 
 namespace raster {
 
-// Packs straight-alpha RGBA bytes (R first in memory) as 0xAARRGGBB.
+// Packs straight-alpha RGBA bytes (R first in memory) as 0xAARRGGBB; out
+// may be where the bytes are.
 void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count);
 void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t count);
 

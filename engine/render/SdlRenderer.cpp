@@ -84,7 +84,8 @@ bool rasterizerCanDrawOn(const SDL_Surface* surface) {
 
 struct SdlRenderer::RasterTexture {
     std::uint64_t id = 0;              // never reused, unlike addresses
-    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, straight alpha
+    std::vector<std::uint8_t> storage; // the texture's own bytes, packed where they lie
+    std::uint32_t* pixels = nullptr;   // 0xAARRGGBB, straight alpha
     RasterOpacity opacity;
     int width = 0;
     int height = 0;
@@ -267,19 +268,33 @@ const Image* SdlRenderer::takeOver(const Texture* texture) {
 
 SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture) {
     if (texture->backendOwner() == this) return static_cast<RasterTexture*>(texture->backendHandle());
-    const Image* pixels = takeOver(texture);
-    if (!pixels) return nullptr;
-    const Image& image = *pixels;
+    if (!takeOver(texture)) return nullptr;
     static std::uint64_t lastId = 0;
     auto made = std::make_unique<RasterTexture>();
     made->id = ++lastId;
-    made->width = image.width;
-    made->height = image.height;
-    made->pixels.resize(std::size_t(image.width) * std::size_t(image.height));
-    raster::packRgba(image.pixels.data(), made->pixels.data(), made->pixels.size());
-    made->opacity.build(made->pixels.data(), made->width, made->height);
+    made->width = texture->getPixelsWide();
+    made->height = texture->getPixelsHigh();
+    made->storage = texture->handOverPixels();
+    // Allocated storage holds 32-bit words as well as bytes: each texel is
+    // packed in place, and nothing is copied when the texture lets go of it.
+    made->pixels = reinterpret_cast<std::uint32_t*>(made->storage.data());
+    // A level's first frame takes the atlases over: each row of blocks is
+    // packed and looked at for opacity on the drawing threads.
+    RasterTexture& held = *made;
+    held.opacity.begin(held.width, held.height);
+    auto packBlockRow = [&](int by) {
+        const int y0 = by * RasterOpacity::BLOCK, y1 = std::min(held.height, y0 + RasterOpacity::BLOCK);
+        std::uint32_t* rows = held.pixels + std::size_t(y0) * std::size_t(held.width);
+        raster::packRgba(reinterpret_cast<const std::uint8_t*>(rows), rows, std::size_t(y1 - y0) * std::size_t(held.width));
+        held.opacity.markBlockRow(held.pixels, by);
+    };
+    if (RasterWorkers* workers = frame_.workers()) {
+        workers->run(held.opacity.blockRows(), packBlockRow);
+    } else {
+        for (int by = 0; by < held.opacity.blockRows(); ++by) packBlockRow(by);
+    }
+    held.opacity.sum();
     texture->setBackend(this, made.release());
-    texture->uploaded();
     uploaded_.insert(texture);
     return static_cast<RasterTexture*>(texture->backendHandle());
 }
@@ -296,7 +311,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
                            texture->getSourceName().c_str(), SDL_GetError());
                 return nullptr;
             }
-            SDL_UpdateTexture(held->sdl, nullptr, held->pixels.data(), held->width * 4);
+            SDL_UpdateTexture(held->sdl, nullptr, held->pixels, held->width * 4);
         }
         return held->sdl;
     }
@@ -365,7 +380,7 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (raster_) {
         const RasterTexture* held = rasterTextureFor(quad.texture);
         if (!held) return;
-        const RasterImage image{held->pixels.data(), held->width, held->height, &held->opacity};
+        const RasterImage image{held->pixels, held->width, held->height, &held->opacity};
         const RasterSource source{src.x, src.y, src.w, src.h};
         const RasterPlacement placement{origin, rowAxis, columnAxis};
         if (frame_.isRecording()) {

@@ -18,6 +18,13 @@ void Texture::uploaded() const {
     if (releasePixelsAfterUpload) std::vector<std::uint8_t>().swap(image_.pixels);
 }
 
+std::vector<std::uint8_t> Texture::handOverPixels() const {
+    if (!releasePixelsAfterUpload) return image_.pixels;
+    std::vector<std::uint8_t> pixels;
+    pixels.swap(image_.pixels);
+    return pixels;
+}
+
 Texture* Texture::createWithImage(Image image) {
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) return nullptr;
     auto* texture = new Texture(std::move(image));

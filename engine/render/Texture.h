@@ -30,6 +30,10 @@ public:
     static bool releasesPixelsAfterUpload();
     // Called by the renderer once it holds its copy.
     void uploaded() const;
+    // For a renderer that keeps the pixels in memory itself: the pixels,
+    // handed over when textures free theirs after upload (the texture keeps
+    // none, as after uploaded()), else a copy.
+    std::vector<std::uint8_t> handOverPixels() const;
     bool hasPixels() const { return image_.pixels.size() >= std::size_t(image_.width) * std::size_t(image_.height) * 4; }
 
     // Where the picture came from, for messages ("" if made in memory).
