@@ -108,16 +108,10 @@ GlyphAtlas* GlyphAtlas::create(TTF_Font* font, TTF_Font* fineFont, const std::st
     atlas->shelfX_ = PADDING;
     atlas->shelfY_ = PADDING;
 
-    // Every ASCII pair is asked now: asking later, while a level runs, can
-    // make the font engine load a glyph again, which allocates. It costs
-    // more than rendering the glyphs, once per font and size.
+    // ASCII pairs are asked when first met, or when prepared: asking all
+    // 9,025 costs some 25 ms a font size, for the few a game's texts use.
     atlas->kerns_ = TTF_GetFontKerning(font) != 0;
-    atlas->asciiKerning_.assign(std::size_t(ASCII_COUNT) * ASCII_COUNT, 0);
-    if (atlas->kerns_)
-        for (int a = 0; a < ASCII_COUNT; ++a)
-            for (int b = 0; b < ASCII_COUNT; ++b)
-                atlas->asciiKerning_[std::size_t(a) * ASCII_COUNT + b] =
-                    atlas->askKerning(FIRST_ASCII + char32_t(a), FIRST_ASCII + char32_t(b));
+    atlas->asciiKerning_.assign(std::size_t(ASCII_COUNT) * ASCII_COUNT, NOT_ASKED);
 
     return atlas;
 }
@@ -234,13 +228,25 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codePoint) {
 }
 
 void GlyphAtlas::prepare(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) glyph(nextCodePoint(text, i));
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i);
+        glyph(c);
+        if (isAscii(c)) asciiPrepared_[c - FIRST_ASCII] = true;
+    }
+    // Every pair of prepared characters is asked now: asking later, while a
+    // level runs, can make the font engine load a glyph again, which allocates.
+    for (int a = 0; a < ASCII_COUNT; ++a)
+        for (int b = 0; b < ASCII_COUNT && asciiPrepared_[a]; ++b)
+            if (asciiPrepared_[b]) kerning(FIRST_ASCII + char32_t(a), FIRST_ASCII + char32_t(b));
 }
 
 int GlyphAtlas::kerning(char32_t previous, char32_t next) {
     if (!kerns_) return 0;
-    if (isAscii(previous) && isAscii(next))
-        return asciiKerning_[std::size_t(previous - FIRST_ASCII) * ASCII_COUNT + (next - FIRST_ASCII)];
+    if (isAscii(previous) && isAscii(next)) {
+        std::int32_t& known = asciiKerning_[std::size_t(previous - FIRST_ASCII) * ASCII_COUNT + (next - FIRST_ASCII)];
+        if (known == NOT_ASKED) known = font_ ? askKerning(previous, next) : 0;
+        return known;
+    }
     std::uint64_t key = pairKey(previous, next);
     auto found = otherKerning_.find(key);
     if (found != otherKerning_.end()) return found->second;

@@ -52,14 +52,15 @@ public:
 
     // The glyph of a code point, rendered the first time it is met.
     const Glyph& glyph(char32_t codePoint);
-    // Renders the glyphs of a UTF-8 text now, if they are not yet.
+    // Renders the glyphs of a UTF-8 text now, if they are not yet, and asks
+    // the kerning of every pair of characters prepared so far.
     void prepare(const std::string& text);
     // The code point at text[i], moving i past it. A broken sequence stands
     // for one replacement character per byte, as the font engine shows it.
     static char32_t nextCodePoint(const std::string& text, std::size_t& i);
     // The kerning between two code points, in KERNING_UNITs. ASCII pairs
-    // are looked up in a table made with the atlas; any other pair is
-    // measured the first time and remembered.
+    // are asked of the font the first time and kept in a table; any other
+    // pair is measured the first time and remembered.
     int kerning(char32_t previous, char32_t next);
 
     // The texture with every glyph rendered so far: made again here when
@@ -98,7 +99,9 @@ private:
 
     Glyph ascii_[ASCII_COUNT];
     bool asciiMade_[ASCII_COUNT] = {};
-    std::vector<std::int32_t> asciiKerning_; // ASCII_COUNT * ASCII_COUNT
+    static constexpr std::int32_t NOT_ASKED = INT32_MIN;
+    std::vector<std::int32_t> asciiKerning_; // ASCII_COUNT * ASCII_COUNT, NOT_ASKED until asked
+    bool asciiPrepared_[ASCII_COUNT] = {};
     std::unordered_map<char32_t, Glyph> others_;
     std::unordered_map<std::uint64_t, int> otherKerning_;
 
