@@ -89,6 +89,25 @@ void RasterFrame::add(RasterDraw draw) {
     current_.push_back(draw);
 }
 
+namespace {
+
+// Whether every texel of the source is opaque. A small one (a sky's single
+// column) is looked at texel by texel: the blocks of the opacity map around
+// it hold its neighbours in the atlas too.
+bool opaqueThroughout(const RasterImage& image, const RasterSource& src) {
+    if (image.opacity && image.opacity->opaque(src.x, src.y, src.x + src.w, src.y + src.h)) return true;
+    constexpr long long SMALL = 4096;
+    if (!image.pixels || (long long)src.w * src.h > SMALL) return false;
+    for (int y = src.y; y < src.y + src.h; ++y) {
+        const std::uint32_t* row = image.pixels + std::ptrdiff_t(y) * image.width;
+        for (int x = src.x; x < src.x + src.w; ++x)
+            if (row[x] >> 24 != 0xFFu) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // A picture or fill that writes opaque colour, or replaces what is there,
 // upright. Drawn texel for pixel, it may cover the pixels it lands on, and
 // where its picture is opaque is asked tile by tile; anything else must be
@@ -106,8 +125,7 @@ void RasterFrame::findCover(RasterDraw& d) const {
         if (seeThrough && !d.image.opacity) return;
         area = RasterClip{d.snapX, d.snapY, d.snapX + src.w, d.snapY + src.h};
     } else {
-        if (seeThrough && !(d.image.opacity && d.image.opacity->opaque(src.x, src.y, src.x + src.w, src.y + src.h)))
-            return;
+        if (seeThrough && !opaqueThroughout(d.image, src)) return;
         constexpr float LIMIT = 1 << 24;
         const float xa = p.origin.x, xb = p.origin.x + p.rowAxis.x, ya = p.origin.y, yb = p.origin.y + p.columnAxis.y;
         if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb)) return;

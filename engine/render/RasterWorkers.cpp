@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace engine {
 
@@ -39,6 +42,15 @@ RasterWorkers::~RasterWorkers() {
 }
 
 int RasterWorkers::helpersFor(unsigned cores) { return int(std::clamp(cores, 1u, 4u)) - 1; }
+
+unsigned RasterWorkers::usableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void RasterWorkers::runPieces(int count, const void* piece, Call call) {
     if (threads_.empty() || count <= 1) {

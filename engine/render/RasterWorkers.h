@@ -33,6 +33,9 @@ public:
     // Helpers for a machine with this many cores: one core is the caller's,
     // and past four a frame's tiles are too few to share out.
     static int helpersFor(unsigned cores);
+    // The cores this process may run on (fewer than the machine has when it
+    // is pinned to some, as a container or taskset does).
+    static unsigned usableCores();
 
 private:
     using Call = void (*)(const void*, int);

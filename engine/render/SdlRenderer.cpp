@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace engine {
 
@@ -112,7 +111,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     result->raster_ = result->software_ && rasterizerCanDrawOn(SDL_GetWindowSurface(window));
     if (result->raster_) {
         Log::print("Renderer: no GPU; the window is drawn by the engine's rasterizer");
-        result->frame_.setHelpers(RasterWorkers::helpersFor(std::thread::hardware_concurrency()));
+        result->frame_.setHelpers(RasterWorkers::helpersFor(RasterWorkers::usableCores()));
     }
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
@@ -136,7 +135,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
     }
     result->software_ = true;
     result->raster_ = useRasterizer && rasterizerCanDrawOn(result->surface_);
-    if (result->raster_) result->frame_.setHelpers(RasterWorkers::helpersFor(std::thread::hardware_concurrency()));
+    if (result->raster_) result->frame_.setHelpers(RasterWorkers::helpersFor(RasterWorkers::usableCores()));
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }

@@ -31,13 +31,13 @@ struct Picture {
 // opaque but for a ragged clear top, like hills, and a rare hole.
 Picture makePicture(std::uint64_t id, int w, int h, std::mt19937& random, bool solid = false) {
     Picture p{id, std::vector<std::uint32_t>(std::size_t(w) * h), w, h, {}};
-    int skyline = w > 1 ? h / 4 : 0; // a one-column sky is opaque all the way
+    int skyline = h / 4;
     for (int x = 0; x < w; ++x) {
-        if (w > 1) skyline = std::clamp(skyline + int(random() % 5) - 2, 0, h / 2);
+        skyline = std::clamp(skyline + int(random() % 5) - 2, 0, h / 2);
         for (int y = 0; y < h; ++y) {
             const std::uint32_t alphas[] = {0, 255, 255, 128, 30};
             std::uint32_t alpha = alphas[random() % 5];
-            if (solid) alpha = y < skyline ? 0 : w > 1 && random() % 400 == 0 ? 128 : 255;
+            if (solid) alpha = y < skyline ? 0 : random() % 400 == 0 ? 128 : 255;
             p.pixels[std::size_t(y) * w + x] = (alpha << 24) | (random() & 0x00FFFFFFu);
         }
     }
@@ -162,7 +162,12 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         for (int i = 0; i < 3; ++i) things[things.size() - 1 - std::size_t(i)].fixed = true;
         // A sky stretched from one column of texels, and a solid band, from
         // side to side: a sideways scroll leaves them as they are.
-        pictures.push_back(makePicture(nextId++, 1, 64, random, seed % 2 == 0));
+        // Its column lies among others, in part clear, as in an atlas; in
+        // half of the seeds it is opaque all the way, else but for one texel.
+        pictures.push_back(makePicture(nextId++, 5, 64, random));
+        for (int y = 0; y < 64; ++y) pictures.back().pixels[std::size_t(y) * 5 + 2] |= 0xFF000000u;
+        if (seed % 2) pictures.back().pixels[std::size_t(random() % 64) * 5 + 2] &= 0x80FFFFFFu;
+        pictures.back().opacity.build(pictures.back().pixels.data(), 5, 64);
         Thing sky = things[0];
         sky.fill = false;
         sky.stretched = true;
@@ -172,7 +177,7 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
         sky.clip = RasterClip{0, 0, W, H};
         sky.fixed = false;
         sky.picture = 5;
-        sky.source = RasterSource{0, 0, 1, 64};
+        sky.source = RasterSource{2, 0, 1, 64};
         sky.x = -float(random() % 40) - 0.3f;
         sky.y = 0;
         sky.scaleX = float(W + 80);
