@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +43,24 @@ struct ProcessRun {
     long maxRssKb = 0;
     int status = -1;
 };
+
+// The cores this process may run on; a spawned game inherits them.
+bool pinToCores(int count, cpu_set_t& before) {
+    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &pinned);
+            ++taken;
+        }
+    return sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+}
+
+int usableCores() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
 
 ProcessRun runGame(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -141,8 +160,17 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
                              std::to_string(levelSeconds), data},
                             &level);
     std::printf("%.0fx  real time, a whole level (%.0f s) with the built-in player, headless with drawing, whole "
-                "process: %.0f ms (goal >= 100x)\n",
-                levelSeconds * 1000 / levelMs, levelSeconds, levelMs);
+                "process on %d cores: %.0f ms (goal >= 100x)\n",
+                levelSeconds * 1000 / levelMs, levelSeconds, usableCores(), levelMs);
+    // The same on two cores, the size a machine of ours is promised.
+    cpu_set_t allCores;
+    if (usableCores() > 2 && pinToCores(2, allCores)) {
+        const double pinnedMs = bestOf(runs, {"--headless", "--autoplay", "--seed", "3", "--start-level", "0",
+                                              "--quit-after", std::to_string(levelSeconds), data});
+        sched_setaffinity(0, sizeof allCores, &allCores);
+        std::printf("%.0fx  real time, the same level pinned to 2 cores: %.0f ms (goal >= 100x)\n",
+                    levelSeconds * 1000 / pinnedMs, pinnedMs);
+    }
 
     // Memory of one level and of ten in a row.
     const double budgetMb = 1.3 * double(decodedTextureBytes()) / 1048576.0 + 30;

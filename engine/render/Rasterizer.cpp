@@ -176,9 +176,8 @@ bool narrow(double a, double b, double& lo, double& hi) {
 // Calls span(y, xBegin, xEnd) for every row of the clip the placement
 // covers, with the pixels whose centres lie inside it; only the rows of the
 // window are visited.
-template <class Span>
-void forEachSpan(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, const InverseMap& m,
-                 Span&& span) {
+// The rows of the window the placement may reach.
+void rowsReached(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, int& yBegin, int& yEnd) {
     const Vec2 corners[4] = {p.origin, p.origin + p.rowAxis, p.origin + p.columnAxis,
                              p.origin + p.rowAxis + p.columnAxis};
     float minY = corners[0].y, maxY = corners[0].y;
@@ -187,9 +186,15 @@ void forEachSpan(const RasterClip& clip, const RasterClip& window, const RasterP
         maxY = std::max(maxY, c.y);
     }
     // Clamped while still floating: a picture far off screen must not overflow an int.
-    const int yBegin =
-        std::max(window.y0, int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1)))));
-    const int yEnd = std::min({clip.y1, window.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1});
+    yBegin = std::max(window.y0, int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1)))));
+    yEnd = std::min({clip.y1, window.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1});
+}
+
+template <class Span>
+void forEachSpan(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, const InverseMap& m,
+                 Span&& span) {
+    int yBegin = 0, yEnd = 0;
+    rowsReached(clip, window, p, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
         const double py = y + 0.5;
         double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
@@ -250,15 +255,78 @@ bool drawRuns(std::uint32_t* out, int n, std::int64_t fu, std::int64_t fv, std::
     return true;
 }
 
-// The span of a row is laid out from the clip alone; only the part inside
-// the window is written. Texels are stepped from the span's own start, so a
-// picture drawn window by window gives the same pixels as drawn whole.
+// An upright picture that is not sheared: every row it covers spans the
+// same pixels with the same columns of texels, so all of that is worked out
+// once, as forEachSpan and drawWith work it out for each row, and only the
+// row of texels changes from row to row.
+template <class Op>
+void drawUpright(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+                 const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
+    constexpr double ONE = 65536.0;
+    const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
+    double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
+    // Unsheared, s does not change down the picture (m.sy is 0).
+    if (!narrow(m.s0, m.sx, lo, hi)) return;
+    const int xBegin = std::max(clip.x0, int(std::ceil(lo - 0.5)));
+    const int xEnd = std::min(clip.x1, int(std::ceil(hi - 0.5)));
+    const int writeBegin = std::max(xBegin, window.x0), writeEnd = std::min(xEnd, window.x1);
+    if (xBegin >= xEnd || writeBegin >= writeEnd) return;
+    const int skipped = writeBegin - xBegin, n = writeEnd - writeBegin;
+    const double px = xBegin + 0.5;
+    const double u = src.x + (m.s0 + m.sx * px) * src.w;
+    const double du = m.sx * src.w;
+    const int first = int(std::floor(u + 1e-6));
+    enum class Way { DIRECT, CONSTANT, RUNS, GATHERED } way = Way::GATHERED;
+    std::int64_t fu = std::llround(u * ONE);
+    const std::int64_t step = std::llround(du * ONE);
+    int firstTexel = 0;
+    if (std::fabs(du - 1.0) < 1e-9 && first >= src.x && first + (xEnd - xBegin) - 1 <= lastX) {
+        way = Way::DIRECT;
+    } else {
+        firstTexel = std::clamp(int(fu >> 16), src.x, lastX);
+        if (firstTexel == std::clamp(int((fu + step * (xEnd - xBegin - 1)) >> 16), src.x, lastX)) way = Way::CONSTANT;
+        fu += step * skipped;
+    }
+    constexpr int GATHERED = 128;
+    std::uint32_t gathered[GATHERED];
+    int yBegin = 0, yEnd = 0;
+    rowsReached(clip, window, placement, yBegin, yEnd);
+    for (int y = yBegin; y < yEnd; ++y) {
+        const double py = y + 0.5;
+        const double t = m.t0 + m.ty * py;
+        if (!(t >= 0.0 && t < 1.0)) continue;
+        std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch + writeBegin;
+        const double v = src.y + (m.t0 + m.tx * px + m.ty * py) * src.h;
+        const int row = std::clamp(int(std::floor(v)), src.y, lastY);
+        const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
+        switch (way) {
+        case Way::DIRECT: op(out, texels + first + skipped, n); continue;
+        case Way::CONSTANT: op.constant(out, texels[firstTexel], n); continue;
+        case Way::RUNS: drawRuns(out, n, fu, std::int64_t(row) << 16, step, 0, image, src, op); continue;
+        case Way::GATHERED: break;
+        }
+        if (drawRuns(out, n, fu, std::int64_t(row) << 16, step, 0, image, src, op)) {
+            way = Way::RUNS; // the steps decide it, and they are the same on every row
+            continue;
+        }
+        std::int64_t at = fu;
+        for (int x = 0; x < n; x += GATHERED) {
+            const int count = std::min(GATHERED, n - x);
+            for (int i = 0; i < count; ++i, at += step) gathered[i] = texels[std::clamp(int(at >> 16), src.x, lastX)];
+            op(out + x, gathered, count);
+        }
+    }
+}
+
+// A turned or sheared picture. The span of a row is laid out from the clip
+// alone; only the part inside the window is written. Texels are stepped
+// from the span's own start, so a picture drawn window by window gives the
+// same pixels as drawn whole.
 template <class Op>
 void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
               const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
-    const bool upright = m.tx == 0.0; // rows of the picture run along window rows
     // Texels that do not lie side by side in the image are gathered first.
     constexpr int GATHERED = 128;
     std::uint32_t gathered[GATHERED];
@@ -271,31 +339,6 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterCl
         const double u = src.x + (m.s0 + m.sx * px + m.sy * py) * src.w;
         const double v = src.y + (m.t0 + m.tx * px + m.ty * py) * src.h;
         const double du = m.sx * src.w, dv = m.tx * src.h;
-        if (upright) {
-            const int row = std::clamp(int(std::floor(v)), src.y, lastY);
-            const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
-            const int first = int(std::floor(u + 1e-6));
-            if (std::fabs(du - 1.0) < 1e-9 && first >= src.x && first + (xEnd - xBegin) - 1 <= lastX) {
-                op(out + writeBegin, texels + first + skipped, writeEnd - writeBegin);
-                return;
-            }
-            std::int64_t fu = std::llround(u * ONE);
-            const std::int64_t step = std::llround(du * ONE);
-            const int firstTexel = std::clamp(int(fu >> 16), src.x, lastX);
-            if (firstTexel == std::clamp(int((fu + step * (xEnd - xBegin - 1)) >> 16), src.x, lastX)) {
-                op.constant(out + writeBegin, texels[firstTexel], writeEnd - writeBegin);
-                return;
-            }
-            fu += step * skipped;
-            if (drawRuns(out + writeBegin, writeEnd - writeBegin, fu, std::int64_t(row) << 16, step, 0, image, src, op))
-                return;
-            for (int x = writeBegin; x < writeEnd; x += GATHERED) {
-                const int n = std::min(GATHERED, writeEnd - x);
-                for (int i = 0; i < n; ++i, fu += step) gathered[i] = texels[std::clamp(int(fu >> 16), src.x, lastX)];
-                op(out + x, gathered, n);
-            }
-            return;
-        }
         const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
         std::int64_t fu = std::llround(u * ONE) + stepU * skipped, fv = std::llround(v * ONE) + stepV * skipped;
         if (drawRuns(out + writeBegin, writeEnd - writeBegin, fu, fv, stepU, stepV, image, src, op)) return;
@@ -336,7 +379,8 @@ void drawPlaced(const RasterTarget& target, const RasterClip& clip, const Raster
     }
     InverseMap m;
     if (!invert(placement, m)) return;
-    drawWith(target, clip, window, image, src, placement, m, op);
+    if (m.sy == 0.0 && m.tx == 0.0) drawUpright(target, clip, window, image, src, placement, m, op);
+    else drawWith(target, clip, window, image, src, placement, m, op);
 }
 
 template <BlendMode BLEND>
