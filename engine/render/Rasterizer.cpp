@@ -362,9 +362,19 @@ void drawAlignedWith(const RasterTarget& target, const RasterClip& clip, const R
     const int x0 = std::max({clip.x0, window.x0, x}), x1 = std::min({clip.x1, window.x1, x + src.w});
     const int y0 = std::max({clip.y0, window.y0, y}), y1 = std::min({clip.y1, window.y1, y + src.h});
     if (x0 >= x1) return;
+    constexpr int AHEAD = 4; // rows of texels asked for before they are needed
     for (int row = y0; row < y1; ++row) {
         const std::uint32_t* texels =
             image.pixels + std::ptrdiff_t(src.y + row - y) * image.width + (src.x + x0 - x);
+#if defined(__GNUC__)
+        if (row + AHEAD < y1) {
+            // A tile's rows of texels lie an atlas's width apart, too far for
+            // the processor to guess: each is fetched a few rows ahead.
+            const std::uint32_t* later = texels + std::ptrdiff_t(AHEAD) * image.width;
+            for (int i = 0; i < x1 - x0; i += 16) __builtin_prefetch(later + i);
+            __builtin_prefetch(later + (x1 - x0 - 1));
+        }
+#endif
         op(target.pixels + std::ptrdiff_t(row) * target.pitch + x0, texels, x1 - x0);
     }
 }
