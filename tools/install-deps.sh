@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  zlib1g-dev libtinyxml2-dev
+  zlib1g-dev libdeflate-dev libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   fonts-kaushanscript librsvg2-bin lame sox python3 python3-numpy

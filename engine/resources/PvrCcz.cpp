@@ -1,5 +1,6 @@
 #include "engine/resources/PvrCcz.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -93,6 +94,17 @@ bool inflateCcz(const std::uint8_t* data, std::size_t size, std::vector<std::uin
         return false;
     }
     out.resize(length);
+    // A whole buffer inflates about four times as fast with libdeflate as
+    // with zlib's stream, which a level's start-up waits on. Data it refuses
+    // is inflated again with zlib, whose way of failing tells a truncated
+    // stream from a corrupt one and from one longer than the header says.
+    if (libdeflate_decompressor* fast = libdeflate_alloc_decompressor()) {
+        std::size_t produced = 0;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress(fast, data + CCZ_HEADER_SIZE, compressed, out.data(), length, &produced);
+        libdeflate_free_decompressor(fast);
+        if (result == LIBDEFLATE_SUCCESS && produced == length) return true;
+    }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         error = "zlib could not start";

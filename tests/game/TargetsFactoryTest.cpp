@@ -74,7 +74,8 @@ TEST_F(TargetsFactoryTest, BuildsEveryKindInEveryLayerAsTabled) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " level " + std::to_string(c.level));
         engine::RefPtr<Chicken> target = Chicken::createChicken(c.type, c.level);
         ASSERT_TRUE(target);
-        EXPECT_EQ(typeid(*target), c.kind);
+        const Chicken& made = *target;
+        EXPECT_EQ(typeid(made), c.kind);
         EXPECT_EQ(target->getType(), c.type);
         EXPECT_EQ(target->getLevel(), c.level);
         EXPECT_FLOAT_EQ(target->getScaleX(), c.scale);

@@ -108,7 +108,7 @@ private:
             break;
         }
         case 2: n->runAction(randomAction(1)); break;
-        case 3: n->pause(); n->scheduleOnce([n](float) {}, 0.1f, "noop"); break;
+        case 3: n->pause(); n->scheduleOnce([](float) {}, 0.1f, "noop"); break;
         case 4: n->resume(); break;
         default: n->setLocalZOrder(Random::intInRange(-3, 3)); break;
         }
