@@ -79,6 +79,31 @@ bool rasterizerCanDrawOn(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+// Narrows a picture to the part of its texels that shows, moving its
+// corner and shortening its sides to match, so that every texel keeps its
+// place on the screen. False when none of it shows.
+bool trimToShown(const RasterOpacity& opacity, RasterSource& source, RasterPlacement& p) {
+    RasterOpacity::Area shown;
+    if (!opacity.shown(RasterOpacity::Area{source.x, source.y, source.x + source.w, source.y + source.h}, shown))
+        return false;
+    const int left = shown.x0 - source.x, top = shown.y0 - source.y;
+    const int w = shown.x1 - shown.x0, h = shown.y1 - shown.y0;
+    if (left == 0 && top == 0 && w == source.w && h == source.h) return true;
+    int x = 0, y = 0;
+    if (raster::pixelAligned(p, source, x, y)) {
+        // Texel for pixel it stays: moved by whole texels.
+        p.origin = p.origin + Vec2(float(left), float(top));
+        p.rowAxis = Vec2(float(w), 0);
+        p.columnAxis = Vec2(0, float(h));
+    } else {
+        p.origin = p.origin + p.rowAxis * (float(left) / float(source.w)) + p.columnAxis * (float(top) / float(source.h));
+        p.rowAxis = p.rowAxis * (float(w) / float(source.w));
+        p.columnAxis = p.columnAxis * (float(h) / float(source.h));
+    }
+    source = RasterSource{shown.x0, shown.y0, w, h};
+    return true;
+}
+
 } // namespace
 
 struct SdlRenderer::RasterTexture {
@@ -380,8 +405,13 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
         const RasterTexture* held = rasterTextureFor(quad.texture);
         if (!held) return;
         const RasterImage image{held->pixels, held->width, held->height, &held->opacity};
-        const RasterSource source{src.x, src.y, src.w, src.h};
-        const RasterPlacement placement{origin, rowAxis, columnAxis};
+        RasterSource source{src.x, src.y, src.w, src.h};
+        RasterPlacement placement{origin, rowAxis, columnAxis};
+        // Clear texels change nothing when blended: a picture is laid out
+        // only over the part of it that shows (a rain drop is a streak down
+        // the middle of its square). Replacing, they would clear what is under.
+        if (trimsClearTexels_ && quad.blend != BlendMode::NONE && !trimToShown(held->opacity, source, placement))
+            return;
         if (frame_.isRecording()) {
             RasterDraw draw;
             draw.blend = quad.blend;

@@ -55,6 +55,9 @@ public:
     unsigned geometryDrawCount() const { return geometryDraws_; }
     // Without a GPU: the share of the last frame drawn again (1 = all of it).
     double lastFrameDrawnShare() const { return frame_.lastDrawnShare(); }
+    // Without a GPU, a blended picture is laid out only over the part of it
+    // that shows (on unless turned off; tests compare both ways).
+    void setTrimsClearTexels(bool on) { trimsClearTexels_ = on; }
 
 private:
     struct RasterTexture;
@@ -79,6 +82,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     bool raster_ = false;
+    bool trimsClearTexels_ = true;
     RasterTarget target_;
     RasterFrame frame_; // the frame drawn only where it changed
     bool sdlPending_ = false;
