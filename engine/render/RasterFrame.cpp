@@ -183,6 +183,7 @@ void RasterFrame::setHelpers(int helpers) {
     helpers = std::max(helpers, 0);
     if (helpers == (workers_ ? workers_->helpers() : 0)) return;
     workers_.reset(helpers ? new RasterWorkers(helpers) : nullptr);
+    if (underlay_) underlay_->workers_ = workers_;
 }
 
 void RasterFrame::drawWindow(const RasterClip& window, std::size_t firstDraw) const {
@@ -191,6 +192,56 @@ void RasterFrame::drawWindow(const RasterClip& window, std::size_t firstDraw) co
         const RasterDraw& d = current_[i];
         if (!empty(intersect(d.bounds, window))) draw(d, intersect(window, d.bounds));
     }
+}
+
+void RasterFrame::forget() {
+    previous_.clear();
+    previousValid_ = false;
+    if (underlay_) underlay_->forget();
+}
+
+// Rain all over the screen changes most tiles in every frame, though little
+// under it changes. When a frame changed that much and ends with a run of
+// many small draws, what lies under the run is drawn as a frame of its own,
+// into pixels kept for it, built on from its last frame like any other; the
+// frame is then those pixels with the small draws over them.
+bool RasterFrame::drawOverUnderlay() {
+    constexpr std::size_t FEWEST = 32;
+    constexpr long long SMALL = 64 * 64; // pixels a draw may reach
+    std::size_t split = current_.size();
+    auto small = [&](const RasterDraw& d) {
+        return (long long)(d.bounds.x1 - d.bounds.x0) * (d.bounds.y1 - d.bounds.y0) <= SMALL;
+    };
+    while (split > 0 && small(current_[split - 1])) --split;
+    if (current_.size() - split < FEWEST) return false;
+    if (!underlay_) {
+        underlay_.reset(new RasterFrame());
+        underlay_->workers_ = workers_;
+    }
+    const std::size_t size = std::size_t(target_.width) * std::size_t(target_.height);
+    if (underlayPixels_.size() != size) {
+        underlayPixels_.assign(size, 0);
+        underlay_->forget();
+    }
+    const RasterTarget under{underlayPixels_.data(), target_.width, target_.height, target_.width};
+    underlay_->begin(under, clear_);
+    for (std::size_t i = 0; i < split; ++i) underlay_->add(current_[i]);
+    underlay_->finish();
+    // The frame: the underlay's rows, then the small draws over them.
+    const int bands = workers_ ? std::min(4 * (workers_->helpers() + 1), std::max(1, target_.height / 8)) : 1;
+    auto drawBand = [&](int i) {
+        const RasterClip band{0, target_.height * i / bands, target_.width, target_.height * (i + 1) / bands};
+        for (int y = band.y0; y < band.y1; ++y)
+            std::memcpy(target_.pixels + std::ptrdiff_t(y) * target_.pitch,
+                        under.pixels + std::ptrdiff_t(y) * under.pitch, std::size_t(target_.width) * sizeof(std::uint32_t));
+        drawWindow(band, split + 1);
+    };
+    if (workers_) {
+        workers_->run(bands, drawBand);
+    } else {
+        drawBand(0);
+    }
+    return true;
 }
 
 void RasterFrame::drawAll() {
@@ -402,7 +453,7 @@ void RasterFrame::drawMarked() {
     // Most of it changed (rain all over, the landscape scrolling): one pass
     // over the whole frame costs less than each draw set up window by window.
     if (lastShare_ > wholeAbove_) {
-        drawAll();
+        if (!drawOverUnderlay()) drawAll();
         lastShare_ = 1.0;
         return;
     }

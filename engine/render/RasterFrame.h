@@ -75,7 +75,7 @@ public:
     // the next frame is drawn whole.
     void drawNow();
     // The pixels of the last frame can no longer be built on.
-    void forget() { previous_.clear(); previousValid_ = false; }
+    void forget();
 
     // Share of the frame's tiles drawn at the last finish (1 when whole).
     double lastDrawnShare() const { return lastShare_; }
@@ -105,6 +105,7 @@ private:
     void findFirstDraws();
     RasterClip lastBounds(const RasterDraw& last, const Scroll& scroll) const;
     void drawAll();
+    bool drawOverUnderlay();
     void drawWindow(const RasterClip& window, std::size_t firstDraw) const;
     void markChanges(const Scroll& scroll);
     void mark(const RasterClip& bounds);
@@ -136,7 +137,11 @@ private:
     std::vector<Vote> votes_;
     double lastShare_ = 1.0;
     double wholeAbove_ = WHOLE_ABOVE;
-    std::unique_ptr<RasterWorkers> workers_;
+    std::shared_ptr<RasterWorkers> workers_;
+    // The frame under a trailing run of small draws (rain), kept in pixels
+    // of its own and built on like any frame; made when first needed.
+    std::unique_ptr<RasterFrame> underlay_;
+    std::vector<std::uint32_t> underlayPixels_;
 };
 
 } // namespace engine

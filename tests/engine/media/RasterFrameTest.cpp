@@ -239,6 +239,22 @@ TEST(RasterFrame, DrawingOnlyWhatChangedGivesTheWholeFrameExactlyFrameAfterFrame
 
             std::vector<RasterDraw> draws;
             for (const Thing& t : things) draws.push_back(drawOf(t, pictures));
+            // Now and then it rains for a while: many small turned drops, over
+            // everything and somewhere else in every frame, so that most
+            // tiles change while little under the drops does.
+            if (seed % 3 != 0 && (f / 15) % 2 == 1) {
+                const int drops = seed % 3 == 1 ? 40 : 90;
+                for (int i = 0; i < drops; ++i) {
+                    Thing drop = randomThing(random, int(pictures.size()));
+                    drop.fill = i % 5 == 0;
+                    drop.angle = 0.09f;
+                    drop.scaleX = 0.2f;
+                    drop.scaleY = 1.2f;
+                    drop.blend = BlendMode::ALPHA;
+                    drop.clip = RasterClip{0, 0, W, H};
+                    draws.push_back(drawOf(drop, pictures));
+                }
+            }
             frame.begin(builtTarget, clear);
             byWindows.begin(windowedTarget, clear);
             for (const RasterDraw& d : draws) {
