@@ -228,31 +228,26 @@ bool RasterFrame::drawOverUnderlay() {
     for (std::size_t i = 0; i < split; ++i) underlay_->add(current_[i]);
     underlay_->finish();
     // The frame: the underlay's rows, then the small draws over them.
-    const int bands = workers_ ? std::min(4 * (workers_->helpers() + 1), std::max(1, target_.height / 8)) : 1;
-    auto drawBand = [&](int i) {
+    const int bands = drawingBands();
+    runPieces(workers_.get(), bands, [&](int i) {
         const RasterClip band{0, target_.height * i / bands, target_.width, target_.height * (i + 1) / bands};
         for (int y = band.y0; y < band.y1; ++y)
             std::memcpy(target_.pixels + std::ptrdiff_t(y) * target_.pitch,
                         under.pixels + std::ptrdiff_t(y) * under.pitch, std::size_t(target_.width) * sizeof(std::uint32_t));
         drawWindow(band, split + 1);
-    };
-    if (workers_) {
-        workers_->run(bands, drawBand);
-    } else {
-        drawBand(0);
-    }
+    });
     return true;
 }
 
+// Bands across the frame, a few for each drawing thread (one without them),
+// at least eight rows high: every draw is set up once for each band it touches.
+int RasterFrame::drawingBands() const {
+    return workers_ ? workers_->piecesFor(std::max(1, target_.height / 8)) : 1;
+}
+
 void RasterFrame::drawAll() {
-    if (!workers_) {
-        drawWindow(RasterClip{0, 0, target_.width, target_.height}, 0);
-        return;
-    }
-    // Bands across the frame, a few for each thread so that none waits long
-    // for the slowest; every draw is set up once for each band it touches.
-    const int bands = std::min(4 * (workers_->helpers() + 1), std::max(1, target_.height / 8));
-    workers_->run(bands, [&](int i) {
+    const int bands = drawingBands();
+    runPieces(workers_.get(), bands, [&](int i) {
         drawWindow(RasterClip{0, target_.height * i / bands, target_.width, target_.height * (i + 1) / bands}, 0);
     });
 }
@@ -427,7 +422,7 @@ void RasterFrame::moveLastFrame(const Scroll& s) {
     // Rows are taken before they are written over. Moved sideways, each row
     // keeps to itself, and bands of rows can move at once.
     if (s.dy == 0 && workers_) {
-        const int rows = v.y1 - v.y0, bands = std::min(rows, 4 * (workers_->helpers() + 1));
+        const int rows = v.y1 - v.y0, bands = workers_->piecesFor(rows);
         workers_->run(bands, [&](int i) {
             for (int y = v.y0 + rows * i / bands, end = v.y0 + rows * (i + 1) / bands; y < end; ++y) moveRow(y);
         });

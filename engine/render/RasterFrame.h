@@ -106,6 +106,7 @@ private:
     RasterClip lastBounds(const RasterDraw& last, const Scroll& scroll) const;
     void drawAll();
     bool drawOverUnderlay();
+    int drawingBands() const;
     void drawWindow(const RasterClip& window, std::size_t firstDraw) const;
     void markChanges(const Scroll& scroll);
     void mark(const RasterClip& bounds);

@@ -4,6 +4,7 @@
 // A frame's changed tiles are independent: each is cleared and drawn from
 // the frame's list of draws into its own pixels, so tiles can be drawn on
 // every core at once and still come out exactly as drawn one by one.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
         runPieces(count, &piece, [](const void* p, int i) { (*static_cast<const Piece*>(p))(i); });
     }
 
+    // A share of the count for each thread (the caller's included): a few
+    // pieces each, so that none waits long for the slowest; 1 without helpers.
+    int piecesFor(int count) const { return std::max(1, std::min(count, 4 * (helpers() + 1))); }
+
     // Helpers for a machine with this many cores: one core is the caller's,
     // and past four a frame's tiles are too few to share out.
     static int helpersFor(unsigned cores);
@@ -55,5 +60,16 @@ private:
     int count_ = 0;
     std::atomic<int> next_{0};
 };
+
+// piece(i) for every i in [0, count): on the workers' threads, or here
+// one after the other when there are none.
+template <class Piece>
+void runPieces(RasterWorkers* workers, int count, const Piece& piece) {
+    if (workers) {
+        workers->run(count, piece);
+    } else {
+        for (int i = 0; i < count; ++i) piece(i);
+    }
+}
 
 } // namespace engine

@@ -79,6 +79,17 @@ bool rasterizerCanDrawOn(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+RasterDraw recordedDraw(RasterDraw::Kind kind, BlendMode blend, const Color4B& color, const RasterPlacement& placement,
+                        const RasterClip& clip) {
+    RasterDraw draw;
+    draw.kind = kind;
+    draw.blend = blend;
+    draw.color = color;
+    draw.placement = placement;
+    draw.clip = clip;
+    return draw;
+}
+
 // Narrows a picture to the part of its texels that shows, moving its
 // corner and shortening its sides to match, so that every texel keeps its
 // place on the screen. False when none of it shows.
@@ -312,11 +323,7 @@ SdlRenderer::RasterTexture* SdlRenderer::rasterTextureFor(const Texture* texture
         raster::packRgba(reinterpret_cast<const std::uint8_t*>(rows), rows, std::size_t(y1 - y0) * std::size_t(held.width));
         held.opacity.markBlockRow(held.pixels, by);
     };
-    if (RasterWorkers* workers = frame_.workers()) {
-        workers->run(held.opacity.blockRows(), packBlockRow);
-    } else {
-        for (int by = 0; by < held.opacity.blockRows(); ++by) packBlockRow(by);
-    }
+    runPieces(frame_.workers(), held.opacity.blockRows(), packBlockRow);
     held.opacity.sum();
     texture->setBackend(this, made.release());
     uploaded_.insert(texture);
@@ -413,14 +420,10 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
         if (trimsClearTexels_ && quad.blend != BlendMode::NONE && !trimToShown(held->opacity, source, placement))
             return;
         if (frame_.isRecording()) {
-            RasterDraw draw;
-            draw.blend = quad.blend;
-            draw.color = quad.color;
+            RasterDraw draw = recordedDraw(RasterDraw::Kind::IMAGE, quad.blend, quad.color, placement, currentClip());
             draw.imageId = held->id;
             draw.image = image;
             draw.source = source;
-            draw.placement = placement;
-            draw.clip = currentClip();
             frame_.add(draw);
             return;
         }
@@ -468,13 +471,7 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
         const Vec2 bottomLeft = m.apply(rect.origin);
         const RasterPlacement placement{topLeft, topRight - topLeft, bottomLeft - topLeft};
         if (frame_.isRecording()) {
-            RasterDraw draw;
-            draw.kind = RasterDraw::Kind::FILL;
-            draw.blend = blend;
-            draw.color = color;
-            draw.placement = placement;
-            draw.clip = currentClip();
-            frame_.add(draw);
+            frame_.add(recordedDraw(RasterDraw::Kind::FILL, blend, color, placement, currentClip()));
             return;
         }
         flushSdl();
