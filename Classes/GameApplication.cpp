@@ -43,14 +43,3 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
 void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
-
-void GameApplication::initGLContextAttrs() {
-    engine::GLContextAttrs attrs;
-    attrs.redBits = 8;
-    attrs.greenBits = 8;
-    attrs.blueBits = 8;
-    attrs.alphaBits = 8;
-    attrs.depthBits = 24;
-    attrs.stencilBits = 8;
-    engine::View::setGLContextAttrs(attrs);
-}

@@ -12,7 +12,6 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    void initGLContextAttrs() override;
 
     // The image atlases, in the order they are loaded.
     static constexpr const char* kAtlases[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist",

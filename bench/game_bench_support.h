@@ -19,7 +19,9 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QuadPlacement.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 
@@ -118,9 +120,9 @@ inline void makeBusy(GameScene* layer, int targets) {
     }
 }
 
-// One copy of the SDL renderer's quad placement (SdlRenderer.cpp), so the
-// bare loop issues the very calls the engine would.
-inline bool placeQuad(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 columnAxis, SDL_FRect& dst,
+// One copy of the SDL renderer's turning of a placement into a copy
+// (SdlRenderer.cpp), so the bare loop issues the very calls the engine would.
+inline bool toSdlCopy(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 columnAxis, SDL_FRect& dst,
                       double& angle, SDL_RendererFlip& flip) {
     float w = rowAxis.length();
     float h = columnAxis.length();
@@ -155,7 +157,7 @@ inline bool placeNearlyRectangular(engine::Vec2 origin, engine::Vec2 rowAxis, en
     const engine::Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
     const engine::Vec2 u(w * std::cos(mid), w * std::sin(mid));
     const engine::Vec2 v(-side * h * std::sin(mid), side * h * std::cos(mid));
-    return placeQuad(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
+    return toSdlCopy(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
 }
 
 inline SDL_BlendMode toSdl(engine::BlendMode blend) {
@@ -166,7 +168,7 @@ inline SDL_BlendMode toSdl(engine::BlendMode blend) {
     }
 }
 
-// Passes every call on to the SDL renderer and, while recording, keeps what
+// Passes every call on to the engine's renderer and, while recording, keeps what
 // reached the screen: the copies and fills that land inside the output, and
 // the clips.
 class RecordingRenderer : public engine::Renderer {
@@ -182,7 +184,7 @@ public:
         engine::BlendMode blend = engine::BlendMode::ALPHA;
     };
 
-    explicit RecordingRenderer(engine::SdlRenderer& inner) : inner_(inner) {
+    explicit RecordingRenderer(engine::Renderer& inner) : inner_(inner) {
         const engine::Size size = inner.getOutputSize();
         width_ = size.width;
         height_ = size.height;
@@ -198,36 +200,25 @@ public:
         for (const Item& i : items_) n += i.kind == Item::COPY;
         return n;
     }
-    int triangleDraws() const { return triangleDraws_; }
     int allQuads_ = 0;
     double allArea_ = 0;
 
     void beginFrame(const engine::Color4B& clear) override { inner_.beginFrame(clear); }
     void endFrame() override { inner_.endFrame(); }
     engine::Size getOutputSize() const override { return inner_.getOutputSize(); }
-    bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
+    bool readPixels(engine::Image& out) override { return inner_.readPixels(out); }
     void drawQuad(const engine::Quad& quad, const engine::AffineTransform& m) override {
         inner_.drawQuad(quad, m);
         if (!recording_ || !quad.texture || quad.color.a == 0) return;
-        const engine::Rect& d = quad.destination;
-        engine::Vec2 u(m.a * d.size.width, m.b * d.size.width);
-        engine::Vec2 v(-m.c * d.size.height, -m.d * d.size.height);
-        engine::Vec2 topLeft = m.apply(engine::Vec2(d.origin.x, d.origin.y + d.size.height));
-        if (quad.flipX) { topLeft += u; u = -u; }
-        if (quad.flipY) { topLeft += v; v = -v; }
-        engine::Vec2 origin = topLeft, rowAxis = u, columnAxis = v;
-        if (quad.sourceRotated) {
-            origin = topLeft + v;
-            rowAxis = -v;
-            columnAxis = u;
-        }
+        const engine::QuadPlacement placed = engine::placeQuad(quad, m);
+        const engine::Vec2 origin = placed.origin, rowAxis = placed.rowAxis, columnAxis = placed.columnAxis;
         Item item;
         item.texture = quad.texture;
         item.src = SDL_Rect{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
                             int(quad.source.size.height)};
         item.color = quad.color;
         item.blend = quad.blend;
-        if (!placeQuad(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip) &&
+        if (!toSdlCopy(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip) &&
             !placeNearlyRectangular(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip))
             return;
         ++allQuads_;
@@ -252,11 +243,6 @@ public:
         item.blend = blend;
         items_.push_back(item);
     }
-    void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices, int count,
-                       const engine::AffineTransform& transform, engine::BlendMode blend) override {
-        inner_.drawTriangles(texture, vertices, count, transform, blend);
-        if (recording_) ++triangleDraws_;
-    }
     void pushClip(const engine::Rect& windowRect) override {
         inner_.pushClip(windowRect);
         if (!recording_) return;
@@ -275,11 +261,10 @@ public:
     void forgetTexture(const engine::Texture* texture) override { inner_.forgetTexture(texture); }
 
 private:
-    engine::SdlRenderer& inner_;
+    engine::Renderer& inner_;
     float width_ = 0, height_ = 0;
     bool recording_ = false;
     std::vector<Item> items_;
-    int triangleDraws_ = 0;
 };
 
 // The bare loop: the recorded copies as plain SDL calls on textures of its

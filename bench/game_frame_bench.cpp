@@ -39,7 +39,7 @@ struct FrameCost {
 // Steps `frames` frames of the running level, timing the update (renderer
 // off) and the draw (renderer on) apart; the spawner tops the targets up
 // between frames, outside the timing and the allocation count.
-FrameCost measure(engine::SdlRenderer& renderer, GameScene* layer, int targets, int frames, bool withBare) {
+FrameCost measure(engine::SoftwareRenderer& renderer, GameScene* layer, int targets, int frames, bool withBare) {
     engine::Director* director = engine::Director::getInstance();
     FrameCost cost;
     std::vector<double> update, draw;
@@ -86,7 +86,9 @@ FrameCost measure(engine::SdlRenderer& renderer, GameScene* layer, int targets, 
     }
     cost.quads /= RECORDED_FRAMES;
     director->setRenderer(&renderer);
-    BareDrawer bare(renderer);
+    auto sdl = engine::SdlRenderer::createOffscreen(int(renderer.getOutputSize().width),
+                                                    int(renderer.getOutputSize().height));
+    BareDrawer bare(*sdl);
     for (const auto& items : recorded) bare.prepare(items);
     for (int i = 0; i < RECORDED_FRAMES; ++i) bare.drawFrame(recorded[std::size_t(i)]);
     std::vector<double> bareMs;
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     std::vector<Size> sizes = {Size{960, 640}};
     if (!quick) sizes.push_back(Size{1136, 640});
     for (Size size : sizes) {
-        auto renderer = engine::SdlRenderer::createHeadless(size.w, size.h);
+        auto renderer = engine::SoftwareRenderer::createOffscreen(size.w, size.h);
         if (!renderer) return 1;
         if (!launched) {
             if (!launchGame(app, size.w, size.h, 1, dataDir)) return 1;
@@ -152,7 +154,7 @@ int main(int argc, char** argv) {
 
     // Growth: the update per live target with 1x, 10x and 100x the targets.
     {
-        auto renderer = engine::SdlRenderer::createHeadless(960, 640);
+        auto renderer = engine::SoftwareRenderer::createOffscreen(960, 640);
         engine::Director::getInstance()->getOpenGLView()->setFrameSize(960, 640);
         double perTargetAt1 = 0;
         for (int scale : {1, 10, 100}) {

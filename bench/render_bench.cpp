@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
@@ -62,7 +63,7 @@ std::vector<Placed> layout(int count) {
     return placed;
 }
 
-double engineFrameMs(SdlRenderer& renderer, int count, int frames) {
+double engineFrameMs(SoftwareRenderer& renderer, int count, int frames) {
     Director* director = Director::getInstance();
     director->reset();
     director->setRenderer(&renderer);
@@ -77,9 +78,15 @@ double engineFrameMs(SdlRenderer& renderer, int count, int frames) {
         scene->addChild(sprite, p.frame % 3);
     }
     director->runWithScene(scene);
-    for (int i = 0; i < 10; ++i) director->mainLoopStep();
+    for (int i = 0; i < 10; ++i) {
+        director->mainLoopStep();
+        director->drawScene();
+    }
     auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) director->mainLoopStep();
+    for (int i = 0; i < frames; ++i) {
+        director->mainLoopStep();
+        director->drawScene();
+    }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
     director->reset();
     director->setRenderer(nullptr);
@@ -119,8 +126,9 @@ double bareFrameMs(SdlRenderer& renderer, Texture* atlas, int count, int frames)
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 120;
-    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
-    if (!renderer) return 1;
+    auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+    auto sdl = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
+    if (!renderer || !sdl) return 1;
     Director::getInstance()->setOpenGLView(View::createWithRect("bench", Rect(0, 0, WIDTH, HEIGHT)));
     Director::getInstance()->getOpenGLView()->setDesignResolutionSize(WIDTH, HEIGHT, ResolutionPolicy::EXACT_FIT);
     Texture* atlas = makeAtlas();
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
                                 Vec2::ZERO, Size(SPRITE, SPRITE)),
             "ball" + std::to_string(f) + ".png");
     for (int count : {1000, 4000}) {
-        double bare = bareFrameMs(*renderer, atlas, count, frames);
+        double bare = bareFrameMs(*sdl, atlas, count, frames);
         double engineMs = engineFrameMs(*renderer, count, frames);
         std::printf("%.2fx  %d moving alpha-blended sprites, 960x640 software: engine %.2f ms/frame, bare SDL_RenderCopy %.2f ms/frame (goal <= 1.2x)\n",
                     engineMs / bare, count, engineMs, bare);

@@ -1,7 +1,7 @@
 #pragma once
 // The application base. The game derives from it; the runner (desktop,
-// headless, Android) creates the drawing view, then calls initGLContextAttrs
-// and applicationDidFinishLaunching, then runs frames, and reports the
+// headless, Android) creates the drawing view, then calls
+// applicationDidFinishLaunching, then runs frames, and reports the
 // operating system's background / foreground changes.
 #include <functional>
 #include <string>
@@ -21,8 +21,6 @@ public:
     virtual void applicationDidEnterBackground() {}
     // The application becomes visible again.
     virtual void applicationWillEnterForeground() {}
-    // Asked before the drawing surface is created; set View::setGLContextAttrs here.
-    virtual void initGLContextAttrs() {}
 
     // Opens a URL through the platform's handler. False when there is none or it failed.
     virtual bool openURL(const std::string& url);

@@ -165,18 +165,23 @@ void Director::mainLoopStep() {
         actionManager_->update(dt);
     }
     applyPendingScene();
-    if (!animationStopped_ && renderer_) drawScene();
     AutoreleasePool::instance().drain();
     SettingsStore::getInstance()->endOfFrame();
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
 }
 
-void Director::drawScene() {
-    if (!renderer_) return;
+void Director::drawFrame() {
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, getDesignToWindowTransform(), 255);
     renderer_->endFrame();
+    ++drawnFrames_;
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    drawFrame();
+    renderer_->present();
 }
 
 bool Director::saveScreenshot(const std::string& path) {
@@ -184,7 +189,10 @@ bool Director::saveScreenshot(const std::string& path) {
         Log::print("screenshot: this run draws nothing (no renderer); %s not written", path.c_str());
         return false;
     }
-    return renderer_->saveScreenshot(path);
+    drawFrame();
+    const bool saved = renderer_->saveScreenshot(path);
+    renderer_->present();
+    return saved;
 }
 
 void Director::reset() {
@@ -213,6 +221,7 @@ void Director::reset() {
     scheduler_->unscheduleAll();
     AutoreleasePool::instance().drain();
     totalFrames_ = 0;
+    drawnFrames_ = 0;
     totalTime_ = 0.0;
     animationStopped_ = false;
     animationInterval_ = 1.0f / 60.0f;

@@ -3,10 +3,11 @@
 // and the event dispatcher, holds the drawing view (window size and design
 // resolution) and the one running scene. Scenes are replaced, never stacked.
 //
-// One frame (mainLoopStep): timers, then actions, then a pending scene
-// change, then drawing through the renderer (if any), then the autorelease
-// pool drain, then the settings store's end-of-frame flush. Input is injected
-// by the runner before the step.
+// An update (mainLoopStep): timers, then actions, then a pending scene
+// change, then the autorelease pool drain, then the settings store's
+// end-of-frame flush. Input is injected by the runner before the step. No
+// renderer takes part: drawing (drawScene) is a call of its own that reads
+// the scene and changes none of it, made when a picture is wanted.
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/View.h"
@@ -49,11 +50,12 @@ public:
     // --- timing ------------------------------------------------------------
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return animationInterval_; }
-    // Stopped: frames still pass (the clock runs) but no timers, no actions, no drawing.
+    // Stopped: updates still pass (the clock runs) but no timers, no actions;
+    // runners draw nothing while stopped.
     void stopAnimation();
     void startAnimation();
     bool isAnimationStopped() const { return animationStopped_; }
-    // Frames stepped since launch (or reset) and the game time they add up to
+    // Updates stepped since launch (or reset) and the game time they add up to
     // (frames x the animation interval; this clock also runs while stopped).
     std::uint64_t getTotalFrames() const { return totalFrames_; }
     double getTotalTime() const { return totalTime_; }
@@ -72,13 +74,17 @@ public:
     void applyPendingScene();
 
     // --- the frame ---------------------------------------------------------
-    // One frame of animationInterval seconds.
+    // One update of animationInterval seconds.
     void mainLoopStep();
-    // Draws the running scene (used by mainLoopStep; a no-op without a renderer).
+    // Draws the running scene as it stands and shows it (a no-op without a
+    // renderer).
     void drawScene();
+    // Frames drawn since launch (or reset).
+    std::uint64_t getDrawnFrames() const { return drawnFrames_; }
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
-    // PNG of the last drawn frame. False (and a log line) without a renderer.
+    // Draws the running scene as it stands and writes it as PNG (the frame is
+    // shown too, in a window). False (and a log line) without a renderer.
     bool saveScreenshot(const std::string& path);
     void setClearColor(const Color4B& color) { clearColor_ = color; }
 
@@ -94,6 +100,7 @@ public:
 private:
     Director();
     void switchTo(Scene* next);
+    void drawFrame();
     friend class TransitionScene;
     // Called by a finishing transition: the in-scene becomes the running scene
     // without a second onEnter.
@@ -112,6 +119,7 @@ private:
     float animationInterval_ = 1.0f / 60.0f;
     bool animationStopped_ = false;
     std::uint64_t totalFrames_ = 0;
+    std::uint64_t drawnFrames_ = 0;
     double totalTime_ = 0.0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/View.h"
 
+#include <algorithm>
 #include <new>
 
 namespace engine {
@@ -8,11 +9,6 @@ namespace {
 Size& defaultFrameSize() {
     static Size size{960, 640};
     return size;
-}
-
-GLContextAttrs& contextAttrs() {
-    static GLContextAttrs attrs;
-    return attrs;
 }
 
 } // namespace
@@ -33,28 +29,34 @@ View* View::createWithRect(const std::string& name, const Rect& rect) {
 
 void View::setFrameSize(float width, float height) {
     frameSize_ = Size(width > 0 ? width : 1, height > 0 ? height : 1);
-    update();
+    if (laidOut_) fit();
+    else layOut();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) return;
     designSize_ = Size(width, height);
     policy_ = policy;
-    update();
+    laidOut_ = true;
+    layOut();
 }
 
-void View::update() {
-    switch (policy_) {
-    case ResolutionPolicy::EXACT_FIT:
-        scaleX_ = frameSize_.width / designSize_.width;
-        scaleY_ = frameSize_.height / designSize_.height;
-        winSize_ = designSize_;
-        break;
-    case ResolutionPolicy::FIXED_HEIGHT:
-        scaleX_ = scaleY_ = frameSize_.height / designSize_.height;
-        winSize_ = Size(frameSize_.width / scaleX_, designSize_.height);
-        break;
-    }
+void View::layOut() {
+    winSize_ = designSize_;
+    if (policy_ == ResolutionPolicy::FIXED_HEIGHT)
+        winSize_.width = frameSize_.width * designSize_.height / frameSize_.height;
+    fit();
+}
+
+void View::fit() {
+    offsetX_ = offsetY_ = 0.0f;
+    scaleX_ = frameSize_.width / winSize_.width;
+    scaleY_ = frameSize_.height / winSize_.height;
+    if (policy_ == ResolutionPolicy::EXACT_FIT) return;
+    const float scale = std::min(scaleX_, scaleY_);
+    scaleX_ = scaleY_ = scale;
+    offsetX_ = (frameSize_.width - winSize_.width * scale) * 0.5f;
+    offsetY_ = (frameSize_.height - winSize_.height * scale) * 0.5f;
 }
 
 AffineTransform View::getDesignToWindowTransform() const {
@@ -62,13 +64,13 @@ AffineTransform View::getDesignToWindowTransform() const {
     AffineTransform t;
     t.a = scaleX_;
     t.d = -scaleY_;
-    t.tx = 0.0f;
-    t.ty = frameSize_.height;
+    t.tx = offsetX_;
+    t.ty = offsetY_ + winSize_.height * scaleY_;
     return t;
 }
 
 Vec2 View::convertToDesign(const Vec2& p) const {
-    return {p.x / scaleX_, (frameSize_.height - p.y) / scaleY_};
+    return {(p.x - offsetX_) / scaleX_, (offsetY_ + winSize_.height * scaleY_ - p.y) / scaleY_};
 }
 
 Vec2 View::convertToWindow(const Vec2& p) const {
@@ -77,7 +79,5 @@ Vec2 View::convertToWindow(const Vec2& p) const {
 
 void View::setDefaultFrameSize(const Size& size) { defaultFrameSize() = size; }
 Size View::getDefaultFrameSize() { return defaultFrameSize(); }
-void View::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs View::getGLContextAttrs() { return contextAttrs(); }
 
 } // namespace engine

@@ -5,6 +5,12 @@
 //                (stretched when the aspect ratios differ).
 //   FIXED_HEIGHT the design height fills the window height; the design width
 //                becomes height x window aspect, so the picture is never stretched.
+// The design space is laid out for the window size it was set with. A window
+// that changes size afterwards (a resize, full screen and back) shows the
+// same layout: stretched under EXACT_FIT, as always; under FIXED_HEIGHT
+// scaled as a whole to fit and centred, with bars beside or above it, so
+// nothing laid out is cut off. The next setDesignResolutionSize lays out for
+// the new size.
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include <string>
@@ -12,16 +18,6 @@
 namespace engine {
 
 enum class ResolutionPolicy { EXACT_FIT = 0, FIXED_HEIGHT = 1 };
-
-// Bits of the drawing surface, asked for before it is created.
-struct GLContextAttrs {
-    int redBits = 8;
-    int greenBits = 8;
-    int blueBits = 8;
-    int alphaBits = 8;
-    int depthBits = 24;
-    int stencilBits = 8;
-};
 
 class View : public Ref {
 public:
@@ -56,12 +52,11 @@ public:
     // The frame size new views get; the runners set it from --size.
     static void setDefaultFrameSize(const Size& size);
     static Size getDefaultFrameSize();
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
 
 private:
     View() = default;
-    void update();
+    void layOut();
+    void fit();
 
     std::string name_;
     Size frameSize_{960, 640};
@@ -70,6 +65,10 @@ private:
     Size winSize_{960, 640};
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    // Where the laid-out design space starts in the window (letterboxing).
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
+    bool laidOut_ = false;
 };
 
 using GLView = View;

@@ -75,18 +75,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             return true;
         };
         if (arg == "--headless" || arg == "--fullscreen" || arg == "--autoplay" || arg == "--mute" ||
-            arg == "--help" || arg == "-h" || arg == "--version") {
-            bool* target = arg == "--headless"     ? &o.headless
-                           : arg == "--fullscreen" ? &o.fullscreen
-                           : arg == "--autoplay"   ? &o.autoplay
-                           : arg == "--mute"       ? &o.mute
-                           : arg == "--version"    ? &o.version
-                                                   : &o.help;
+            arg == "--draw-every-frame" || arg == "--help" || arg == "-h" || arg == "--version") {
+            bool* target = arg == "--headless"           ? &o.headless
+                           : arg == "--fullscreen"       ? &o.fullscreen
+                           : arg == "--autoplay"         ? &o.autoplay
+                           : arg == "--mute"             ? &o.mute
+                           : arg == "--draw-every-frame" ? &o.drawEveryFrame
+                           : arg == "--version"          ? &o.version
+                                                         : &o.help;
             if (!flag(*target)) return fail("option " + arg + " takes no value");
             continue;
         }
         if (arg == "--size" || arg == "--seed" || arg == "--data-dir" || arg == "--resources" ||
-            arg == "--script" || arg == "--quit-after" || arg == "--dump") {
+            arg == "--script" || arg == "--quit-after" || arg == "--dump" || arg == "--renderer") {
             if (!takeValue()) return fail("option " + arg + " needs a value");
             if (arg == "--size") {
                 if (!parseSize(value, o.width, o.height))
@@ -100,6 +101,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                 if (!parseSeconds(value, seconds))
                     return fail("--quit-after: \"" + value + "\" is not a number of seconds >= 0");
                 o.quitAfter = seconds;
+            } else if (arg == "--renderer") {
+                if (value != "auto" && value != "gpu" && value != "software")
+                    return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
+                o.renderer = value;
             } else {
                 if (value.empty()) return fail("option " + arg + " needs a non-empty value");
                 std::string& target = arg == "--data-dir"    ? o.dataDir
@@ -130,6 +135,8 @@ std::string commandLineHelp(const std::string& programName) {
            "  --quit-after SECONDS  end the run after this much game time\n"
            "  --dump FILE           write the state dump (JSON) at the end of the run\n"
            "  --mute                no sound output\n"
+           "  --draw-every-frame    headless: draw every frame, not only for screenshots\n"
+           "  --renderer WHICH      auto (default), gpu or software: how a window is drawn\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }

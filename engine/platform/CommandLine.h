@@ -2,7 +2,8 @@
 // The command line shared by every runner:
 //   plovarin [--headless] [--size WxH] [--fullscreen] [--seed N] [--data-dir DIR]
 //            [--resources DIR] [--script FILE] [--autoplay] [--quit-after SECONDS]
-//            [--dump FILE] [--mute] [--help] [--version]
+//            [--dump FILE] [--mute] [--draw-every-frame] [--renderer auto|gpu|software]
+//            [--help] [--version]
 // Options take their value as the next argument or after '=' (--size=1136x640).
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,12 @@ struct RunOptions {
     std::optional<double> quitAfter; // seconds of game time
     std::string dumpPath;
     bool mute = false;
+    // Headless: draw every frame, not only when a screenshot is due (render
+    // soaks, and the sanitizers' reach into the drawing code).
+    bool drawEveryFrame = false;
+    // A window's drawing path: auto takes SDL's renderer on a real GPU and
+    // the engine's software renderer otherwise. Also PLOVARIN_RENDERER.
+    std::string renderer = "auto";
     bool help = false;
     bool version = false;
 };

@@ -7,11 +7,13 @@
 #include "engine/core/View.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -19,9 +21,10 @@ namespace engine {
 namespace {
 
 constexpr int MOUSE_FINGER = 0;
-// After a long stall (a dragged window, a debugger) the game catches up at
-// most this many steps instead of racing through the lost time.
-constexpr int MAX_STEPS_PER_FRAME = 5;
+// A slow frame is caught up: the updates it owes run before the next draw.
+// After a stall longer than this (a dragged window, a debugger) the rest of
+// the lost time is let go instead of racing through it.
+constexpr double MAX_CATCH_UP_SECONDS = 1.0;
 // --quit-after is compared with sums of 1/60 s steps, which round.
 constexpr double TIME_TOLERANCE = 1e-7;
 
@@ -49,23 +52,42 @@ bool DesktopRunner::hasDisplay(std::string& reason) {
 float DesktopRunner::pixelScaleX() const {
     int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    if (SDL_Renderer* r = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(r, &pw, &ph);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     return w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
 }
 
 float DesktopRunner::pixelScaleY() const {
     int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    if (SDL_Renderer* r = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(r, &pw, &ph);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     return h > 0 && ph > 0 ? float(ph) / float(h) : 1.0f;
 }
 
 void DesktopRunner::updateFrameSize() {
-    Renderer* renderer = Director::getInstance()->getRenderer();
     View* view = Director::getInstance()->getOpenGLView();
-    if (!renderer || !view) return;
-    Size size = renderer->getOutputSize();
-    if (size.width > 0 && size.height > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
+    if (!view) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    const Size size{float(w), float(h)};
+    if (w > 0 && h > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
+}
+
+std::unique_ptr<Renderer> DesktopRunner::makeRenderer() {
+    std::string choice = options_.renderer;
+    const char* forced = std::getenv("PLOVARIN_RENDERER");
+    if (choice == "auto" && forced && *forced) choice = forced;
+    if (choice != "software") {
+        std::unique_ptr<SdlRenderer> gpu = SdlRenderer::createForWindow(window_, true);
+        if (gpu && choice == "gpu") return gpu;
+        if (gpu) {
+            const std::string drawer = gpu->softwareDrawer();
+            if (drawer.empty()) return gpu;
+            // A software GL costs a core or more where our own renderer costs a tenth of one.
+            Log::print("Renderer: no GPU (%s); the window is drawn by the engine's software renderer",
+                       drawer.c_str());
+        }
+    }
+    return SoftwareRenderer::createForWindow(window_);
 }
 
 void DesktopRunner::toggleFullscreen() {
@@ -158,18 +180,6 @@ bool DesktopRunner::loadScript(std::string& error) {
     return scriptGiven_;
 }
 
-bool DesktopRunner::screenshot(const std::string& path) {
-    Director* director = Director::getInstance();
-    if (!director->getRenderer()) return director->saveScreenshot(path);
-    // The window's back buffer is gone once presented, so draw the frame
-    // again now: the picture is read back before it reaches the screen, and
-    // the file exists when the script's next line runs. (A failed read or
-    // write is logged where it happens.)
-    if (!director->saveScreenshot(path)) return false;
-    director->drawScene();
-    return true;
-}
-
 int DesktopRunner::run(Application& app) {
     std::string scriptError;
     if (!scriptGiven_ && !loadScript(scriptError)) {
@@ -189,7 +199,7 @@ int DesktopRunner::run(Application& app) {
         std::fprintf(stderr, "plovarin: cannot open a window (%s)\n", SDL_GetError());
         return 2;
     }
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createForWindow(window_, true);
+    std::unique_ptr<Renderer> renderer = makeRenderer();
     if (!renderer) {
         std::fprintf(stderr, "plovarin: cannot draw in the window (%s)\n", SDL_GetError());
         return 2;
@@ -197,7 +207,6 @@ int DesktopRunner::run(Application& app) {
     AudioEngine::getInstance()->configure(AudioEngine::Output::DEVICE, options_.mute);
     Director* director = Director::getInstance();
     director->setRenderer(renderer.get());
-    script_.setScreenshot([this](const std::string& path) { return screenshot(path); });
     if (!FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
         return kLaunchFailedStatus;
@@ -211,12 +220,13 @@ int DesktopRunner::run(Application& app) {
     while (!quit_) {
         handleEvents();
         if (quit_) break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        owed += double(now - last) / double(frequency);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        owed = std::min(owed + double(now - last) / double(frequency), MAX_CATCH_UP_SECONDS);
         last = now;
+        // Every update the clock owes, then one picture of where they ended.
         int steps = 0;
-        while (owed >= step && steps < MAX_STEPS_PER_FRAME && !quit_) {
-            // The script and --quit-after count game time, frame by frame, as headless.
+        while (owed >= step && !quit_) {
+            // The script and --quit-after count game time, update by update, as headless.
             if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) quit_ = true;
             if (!quit_) script_.beforeStep();
             if (script_.quitRequested()) quit_ = true;
@@ -225,10 +235,12 @@ int DesktopRunner::run(Application& app) {
             owed -= step;
             ++steps;
         }
-        if (steps == MAX_STEPS_PER_FRAME) owed = 0;
-        if (steps == 0 && !quit_) {
-            // Vsync paces us when there is a frame to present; otherwise sleep until the next step.
-            double wait = (step - owed) * 1000.0;
+        if (quit_) break;
+        if (steps > 0 && !director->isAnimationStopped()) {
+            director->drawScene(); // vsync, where there is one, paces the loop here
+        } else {
+            // Nothing to show yet: sleep until the next update is due.
+            const double wait = (step - owed) * 1000.0;
             if (wait >= 1.0) SDL_Delay(Uint32(wait));
         }
     }

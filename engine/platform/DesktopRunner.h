@@ -4,20 +4,29 @@
 // as Back (6) and Backspace as 7, minimising and restoring as background and
 // foreground. Closing the window ends the run with the settings written.
 //
-// Frames follow the real clock (vsync paces them), each one a fixed step of
-// game time; a script (--script) runs on game time exactly as headless does,
-// its screenshots read back the window's own frame. A script's quit or
+// Updates follow the real clock, each a fixed 1/60 s step of game time: a
+// frame runs every update the clock owes, then draws and presents once
+// (vsync paces it where there is one), so a slow frame is caught up, not
+// dropped. A script (--script) runs on game time exactly as headless does,
+// its screenshots are the window's own frames. A script's quit or
 // --quit-after ends the run; without either, the window stays open for the
 // player once the script is done.
+//
+// The window is drawn by SDL's renderer on a GPU, and by the engine's
+// software renderer where there is none: SDL's software renderer, or an
+// OpenGL that is itself software (llvmpipe and the like), counts as none.
+// --renderer gpu|software (or PLOVARIN_RENDERER) forces either.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/ScriptPlayer.h"
+#include <memory>
 
 struct SDL_Window;
 
 namespace engine {
 
 class Application;
+class Renderer;
 
 class DesktopRunner {
 public:
@@ -43,7 +52,7 @@ public:
 
 private:
     void handleEvents();
-    bool screenshot(const std::string& path);
+    std::unique_ptr<Renderer> makeRenderer();
     void toggleFullscreen();
     void updateFrameSize();
     float pixelScaleX() const;

@@ -37,7 +37,6 @@ void FrameLoop::prepare(const RunOptions& options) {
 }
 
 bool FrameLoop::launch(Application& app) {
-    app.initGLContextAttrs();
     const bool ok = app.applicationDidFinishLaunching();
     if (!ok) Log::print("launch: the application reported a failed launch");
     return ok;

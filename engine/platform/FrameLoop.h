@@ -26,7 +26,7 @@ public:
     // Prepares the engine for a run: view of the options' size, seed, data
     // directory of the settings store. Nothing is written to disk here.
     static void prepare(const RunOptions& options);
-    // Asks the application for its context attributes and launches it.
+    // Launches the application.
     static bool launch(Application& app);
 
     // Input, in window pixels with the origin at the top left.
@@ -39,7 +39,7 @@ public:
     void enterBackground();
     void enterForeground();
 
-    // One frame (Director::mainLoopStep).
+    // One update (Director::mainLoopStep); drawing is the runner's call.
     void step();
     double time() const;
     std::uint64_t frame() const;

@@ -44,6 +44,7 @@ int HeadlessRunner::run(Application& app) {
         script_.beforeStep();
         if (script_.quitRequested()) break;
         loop_.step();
+        if (options_.drawEveryFrame && !director->isAnimationStopped()) director->drawScene();
     }
 
     std::signal(SIGINT, previousInt);

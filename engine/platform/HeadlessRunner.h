@@ -2,6 +2,8 @@
 // The headless run: no window, no audio device; fixed steps of the animation
 // interval (1/60 s) as fast as the CPU allows; the script's commands at the
 // first frame whose time is >= their time; --quit-after; the final --dump.
+// Nothing is drawn but the pictures a screenshot asks for, unless
+// --draw-every-frame.
 // The run ends at quit, at --quit-after, after the script's last command when
 // neither is given, or on SIGINT / SIGTERM.
 #include "engine/platform/CommandLine.h"
@@ -17,7 +19,7 @@ class Renderer;
 
 class HeadlessRunner {
 public:
-    // renderer: the off-screen renderer to draw with (screenshots); may be null.
+    // renderer: what screenshots (and --draw-every-frame) draw with; may be null.
     explicit HeadlessRunner(const RunOptions& options, Renderer* renderer = nullptr);
 
     // Reads the script. False with a message (printed by the caller, exit 2)

@@ -42,6 +42,7 @@ const Syntax SYNTAX[] = {
     {"screenshot", ScriptCommand::Kind::SCREENSHOT, 0, true, "screenshot FILE"},
     {"dump", ScriptCommand::Kind::DUMP, 0, true, "dump FILE"},
     {"quit", ScriptCommand::Kind::QUIT, 0, false, "quit"},
+    {"stall", ScriptCommand::Kind::STALL, 1, false, "stall SECONDS"},
 };
 
 } // namespace
@@ -91,6 +92,10 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
             // A finger does not rest on the glass for longer than this; it also
             // keeps the frame count of the drag a sane number.
             if (c.seconds > 3600.0) return fail("a drag cannot take longer than 3600 seconds");
+        }
+        if (c.kind == ScriptCommand::Kind::STALL) {
+            c.seconds = numbers[0];
+            if (c.seconds < 0.0 || c.seconds > 10.0) return fail("a stall lasts from 0 to 10 seconds");
         }
         if (syntax->textArgument) c.argument = w.back();
         if (c.kind == ScriptCommand::Kind::KEY) {

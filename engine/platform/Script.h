@@ -7,6 +7,9 @@
 //   drag X1 Y1 X2 Y2 SECONDS                    down, moves over the frames, up
 //   key back|backspace|enter|space|f11          a key press and release
 //   background | foreground | screenshot FILE | dump FILE | quit
+//   stall SECONDS                               holds the process for that much real
+//                                               time, as a slow frame would (a window
+//                                               then catches up; headless runs on)
 // A malformed line is refused with its line number.
 #include <string>
 #include <vector>
@@ -14,11 +17,11 @@
 namespace engine {
 
 struct ScriptCommand {
-    enum class Kind { DOWN, MOVE, UP, CANCEL, TAP, DRAG, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, DUMP, QUIT };
+    enum class Kind { DOWN, MOVE, UP, CANCEL, TAP, DRAG, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, DUMP, QUIT, STALL };
     double time = 0.0;
     Kind kind = Kind::QUIT;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double seconds = 0.0;   // drag duration
+    double seconds = 0.0;   // drag duration, stall length
     int keyCode = 0;        // engine key code (KEY)
     std::string argument;   // key name, or file of screenshot / dump
     int line = 0;           // line number in the file, from 1

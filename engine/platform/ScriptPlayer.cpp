@@ -4,7 +4,9 @@
 #include "engine/core/Director.h"
 #include "engine/platform/StateDump.h"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -100,6 +102,7 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
         break;
     case ScriptCommand::Kind::DUMP: StateDump::write(c.argument); break;
     case ScriptCommand::Kind::QUIT: quit_ = true; break;
+    case ScriptCommand::Kind::STALL: std::this_thread::sleep_for(std::chrono::duration<double>(c.seconds)); break;
     }
 }
 

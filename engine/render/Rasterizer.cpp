@@ -43,7 +43,7 @@ inline std::uint32_t addSaturated(std::uint32_t dst, std::uint32_t src, std::uin
     return (dst & 0xFF000000u) | (r << 16) | (gg << 8) | b;
 }
 
-// The colour modulation applied to one texel.
+// The colour modulation applied to one texel (red in the low byte).
 struct Modulation {
     std::uint32_t r = 255, g = 255, b = 255, a = 255;
     bool tintsColour() const { return (r & g & b) != 255; }
@@ -51,10 +51,10 @@ struct Modulation {
     std::uint32_t apply(std::uint32_t texel) const {
         std::uint32_t alpha = divide255((texel >> 24) * a);
         if (!tintsColour()) return (alpha << 24) | (texel & 0x00FFFFFFu);
-        const std::uint32_t tr = divide255(((texel >> 16) & 0xFFu) * r);
+        const std::uint32_t tb = divide255(((texel >> 16) & 0xFFu) * b);
         const std::uint32_t tg = divide255(((texel >> 8) & 0xFFu) * g);
-        const std::uint32_t tb = divide255((texel & 0xFFu) * b);
-        return (alpha << 24) | (tr << 16) | (tg << 8) | tb;
+        const std::uint32_t tr = divide255((texel & 0xFFu) * r);
+        return (alpha << 24) | (tb << 16) | (tg << 8) | tr;
     }
 };
 
@@ -173,11 +173,8 @@ bool narrow(double a, double b, double& lo, double& hi) {
     return lo < hi;
 }
 
-// Calls span(y, xBegin, xEnd) for every row of the clip the placement
-// covers, with the pixels whose centres lie inside it; only the rows of the
-// window are visited.
-// The rows of the window the placement may reach.
-void rowsReached(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, int& yBegin, int& yEnd) {
+// The rows of the clip the placement may reach.
+void rowsReached(const RasterClip& clip, const RasterPlacement& p, int& yBegin, int& yEnd) {
     const Vec2 corners[4] = {p.origin, p.origin + p.rowAxis, p.origin + p.columnAxis,
                              p.origin + p.rowAxis + p.columnAxis};
     float minY = corners[0].y, maxY = corners[0].y;
@@ -186,15 +183,17 @@ void rowsReached(const RasterClip& clip, const RasterClip& window, const RasterP
         maxY = std::max(maxY, c.y);
     }
     // Clamped while still floating: a picture far off screen must not overflow an int.
-    yBegin = std::max(window.y0, int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1)))));
-    yEnd = std::min({clip.y1, window.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1});
+    yBegin = std::max(clip.y0, int(std::floor(std::clamp(minY, float(clip.y0), float(clip.y1)))));
+    yEnd = std::min(clip.y1, int(std::ceil(std::clamp(maxY, float(clip.y0), float(clip.y1)))) + 1);
 }
 
+// Calls span(y, xBegin, xEnd) for every row of the clip the placement
+// covers, with the pixels whose centres lie inside it.
 template <class Span>
-void forEachSpan(const RasterClip& clip, const RasterClip& window, const RasterPlacement& p, const InverseMap& m,
+void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const InverseMap& m,
                  Span&& span) {
     int yBegin = 0, yEnd = 0;
-    rowsReached(clip, window, p, yBegin, yEnd);
+    rowsReached(clip, p, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
         const double py = y + 0.5;
         double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
@@ -260,7 +259,7 @@ bool drawRuns(std::uint32_t* out, int n, std::int64_t fu, std::int64_t fv, std::
 // once, as forEachSpan and drawWith work it out for each row, and only the
 // row of texels changes from row to row.
 template <class Op>
-void drawUpright(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+void drawUpright(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
                  const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
@@ -269,9 +268,8 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
     if (!narrow(m.s0, m.sx, lo, hi)) return;
     const int xBegin = std::max(clip.x0, int(std::ceil(lo - 0.5)));
     const int xEnd = std::min(clip.x1, int(std::ceil(hi - 0.5)));
-    const int writeBegin = std::max(xBegin, window.x0), writeEnd = std::min(xEnd, window.x1);
-    if (xBegin >= xEnd || writeBegin >= writeEnd) return;
-    const int skipped = writeBegin - xBegin, n = writeEnd - writeBegin;
+    if (xBegin >= xEnd) return;
+    const int n = xEnd - xBegin;
     const double px = xBegin + 0.5;
     const double u = src.x + (m.s0 + m.sx * px) * src.w;
     const double du = m.sx * src.w;
@@ -285,22 +283,21 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
     } else {
         firstTexel = std::clamp(int(fu >> 16), src.x, lastX);
         if (firstTexel == std::clamp(int((fu + step * (xEnd - xBegin - 1)) >> 16), src.x, lastX)) way = Way::CONSTANT;
-        fu += step * skipped;
     }
     constexpr int GATHERED = 128;
     std::uint32_t gathered[GATHERED];
     int yBegin = 0, yEnd = 0;
-    rowsReached(clip, window, placement, yBegin, yEnd);
+    rowsReached(clip, placement, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
         const double py = y + 0.5;
         const double t = m.t0 + m.ty * py;
         if (!(t >= 0.0 && t < 1.0)) continue;
-        std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch + writeBegin;
+        std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch + xBegin;
         const double v = src.y + (m.t0 + m.tx * px + m.ty * py) * src.h;
         const int row = std::clamp(int(std::floor(v)), src.y, lastY);
         const std::uint32_t* texels = image.pixels + std::ptrdiff_t(row) * image.width;
         switch (way) {
-        case Way::DIRECT: op(out, texels + first + skipped, n); continue;
+        case Way::DIRECT: op(out, texels + first, n); continue;
         case Way::CONSTANT: op.constant(out, texels[firstTexel], n); continue;
         case Way::RUNS: drawRuns(out, n, fu, std::int64_t(row) << 16, step, 0, image, src, op); continue;
         case Way::GATHERED: break;
@@ -318,32 +315,26 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
     }
 }
 
-// A turned or sheared picture. The span of a row is laid out from the clip
-// alone; only the part inside the window is written. Texels are stepped
-// from the span's own start, so a picture drawn window by window gives the
-// same pixels as drawn whole.
+// A turned or sheared picture, texels stepped along each row's span.
 template <class Op>
-void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
               const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
     // Texels that do not lie side by side in the image are gathered first.
     constexpr int GATHERED = 128;
     std::uint32_t gathered[GATHERED];
-    forEachSpan(clip, window, placement, m, [&](int y, int xBegin, int xEnd) {
-        const int writeBegin = std::max(xBegin, window.x0), writeEnd = std::min(xEnd, window.x1);
-        if (writeBegin >= writeEnd) return;
-        const int skipped = writeBegin - xBegin;
+    forEachSpan(clip, placement, m, [&](int y, int xBegin, int xEnd) {
         std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
         const double px = xBegin + 0.5, py = y + 0.5;
         const double u = src.x + (m.s0 + m.sx * px + m.sy * py) * src.w;
         const double v = src.y + (m.t0 + m.tx * px + m.ty * py) * src.h;
         const double du = m.sx * src.w, dv = m.tx * src.h;
         const std::int64_t stepU = std::llround(du * ONE), stepV = std::llround(dv * ONE);
-        std::int64_t fu = std::llround(u * ONE) + stepU * skipped, fv = std::llround(v * ONE) + stepV * skipped;
-        if (drawRuns(out + writeBegin, writeEnd - writeBegin, fu, fv, stepU, stepV, image, src, op)) return;
-        for (int x = writeBegin; x < writeEnd; x += GATHERED) {
-            const int n = std::min(GATHERED, writeEnd - x);
+        std::int64_t fu = std::llround(u * ONE), fv = std::llround(v * ONE);
+        if (drawRuns(out + xBegin, xEnd - xBegin, fu, fv, stepU, stepV, image, src, op)) return;
+        for (int x = xBegin; x < xEnd; x += GATHERED) {
+            const int n = std::min(GATHERED, xEnd - x);
             for (int i = 0; i < n; ++i, fu += stepU, fv += stepV) {
                 const int tx = std::clamp(int(fu >> 16), src.x, lastX);
                 const int ty = std::clamp(int(fv >> 16), src.y, lastY);
@@ -357,10 +348,10 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterCl
 // A picture laid out texel for pixel from the pixel (x, y): a plain copy
 // of rows, with nothing to solve per row.
 template <class Op>
-void drawAlignedWith(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+void drawAlignedWith(const RasterTarget& target, const RasterClip& clip,
                      const RasterImage& image, const RasterSource& src, int x, int y, const Op& op) {
-    const int x0 = std::max({clip.x0, window.x0, x}), x1 = std::min({clip.x1, window.x1, x + src.w});
-    const int y0 = std::max({clip.y0, window.y0, y}), y1 = std::min({clip.y1, window.y1, y + src.h});
+    const int x0 = std::max(clip.x0, x), x1 = std::min(clip.x1, x + src.w);
+    const int y0 = std::max(clip.y0, y), y1 = std::min(clip.y1, y + src.h);
     if (x0 >= x1) return;
     constexpr int AHEAD = 4; // rows of texels asked for before they are needed
     for (int row = y0; row < y1; ++row) {
@@ -380,31 +371,31 @@ void drawAlignedWith(const RasterTarget& target, const RasterClip& clip, const R
 }
 
 template <class Op>
-void drawPlaced(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
+void drawPlaced(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
                 const RasterSource& src, const RasterPlacement& placement, const Op& op) {
     int x = 0, y = 0;
     if (pixelAligned(placement, src, x, y)) {
-        drawAlignedWith(target, clip, window, image, src, x, y, op);
+        drawAlignedWith(target, clip, image, src, x, y, op);
         return;
     }
     InverseMap m;
     if (!invert(placement, m)) return;
-    if (m.sy == 0.0 && m.tx == 0.0) drawUpright(target, clip, window, image, src, placement, m, op);
-    else drawWith(target, clip, window, image, src, placement, m, op);
+    if (m.sy == 0.0 && m.tx == 0.0) drawUpright(target, clip, image, src, placement, m, op);
+    else drawWith(target, clip, image, src, placement, m, op);
 }
 
 template <BlendMode BLEND>
-void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+void drawBlended(const RasterTarget& target, const RasterClip& clip,
                  const RasterImage& image, const RasterSource& source, const RasterPlacement& placement,
                  const Modulation& modulation) {
     if (modulation.a == 255 && !modulation.tintsColour())
-        drawPlaced(target, clip, window, image, source, placement, RowOp<BLEND, false>{modulation});
+        drawPlaced(target, clip, image, source, placement, RowOp<BLEND, false>{modulation});
     else
-        drawPlaced(target, clip, window, image, source, placement, RowOp<BLEND, true>{modulation});
+        drawPlaced(target, clip, image, source, placement, RowOp<BLEND, true>{modulation});
 }
 
 std::uint32_t pack(const Color4B& c) {
-    return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.b) << 16) | (std::uint32_t(c.g) << 8) | c.r;
 }
 
 } // namespace
@@ -425,22 +416,6 @@ bool pixelAligned(const RasterPlacement& p, const RasterSource& source, int& x, 
     return true;
 }
 
-void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, rgba += 4)
-        out[i] = (std::uint32_t(rgba[3]) << 24) | (std::uint32_t(rgba[0]) << 16) | (std::uint32_t(rgba[1]) << 8) |
-                 rgba[2];
-}
-
-void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, out += 4) {
-        const std::uint32_t p = argb[i];
-        out[0] = std::uint8_t(p >> 16);
-        out[1] = std::uint8_t(p >> 8);
-        out[2] = std::uint8_t(p);
-        out[3] = std::uint8_t(p >> 24);
-    }
-}
-
 void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& color) {
     const RasterClip c = clipToTarget(target, clip);
     const std::uint32_t value = pack(color);
@@ -453,12 +428,6 @@ void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& co
 void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
                const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
                BlendMode blend) {
-    drawImage(target, clip, clip, image, source, placement, modulation, blend);
-}
-
-void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
-               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
-               BlendMode blend) {
     if (!target.pixels || !image.pixels || source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 ||
         source.x + source.w > image.width || source.y + source.h > image.height)
         return;
@@ -466,20 +435,15 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterC
     const RasterClip c = clipToTarget(target, clip);
     const Modulation mod{modulation.r, modulation.g, modulation.b, modulation.a};
     switch (blend) {
-    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, window, image, source, placement, mod); break;
+    case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, image, source, placement, mod); break;
     case BlendMode::ADDITIVE:
-        drawBlended<BlendMode::ADDITIVE>(target, c, window, image, source, placement, mod);
+        drawBlended<BlendMode::ADDITIVE>(target, c, image, source, placement, mod);
         break;
-    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, window, image, source, placement, mod); break;
+    case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, image, source, placement, mod); break;
     }
 }
 
-void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
-          const Color4B& color, BlendMode blend) {
-    fill(target, clip, clip, placement, color, blend);
-}
-
-void fill(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
+void fill(const RasterTarget& target, const RasterClip& clip,
           const RasterPlacement& placement, const Color4B& color, BlendMode blend) {
     if (!target.pixels || (color.a == 0 && blend != BlendMode::NONE)) return;
     InverseMap m;
@@ -488,10 +452,9 @@ void fill(const RasterTarget& target, const RasterClip& clip, const RasterClip& 
     const std::uint32_t value = pack(color);
     const std::uint32_t a = color.a;
     auto rows = [&](auto&& pixel) {
-        forEachSpan(c, window, placement, m, [&](int y, int xBegin, int xEnd) {
+        forEachSpan(c, placement, m, [&](int y, int xBegin, int xEnd) {
             std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
-            const int writeEnd = std::min(xEnd, window.x1);
-            for (int x = std::max(xBegin, window.x0); x < writeEnd; ++x) pixel(out[x]);
+            for (int x = xBegin; x < xEnd; ++x) pixel(out[x]);
         });
     };
     if (blend == BlendMode::NONE || (blend == BlendMode::ALPHA && a == 255)) {

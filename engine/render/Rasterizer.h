@@ -5,13 +5,14 @@
 // a copy that is scaled, mirrored, turned or tinted goes through a temporary
 // picture or a per-pixel generic blitter, five to twenty times the cost of a
 // plain copy. Here every textured quad, whatever its transform, is one pass
-// over the window pixels it covers: each row's covered span is solved from
-// the inverse transform, and the texels are stepped across it in fixed point
+// over the pixels it covers: each row's covered span is solved from the
+// inverse transform, and the texels are stepped across it in fixed point
 // (nearest texel, like SDL's software copies).
 //
-// Pixels are 0xAARRGGBB in a uint32 (SDL's ARGB8888 and XRGB8888), straight
-// alpha, and blending follows SDL's rules so that both paths give the same
-// picture:
+// Pixels and texels are RGBA bytes, read as one little-endian 32-bit word
+// (0xAABBGGRR): a texture's pixels are drawn from where they were loaded.
+// Alpha is straight, and blending follows SDL's rules so that both paths
+// give the same picture:
 //   ALPHA     rgb = src * a + dst * (1 - a),  a = a + dst.a * (1 - a)
 //   ADDITIVE  rgb = dst + src * a (saturated), dst alpha kept
 //   NONE      dst = src
@@ -30,13 +31,10 @@ struct RasterTarget {
     int pitch = 0; // pixels from one row to the next
 };
 
-class RasterOpacity;
-
 struct RasterImage {
     const std::uint32_t* pixels = nullptr; // width * height, rows packed
     int width = 0;
     int height = 0;
-    const RasterOpacity* opacity = nullptr; // where it is opaque, if known
 };
 
 // The pixels that may be written: x0 <= x < x1, y0 <= y < y1.
@@ -59,20 +57,16 @@ struct RasterSource {
 
 namespace raster {
 
-// Packs straight-alpha RGBA bytes (R first in memory) as 0xAARRGGBB; out
-// may be where the bytes are.
-void packRgba(const std::uint8_t* rgba, std::uint32_t* out, std::size_t count);
-void unpackToRgba(const std::uint32_t* argb, std::uint8_t* out, std::size_t count);
-
 // Whether the placement lays the source out texel for pixel, upright and
 // unmirrored; if so, the first pixel it covers. Each pixel takes the texel
 // under its centre, worked out exactly: such a picture covers the same
 // pixels with the same texels wherever it lies within one pixel's step.
 bool pixelAligned(const RasterPlacement& placement, const RasterSource& source, int& x, int& y);
 
-// Texels that come in runs along a row are handed over run by run (on
-// unless turned off); off, each is stepped to one by one. Both give the same
-// pixels: tests compare them.
+// Texels that come in runs along a row (a picture barely turned, as when the
+// screen shakes, or stretched from one column) are handed over run by run
+// (on unless turned off); off, each is stepped to one by one. Both give the
+// same pixels: tests compare them.
 void useTexelRuns(bool on);
 
 // Sets every pixel of the clip to the colour.
@@ -87,15 +81,6 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterI
 // Fills the placement with one colour.
 void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
           const Color4B& color, BlendMode blend);
-
-// The same, writing only the pixels inside the window, exactly as drawing
-// with the clip alone would write them there: a frame can be drawn again
-// window by window where it changed.
-void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterClip& window, const RasterImage& image,
-               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
-               BlendMode blend);
-void fill(const RasterTarget& target, const RasterClip& clip, const RasterClip& window,
-          const RasterPlacement& placement, const Color4B& color, BlendMode blend);
 
 } // namespace raster
 } // namespace engine

@@ -1,12 +1,14 @@
 #pragma once
-// The one drawing interface of the engine. Nodes draw through it; the SDL
-// implementation turns each textured quad into one SDL_RenderCopyExF call on
-// a GPU, and into one pass of the engine's rasterizer without one (headless
-// runs and software-only windows).
+// The one drawing interface of the engine. Nodes draw through it; there is
+// one implementation per backend, each in a file of its own:
+//   SdlRenderer       SDL's renderer: one SDL_RenderCopyExF per quad (a GPU)
+//   SoftwareRenderer  the engine's rasterizer, for machines without a GPU
+//                     and for off-screen pictures (screenshots)
+//   NullRenderer      counts what it is asked to draw and draws nothing
 //
 // Coordinates: a node draws in its own space (y up, origin bottom left of its
 // content rectangle); the transform it is handed maps that space to window
-// pixels (origin top left, y down), so the renderer never needs to know about
+// pixels (origin top left, y down), so a renderer never needs to know about
 // design resolutions or the scene graph.
 #include "engine/base/Types.h"
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 namespace engine {
 
+struct Image;
 class Texture;
 
 enum class BlendMode : std::uint8_t {
@@ -41,25 +44,24 @@ struct Quad {
     BlendMode blend = BlendMode::ALPHA;
 };
 
-// A corner of a triangle for what truly needs triangles.
-struct Vertex {
-    Vec2 position; // node space
-    Color4B color = Color4B::WHITE;
-    Vec2 texCoord; // 0..1, origin top left of the texture
-};
-
 class Renderer {
 public:
     virtual ~Renderer() = default;
 
     // Starts a frame by clearing the whole output.
     virtual void beginFrame(const Color4B& clear) = 0;
-    // Finishes the frame (presents it in a window).
+    // Finishes the frame: its pixels can be read back from here on.
     virtual void endFrame() = 0;
+    // Shows the finished frame in the window (nothing off screen).
+    virtual void present() {}
     // Output size in pixels.
     virtual Size getOutputSize() const = 0;
+    // The last finished frame, RGBA. False (and a log line) when there is none.
+    virtual bool readPixels(Image& out) = 0;
     // Writes the last finished frame as PNG. False (and a log line) on failure.
-    virtual bool saveScreenshot(const std::string& path) = 0;
+    bool saveScreenshot(const std::string& path);
+    // Whether frames are drawn for someone to see or read (not NullRenderer).
+    virtual bool drawsPixels() const { return true; }
 
     // --- drawing -------------------------------------------------------------
     // A textured rectangle; transform maps node space to window pixels.
@@ -67,15 +69,12 @@ public:
     // A solid rectangle given in node space.
     virtual void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                           BlendMode blend = BlendMode::ALPHA) = 0;
-    // Filled triangles (count vertices, three per triangle); texture may be null.
-    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count,
-                               const AffineTransform& transform, BlendMode blend = BlendMode::ALPHA) = 0;
     // Clipping to a rectangle of window pixels; clips nest (intersect).
     virtual void pushClip(const Rect& windowRect) = 0;
     virtual void popClip() = 0;
 
-    // Called by a texture that is going away, so that a backend can drop what
-    // it made from it. Safe to call for a texture the renderer never saw.
+    // Called by a texture that is going away (or moving to another
+    // renderer): the renderer lets go of the record it keeps for it.
     virtual void forgetTexture(const Texture* texture) = 0;
 };
 

@@ -1,16 +1,32 @@
 #pragma once
-// A picture in memory. The pixels are kept (straight-alpha RGBA), and a
-// renderer makes its own copy (an SDL texture) the first time it draws one,
-// so textures can be loaded before any renderer exists, on any thread.
+// A picture in memory: straight-alpha RGBA pixels that stay as they were
+// loaded for the texture's whole life. Textures are loaded before any
+// renderer exists, on any thread; a renderer makes what it needs from the
+// pixels the first time it draws one (an SDL texture on a GPU; nothing at
+// all in software, which reads the pixels where they lie).
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/resources/Image.h"
-#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace engine {
 
 class Renderer;
+class Texture;
+
+// What one renderer keeps for one texture. Each renderer derives its own
+// kind; a texture holds at most one, tagged with the renderer that made it,
+// so a renderer only ever casts back a record it made itself.
+class TextureRecord {
+public:
+    explicit TextureRecord(Renderer& owner) : owner_(&owner) {}
+    virtual ~TextureRecord() = default;
+    Renderer* owner() const { return owner_; }
+
+private:
+    Renderer* owner_;
+};
 
 class Texture : public Ref {
 public:
@@ -23,36 +39,28 @@ public:
     Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
     const Image& getImage() const { return image_; }
 
-    // A game with one renderer for its whole run can let each texture free
-    // its pixels once the renderer holds its own copy, halving the memory the
-    // atlases take. Off by default: tests and tools read pixels back.
-    static void setReleasePixelsAfterUpload(bool release);
-    static bool releasesPixelsAfterUpload();
-    // Called by the renderer once it holds its copy.
-    void uploaded() const;
-    // For a renderer that keeps the pixels in memory itself: the pixels,
-    // handed over when textures free theirs after upload (the texture keeps
-    // none, as after uploaded()), else a copy.
-    std::vector<std::uint8_t> handOverPixels() const;
-    bool hasPixels() const { return image_.pixels.size() >= std::size_t(image_.width) * std::size_t(image_.height) * 4; }
-
     // Where the picture came from, for messages ("" if made in memory).
     void setSourceName(const std::string& name) { sourceName_ = name; }
     const std::string& getSourceName() const { return sourceName_; }
 
-    // Backend bookkeeping: the one renderer holding a copy of this texture,
-    // and its handle. Only renderers touch these.
-    Renderer* backendOwner() const { return backendOwner_; }
-    void* backendHandle() const { return backendHandle_; }
-    void setBackend(Renderer* owner, void* handle) const { backendOwner_ = owner; backendHandle_ = handle; }
+    // The record a renderer keeps for this texture, if that renderer made it.
+    // A texture is drawn by one renderer at a time: attaching a record tells
+    // the renderer that held the last one to let go of it first.
+    template <typename RecordType>
+    RecordType* recordOf(const Renderer& renderer) const {
+        return record_ && record_->owner() == &renderer ? static_cast<RecordType*>(record_.get()) : nullptr;
+    }
+    void attachRecord(std::unique_ptr<TextureRecord> record) const;
+    // Called by the record's renderer when it goes away or lets go.
+    std::unique_ptr<TextureRecord> detachRecord() const { return std::move(record_); }
 
 private:
     explicit Texture(Image image) : image_(std::move(image)) {}
-    // Mutable only so that the renderer may free the pixels after upload.
-    mutable Image image_;
+    const Image image_;
     std::string sourceName_;
-    mutable Renderer* backendOwner_ = nullptr;
-    mutable void* backendHandle_ = nullptr;
+    // Renderer bookkeeping only: drawing reads a texture, and a record made
+    // on first draw changes nothing anyone else can see.
+    mutable std::unique_ptr<TextureRecord> record_;
 };
 
 } // namespace engine

@@ -16,18 +16,20 @@
 #include "engine/platform/DesktopRunner.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/Script.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,13 +203,17 @@ int main(int argc, char** argv) {
         autoplay->start();
     }
 
-    // One renderer draws for the whole run, so the atlases need not stay in
-    // memory twice once it holds its copies.
-    engine::Texture::setReleasePixelsAfterUpload(true);
-
     int status = 0;
     if (options.headless) {
-        auto renderer = engine::SdlRenderer::createHeadless(options.width, options.height);
+        // Headless frames are drawn only for the pictures a script asks for
+        // (or every frame, when asked); a run that takes none draws nothing.
+        const bool takesPictures =
+            options.drawEveryFrame || std::any_of(script.begin(), script.end(), [](const engine::ScriptCommand& c) {
+                return c.kind == engine::ScriptCommand::Kind::SCREENSHOT;
+            });
+        std::unique_ptr<engine::Renderer> renderer;
+        if (takesPictures) renderer = engine::SoftwareRenderer::createOffscreen(options.width, options.height);
+        else renderer = std::make_unique<engine::NullRenderer>(engine::Size(float(options.width), float(options.height)));
         if (!renderer) return fail("the off-screen renderer could not be made");
         engine::HeadlessRunner runner(options, renderer.get());
         runner.setScript(std::move(script));

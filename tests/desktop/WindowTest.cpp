@@ -105,31 +105,44 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowTapTest,
                          ::testing::Values(WindowSize{nullptr, 960, 640}, WindowSize{"1136x640", 1136, 640}),
                          sizeName);
 
-TEST(WindowRunTest, AWindowWithoutAGpuShowsTheSameMenu) {
+// How many log lines of a run's final dump contain the text.
+int logLinesWith(const WindowRun& run, const std::string& text) {
+    auto final = run.dump("final.json");
+    if (!final) return -1;
+    int count = 0;
+    for (const e2e::Json& line : (*final)["log"].items()) count += line.asString().find(text) != std::string::npos;
+    return count;
+}
+
+TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer) {
     SKIP_WITHOUT_XVFB();
-    // SDL draws this window in software, so the game draws into its pixels itself.
+    // Xvfb has no GPU: SDL's OpenGL there is Mesa's software GL, which the
+    // engine's own renderer replaces by default. Forced onto SDL's renderer,
+    // and onto SDL's software renderer, the menu must look the same.
     const std::string script = "2.5 screenshot menu.png\n2.6 quit\n";
+    const std::string chosen = "the window is drawn by the engine's software renderer";
     WindowRun usual;
     usual.script(script);
-    ASSERT_EQ(usual.run().exitCode, 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    WindowRun software;
-    software.script(script);
-    RunResult result = software.run();
-    unsetenv("SDL_RENDER_DRIVER");
+    RunResult result = usual.run();
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const engine::Image expected = usual.picture("menu.png");
-    const engine::Image drawn = software.picture("menu.png");
-    ASSERT_FALSE(expected.empty() || drawn.empty()) << result.err;
+    EXPECT_EQ(logLinesWith(usual, chosen), 1) << "a software GL was taken for a GPU";
+    const engine::Image drawn = usual.picture("menu.png");
+    ASSERT_FALSE(drawn.empty()) << result.err;
     EXPECT_GT(desktop::litFraction(drawn), 0.97);
-    // Only edges may fall a pixel apart.
-    EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
-    auto final = software.dump("final.json");
-    ASSERT_TRUE(final);
-    bool rasterized = false;
-    for (const e2e::Json& line : (*final)["log"].items())
-        rasterized = rasterized || line.asString().find("drawn by the engine's rasterizer") != std::string::npos;
-    EXPECT_TRUE(rasterized) << "SDL drew the window itself";
+    for (auto [variable, value] : {std::pair{"PLOVARIN_RENDERER", "gpu"}, std::pair{"SDL_RENDER_DRIVER", "software"}}) {
+        SCOPED_TRACE(std::string(variable) + "=" + value);
+        setenv(variable, value, 1);
+        WindowRun other;
+        other.script(script);
+        result = other.run();
+        unsetenv(variable);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const engine::Image expected = other.picture("menu.png");
+        ASSERT_FALSE(expected.empty()) << result.err;
+        // Only edges may fall a pixel apart.
+        EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
+        EXPECT_EQ(logLinesWith(other, chosen), std::string(variable) == "SDL_RENDER_DRIVER" ? 1 : 0);
+    }
 }
 
 TEST(WindowRunTest, BackOnTheMenuLeavesTheGameWithItsSettingsAndFinalDump) {

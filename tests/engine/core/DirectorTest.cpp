@@ -60,10 +60,7 @@ TEST_F(DirectorTest, ScenesTakeTheWindowSizeOfTheRuleInForce) {
     EXPECT_EQ(Scene::create()->getContentSize(), Size(960, 640));
 }
 
-TEST_F(DirectorTest, ContextAttributesAndDefaultFrameSize) {
-    GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
-    View::setGLContextAttrs(attrs);
-    EXPECT_EQ(View::getGLContextAttrs().depthBits, 24);
+TEST_F(DirectorTest, DefaultFrameSize) {
     View::setDefaultFrameSize(Size(1024, 768));
     EXPECT_EQ(View::create("My Game")->getFrameSize(), Size(1024, 768));
     View::setDefaultFrameSize(Size(960, 640));

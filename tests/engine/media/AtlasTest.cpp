@@ -5,7 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
@@ -73,7 +73,7 @@ protected:
         dir.write("atlas.pvr.ccz", encodePvrCcz(atlasPicture()));
         dir.write("atlas.plist", std::string(ATLAS_FORMAT2));
         dir.write("atlas3.plist", std::string(ATLAS_FORMAT3));
-        renderer = SdlRenderer::createHeadless(64, 48);
+        renderer = SoftwareRenderer::createOffscreen(64, 48);
         ASSERT_TRUE(renderer);
         scene = Scene::create();
         scene->retain();
@@ -108,7 +108,7 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SoftwareRenderer> renderer;
     Scene* scene = nullptr;
 };
 
@@ -271,7 +271,7 @@ TEST_F(AtlasTest, ZOrderThenOrderOfAddingDecidesWhatIsOnTop) {
 
 TEST_F(AtlasTest, DesignUnitsMapToPixelsByThePolicy) {
     // A 10x10 white square at design (80, 0) on a 200x100 window, design 100x100.
-    auto renderer2 = SdlRenderer::createHeadless(200, 100);
+    auto renderer2 = SoftwareRenderer::createOffscreen(200, 100);
     Sprite* square = Sprite::createWithTexture(Texture::createWithImage(solidImage(10, 10, WHITE)));
     square->setAnchorPoint(Vec2::ZERO);
     square->setPosition(80, 0);

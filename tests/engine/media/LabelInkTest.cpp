@@ -4,7 +4,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Label.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -142,7 +142,7 @@ TEST(LabelInk, GlyphByGlyphMatchesWholeLinesAsTheTextChanges) {
         EXPECT_EQ(size.height, expected.height);
 
         const int width = expected.width + 2 * margin, height = expected.height + 2 * margin;
-        auto renderer = SdlRenderer::createHeadless(width, height);
+        auto renderer = SoftwareRenderer::createOffscreen(width, height);
         label->setPosition(float(margin), float(height - margin));
         renderer->beginFrame(Color4B::BLACK);
         label->visit(*renderer, AffineTransform{1, 0, 0, -1, 0, float(height)}, 255);

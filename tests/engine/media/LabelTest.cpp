@@ -2,7 +2,7 @@
 #include "MediaTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ bool haveFont() { return std::filesystem::exists(FONT); }
 
 TEST(Label, DrawsItsTextInItsColourInsideItsBox) {
     if (!haveFont()) GTEST_SKIP() << "no test font";
-    auto renderer = SdlRenderer::createHeadless(200, 100);
+    auto renderer = SoftwareRenderer::createOffscreen(200, 100);
     Scene* scene = Scene::create();
     scene->retain();
     Label* label = Label::createWithTTF("Score:12", FONT, 40, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
@@ -90,7 +90,7 @@ TEST(Label, MissingFontGivesOneLineAndAnEmptyLabel) {
     EXPECT_EQ(first->getString(), "Level:1");
     EXPECT_EQ(first->getContentSize(), Size::ZERO);
     EXPECT_EQ(log.count("NoSuchFont.ttf"), 1);
-    auto renderer = SdlRenderer::createHeadless(16, 16);
+    auto renderer = SoftwareRenderer::createOffscreen(16, 16);
     renderer->beginFrame(Color4B::BLACK);
     first->visit(*renderer, AffineTransform{1, 0, 0, -1, 0, 16}, 255);
     renderer->endFrame();

@@ -2,7 +2,7 @@
 #include "MediaTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/ParticleDescription.h"
 #include "engine/resources/Plist.h"
@@ -100,7 +100,7 @@ TEST(Particles, ImageDataInTheDescriptionBecomesTheTexture) {
 }
 
 TEST(Particles, GroupedParticlesMoveWithTheEmitterFreeOnesDoNot) {
-    auto renderer = SdlRenderer::createHeadless(200, 200);
+    auto renderer = SoftwareRenderer::createOffscreen(200, 200);
     ParticleDescription d = parse(description("", 1, 10.0f));
     d.speed = 0;
     d.gravity = Vec2::ZERO;

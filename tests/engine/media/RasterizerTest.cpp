@@ -6,6 +6,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +141,9 @@ const Case CASES[] = {
 
 // One frame over the background, drawn by the rasterizer or by SDL.
 Image drawFrame(const std::function<void(Renderer&)>& draw, bool rasterizer = true) {
-    auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT, rasterizer);
-    EXPECT_EQ(renderer->drawsWithRasterizer(), rasterizer);
+    std::unique_ptr<Renderer> renderer;
+    if (rasterizer) renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+    else renderer = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
     renderer->beginFrame(BACKGROUND);
     draw(*renderer);
     renderer->endFrame();
@@ -265,15 +267,14 @@ TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
         const RasterPlacement placement{Vec2(real(-40, W - 20), real(-30, H - 20)), Vec2(c * sx, s * sx),
                                         Vec2(-s * sy, c * sy)};
         const RasterClip clip = n % 2 ? RasterClip{0, 0, W, H} : RasterClip{10, 5, 150, 120};
-        const RasterClip window{int(random() % 60), int(random() % 40), W - int(random() % 60), H - int(random() % 40)};
         const Color4B modulation = n % 3 ? Color4B::WHITE : Color4B{200, 150, 255, 180};
         const BlendMode blends[] = {BlendMode::ALPHA, BlendMode::ADDITIVE, BlendMode::NONE};
         const BlendMode blend = blends[n % 3 == 2 ? random() % 3 : 0];
         for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = stepped[i] = 0xFF000000u | (std::uint32_t(i) * 2654435761u >> 8);
         raster::useTexelRuns(true);
-        raster::drawImage(runsTarget, clip, window, image, source, placement, modulation, blend);
+        raster::drawImage(runsTarget, clip, image, source, placement, modulation, blend);
         raster::useTexelRuns(false);
-        raster::drawImage(steppedTarget, clip, window, image, source, placement, modulation, blend);
+        raster::drawImage(steppedTarget, clip, image, source, placement, modulation, blend);
         raster::useTexelRuns(true);
         differing += runs != stepped;
     }
@@ -281,50 +282,3 @@ TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
 }
 
 } // namespace
-
-TEST(RasterizerClearTexels, APictureLaidOutOnlyWhereItShowsLooksAsLaidOutWhole) {
-    // A rain drop: a streak down the middle of a clear square, in an atlas
-    // page with another picture beside it; and a picture that is all clear.
-    Image page = solidImage(128, 64, Color4B{0, 0, 0, 0});
-    for (int y = 3; y < 64; ++y)
-        for (int x = 30; x < 34; ++x) fillImage(page, x, y, 1, 1, Color4B{200, 220, 255, std::uint8_t(120 + x)});
-    fillImage(page, 70, 10, 40, 40, Color4B{250, 120, 30, 255});
-    RefPtr<Texture> texture(Texture::createWithImage(std::move(page)));
-    struct Case {
-        const char* name;
-        Rect source;
-        AffineTransform placed;
-    };
-    const Case cases[] = {
-        {"the whole page, texel for pixel", Rect(0, 0, 128, 64), place(80, 60, 1, 1, 0)},
-        {"the drop, texel for pixel, off the pixel grid", Rect(0, 0, 64, 64), place(60.3f, 50.7f, 1, 1, 0)},
-        {"the drop scaled", Rect(0, 0, 64, 64), place(70, 60, 0.6f, 1.4f, 0)},
-        {"the drop turned, as rain falls", Rect(0, 0, 64, 64), place(70, 60, 0.8f, 0.8f, 5)},
-        {"part of the page, turned", Rect(20, 0, 60, 50), place(80, 60, 1.3f, 1.3f, -20)},
-        {"a clear part", Rect(40, 52, 20, 12), place(80, 60, 2, 2, 10)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Image frames[2];
-        for (int trim = 0; trim < 2; ++trim) {
-            auto renderer = SdlRenderer::createHeadless(WIDTH, HEIGHT);
-            renderer->setTrimsClearTexels(trim == 1);
-            Quad quad;
-            quad.texture = texture.get();
-            quad.source = c.source;
-            quad.destination = Rect(-c.source.size.width / 2, -c.source.size.height / 2, c.source.size.width,
-                                    c.source.size.height);
-            quad.color = Color4B{255, 255, 255, 200};
-            renderer->beginFrame(BACKGROUND);
-            renderer->drawQuad(quad, c.placed);
-            renderer->endFrame();
-            ASSERT_TRUE(renderer->readPixels(frames[trim]));
-        }
-        // The corners move by a float's rounding, so a pixel on a texel's
-        // edge may take its neighbour; nothing else may differ.
-        int differing = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) differing += !near(pixel(frames[0], x, y), pixel(frames[1], x, y), 0);
-        EXPECT_LE(differing, 2);
-    }
-}

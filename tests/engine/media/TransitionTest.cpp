@@ -2,7 +2,7 @@
 #include "MediaTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/transitions/TransitionFade.h"
@@ -26,7 +26,7 @@ Scene* filledScene(Color4B color) {
 class TransitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer = SdlRenderer::createHeadless(960, 640);
+        renderer = SoftwareRenderer::createOffscreen(960, 640);
         Director::getInstance()->reset();
         Director::getInstance()->setRenderer(renderer.get());
         Director::getInstance()->runWithScene(filledScene(Color4B(255, 0, 0, 255)));
@@ -36,17 +36,15 @@ protected:
         Director::getInstance()->reset();
         Director::getInstance()->setRenderer(nullptr);
     }
-    Color4B centre() {
-        Image frame;
-        renderer->readPixels(frame);
-        return pixel(frame, 480, 320);
-    }
+    Color4B centre() { return at(480, 320); }
+    // The pixel of the scene as it stands: drawn now, after the updates.
     Color4B at(int x, int y) {
+        Director::getInstance()->drawScene();
         Image frame;
         renderer->readPixels(frame);
         return pixel(frame, x, y);
     }
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SoftwareRenderer> renderer;
 };
 
 } // namespace
