@@ -217,6 +217,7 @@ int DesktopRunner::run(Application& app) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = step; // the first frame runs at once
+    int mostStepsInAFrame = 0;
     while (!quit_) {
         handleEvents();
         if (quit_) break;
@@ -235,6 +236,7 @@ int DesktopRunner::run(Application& app) {
             owed -= step;
             ++steps;
         }
+        mostStepsInAFrame = std::max(mostStepsInAFrame, steps);
         if (quit_) break;
         if (steps > 0 && !director->isAnimationStopped()) {
             director->drawScene(); // vsync, where there is one, paces the loop here
@@ -245,6 +247,9 @@ int DesktopRunner::run(Application& app) {
         }
     }
 
+    Log::print("window: %llu updates, %llu frames drawn, at most %d updates before one frame",
+               static_cast<unsigned long long>(director->getTotalFrames()),
+               static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame);
     Application::dispatchWillExit();
     int status = 0;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;
