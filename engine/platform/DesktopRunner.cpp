@@ -12,9 +12,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace engine {
 
@@ -72,10 +75,35 @@ void DesktopRunner::updateFrameSize() {
     if (w > 0 && h > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
 }
 
+namespace {
+
+// Whether the machine has a graphics device at all. Without one, asking SDL
+// for its OpenGL renderer only loads a software GL (some 70 MB and a pool of
+// threads) to find out that it is one. PLOVARIN_GPU_PROBE=always asks anyway.
+bool mayHaveGpu() {
+    const char* probe = std::getenv("PLOVARIN_GPU_PROBE");
+    if (probe && std::string(probe) == "always") return true;
+#if defined(__linux__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("card", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<Renderer> DesktopRunner::makeRenderer() {
     std::string choice = options_.renderer;
     const char* forced = std::getenv("PLOVARIN_RENDERER");
     if (choice == "auto" && forced && *forced) choice = forced;
+    if (choice == "auto" && !mayHaveGpu()) {
+        Log::print("Renderer: no GPU (no graphics device); the window is drawn by the engine's software renderer");
+        choice = "software";
+    }
     if (choice != "software") {
         std::unique_ptr<SdlRenderer> gpu = SdlRenderer::createForWindow(window_, true);
         if (gpu && choice == "gpu") return gpu;
@@ -217,7 +245,14 @@ int DesktopRunner::run(Application& app) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = step; // the first frame runs at once
+    // The pacing the player sees, said in the log at the end: the most
+    // updates one frame caught up, and the frames shown late (more than
+    // 20 ms after the one before) once the first two seconds are past.
     int mostStepsInAFrame = 0;
+    const Uint64 started = last;
+    Uint64 lastShown = 0;
+    long lateFrames = 0;
+    double longestGapMs = 0;
     while (!quit_) {
         handleEvents();
         if (quit_) break;
@@ -240,16 +275,26 @@ int DesktopRunner::run(Application& app) {
         if (quit_) break;
         if (steps > 0 && !director->isAnimationStopped()) {
             director->drawScene(); // vsync, where there is one, paces the loop here
+            const Uint64 shown = SDL_GetPerformanceCounter();
+            if (lastShown && double(shown - started) / double(frequency) > 2.0) {
+                const double gapMs = 1000.0 * double(shown - lastShown) / double(frequency);
+                longestGapMs = std::max(longestGapMs, gapMs);
+                lateFrames += gapMs > 20.0;
+            }
+            lastShown = shown;
         } else {
-            // Nothing to show yet: sleep until the next update is due.
-            const double wait = (step - owed) * 1000.0;
-            if (wait >= 1.0) SDL_Delay(Uint32(wait));
+            // Nothing to show yet: sleep until the next update is due (to
+            // the tenth of a millisecond that SDL_Delay would round away).
+            const double wait = step - owed;
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 
-    Log::print("window: %llu updates, %llu frames drawn, at most %d updates before one frame",
+    Log::print("window: %llu updates, %llu frames drawn, at most %d updates before one frame, "
+               "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
                static_cast<unsigned long long>(director->getTotalFrames()),
-               static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame);
+               static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames,
+               longestGapMs);
     Application::dispatchWillExit();
     int status = 0;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;

@@ -42,7 +42,70 @@ void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count) {
     }
 }
 
+// The smallest rectangle of texels outside of which every texel is clear.
+RasterSource shownPart(const Image& image) {
+    int x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixelAt(0, y);
+        for (int x = 0; x < image.width; ++x) {
+            if (row[std::size_t(x) * 4 + 3] == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    return x1 > x0 ? RasterSource{x0, y0, x1 - x0, y1 - y0} : RasterSource{};
+}
+
+// Narrows a picture to the part of its texels that shows, moving its corner
+// and shortening its sides to match, so that every texel keeps its place on
+// the screen. False when none of it shows.
+bool trimToShown(const RasterSource& shown, RasterSource& source, RasterPlacement& p) {
+    const int x0 = std::max(source.x, shown.x), y0 = std::max(source.y, shown.y);
+    const int x1 = std::min(source.x + source.w, shown.x + shown.w);
+    const int y1 = std::min(source.y + source.h, shown.y + shown.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int left = x0 - source.x, top = y0 - source.y, w = x1 - x0, h = y1 - y0;
+    if (left == 0 && top == 0 && w == source.w && h == source.h) return true;
+    int x = 0, y = 0;
+    if (raster::pixelAligned(p, source, x, y)) {
+        // Texel for pixel it stays: moved by whole texels.
+        p.origin = p.origin + Vec2(float(left), float(top));
+        p.rowAxis = Vec2(float(w), 0);
+        p.columnAxis = Vec2(0, float(h));
+    } else {
+        p.origin = p.origin + p.rowAxis * (float(left) / float(source.w)) + p.columnAxis * (float(top) / float(source.h));
+        p.rowAxis = p.rowAxis * (float(w) / float(source.w));
+        p.columnAxis = p.columnAxis * (float(h) / float(source.h));
+    }
+    source = RasterSource{x0, y0, w, h};
+    return true;
+}
+
 } // namespace
+
+struct SoftwareRenderer::Record : TextureRecord {
+    Record(Renderer& owner, const RasterSource& part) : TextureRecord(owner), shown(part) {}
+    RasterSource shown;
+};
+
+SoftwareRenderer::~SoftwareRenderer() {
+    while (!recorded_.empty()) forgetTexture(recorded_.back());
+}
+
+const SoftwareRenderer::Record& SoftwareRenderer::recordFor(const Texture& texture) {
+    if (const Record* held = texture.recordOf<Record>(*this)) return *held;
+    texture.attachRecord(std::make_unique<Record>(*this, shownPart(texture.getImage())));
+    recorded_.push_back(&texture);
+    return *texture.recordOf<Record>(*this);
+}
+
+void SoftwareRenderer::forgetTexture(const Texture* texture) {
+    if (!texture->recordOf<Record>(*this)) return;
+    texture->detachRecord();
+    recorded_.erase(std::find(recorded_.begin(), recorded_.end(), texture));
+}
 
 std::unique_ptr<SoftwareRenderer> SoftwareRenderer::createOffscreen(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -141,10 +204,17 @@ void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     const QuadPlacement placed = placeQuad(quad, m);
     // The texture's RGBA bytes, allocated as any heap block is: aligned for words.
     const RasterImage texels{reinterpret_cast<const std::uint32_t*>(image.pixels.data()), image.width, image.height};
-    const RasterSource source{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
-                              int(quad.source.size.height)};
-    raster::drawImage(target(), currentClip(), texels, source,
-                      RasterPlacement{placed.origin, placed.rowAxis, placed.columnAxis}, quad.color, quad.blend);
+    RasterSource source{int(quad.source.origin.x), int(quad.source.origin.y), int(quad.source.size.width),
+                        int(quad.source.size.height)};
+    RasterPlacement placement{placed.origin, placed.rowAxis, placed.columnAxis};
+    if (source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 || source.x + source.w > image.width ||
+        source.y + source.h > image.height)
+        return; // reaches outside the texture: a broken frame draws nothing
+    // Clear texels change nothing when blended; replacing, they would clear what is under.
+    if (trimsClearTexels_ && quad.blend != BlendMode::NONE &&
+        !trimToShown(recordFor(*quad.texture).shown, source, placement))
+        return;
+    raster::drawImage(target(), currentClip(), texels, source, placement, quad.color, quad.blend);
 }
 
 void SoftwareRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Color4B& color, BlendMode blend) {

@@ -4,8 +4,10 @@
 // runs). A frame is drawn whole into pixels of the renderer's own, on the
 // calling thread; a window is then shown a copy of them.
 //
-// Textures are drawn from the pixels they were loaded with, in place: the
-// renderer makes nothing of its own for them.
+// Textures are drawn from the pixels they were loaded with, in place; all
+// the renderer keeps of one is where anything in it shows, so that a
+// picture is laid out only over that part (a rain drop is a streak down the
+// middle of a clear square, and hundreds fall at once).
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer.h"
 #include <cstdint>
@@ -23,6 +25,7 @@ public:
     // Frames shown in the window through its surface: the window must have
     // no SDL renderer. Null (and a log line) when SDL gives it no surface.
     static std::unique_ptr<SoftwareRenderer> createForWindow(SDL_Window* window);
+    ~SoftwareRenderer() override;
 
     void beginFrame(const Color4B& clear) override;
     void endFrame() override;
@@ -35,10 +38,16 @@ public:
                   BlendMode blend) override;
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
-    void forgetTexture(const Texture*) override {}
+    void forgetTexture(const Texture* texture) override;
+
+    // Laying pictures out only where they show is on unless turned off;
+    // tests compare both ways.
+    void setTrimsClearTexels(bool on) { trimsClearTexels_ = on; }
 
 private:
+    struct Record;
     SoftwareRenderer() = default;
+    const Record& recordFor(const Texture& texture);
     RasterTarget target();
     RasterClip currentClip() const;
 
@@ -46,6 +55,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_; // RGBA bytes, rows packed
     std::vector<RasterClip> clips_;
+    std::vector<const Texture*> recorded_;
+    bool trimsClearTexels_ = true;
 };
 
 } // namespace engine

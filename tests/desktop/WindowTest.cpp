@@ -129,7 +129,10 @@ TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer
     const engine::Image drawn = usual.picture("menu.png");
     ASSERT_FALSE(drawn.empty()) << result.err;
     EXPECT_GT(desktop::litFraction(drawn), 0.97);
-    for (auto [variable, value] : {std::pair{"PLOVARIN_RENDERER", "gpu"}, std::pair{"SDL_RENDER_DRIVER", "software"}}) {
+    // With a graphics device, SDL's OpenGL is asked what it is: Mesa's
+    // software GL here, which is no GPU either.
+    for (auto [variable, value] : {std::pair{"PLOVARIN_RENDERER", "gpu"}, std::pair{"SDL_RENDER_DRIVER", "software"},
+                                   std::pair{"PLOVARIN_GPU_PROBE", "always"}}) {
         SCOPED_TRACE(std::string(variable) + "=" + value);
         setenv(variable, value, 1);
         WindowRun other;
@@ -141,7 +144,10 @@ TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer
         ASSERT_FALSE(expected.empty()) << result.err;
         // Only edges may fall a pixel apart.
         EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
-        EXPECT_EQ(logLinesWith(other, chosen), std::string(variable) == "SDL_RENDER_DRIVER" ? 1 : 0);
+        EXPECT_EQ(logLinesWith(other, chosen), std::string(variable) == "PLOVARIN_RENDERER" ? 0 : 1);
+        if (std::string(variable) == "PLOVARIN_GPU_PROBE") {
+            EXPECT_EQ(logLinesWith(other, "llvmpipe"), 1);
+        }
     }
 }
 

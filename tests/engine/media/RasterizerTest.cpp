@@ -282,3 +282,50 @@ TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
 }
 
 } // namespace
+
+TEST(RasterizerClearTexels, APictureLaidOutOnlyWhereItShowsLooksAsLaidOutWhole) {
+    // A rain drop: a streak down the middle of a clear square, in an atlas
+    // page with another picture beside it; and a picture that is all clear.
+    Image page = solidImage(128, 64, Color4B{0, 0, 0, 0});
+    for (int y = 3; y < 64; ++y)
+        for (int x = 30; x < 34; ++x) fillImage(page, x, y, 1, 1, Color4B{200, 220, 255, std::uint8_t(120 + x)});
+    fillImage(page, 70, 10, 40, 40, Color4B{250, 120, 30, 255});
+    RefPtr<Texture> texture(Texture::createWithImage(std::move(page)));
+    struct Case {
+        const char* name;
+        Rect source;
+        AffineTransform placed;
+    };
+    const Case cases[] = {
+        {"the whole page, texel for pixel", Rect(0, 0, 128, 64), place(80, 60, 1, 1, 0)},
+        {"the drop, texel for pixel, off the pixel grid", Rect(0, 0, 64, 64), place(60.3f, 50.7f, 1, 1, 0)},
+        {"the drop scaled", Rect(0, 0, 64, 64), place(70, 60, 0.6f, 1.4f, 0)},
+        {"the drop turned, as rain falls", Rect(0, 0, 64, 64), place(70, 60, 0.8f, 0.8f, 5)},
+        {"part of the page, turned", Rect(20, 0, 60, 50), place(80, 60, 1.3f, 1.3f, -20)},
+        {"a clear part", Rect(40, 52, 20, 12), place(80, 60, 2, 2, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image frames[2];
+        for (int trim = 0; trim < 2; ++trim) {
+            auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+            renderer->setTrimsClearTexels(trim == 1);
+            Quad quad;
+            quad.texture = texture.get();
+            quad.source = c.source;
+            quad.destination = Rect(-c.source.size.width / 2, -c.source.size.height / 2, c.source.size.width,
+                                    c.source.size.height);
+            quad.color = Color4B{255, 255, 255, 200};
+            renderer->beginFrame(BACKGROUND);
+            renderer->drawQuad(quad, c.placed);
+            renderer->endFrame();
+            ASSERT_TRUE(renderer->readPixels(frames[trim]));
+        }
+        // The corners move by a float's rounding, so a pixel on a texel's
+        // edge may take its neighbour; nothing else may differ.
+        int differing = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) differing += !near(pixel(frames[0], x, y), pixel(frames[1], x, y), 0);
+        EXPECT_LE(differing, 2);
+    }
+}
