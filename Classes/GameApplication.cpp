@@ -8,6 +8,7 @@
 #include "engine/core/View.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 
 #include <iterator>
 #include <string>
@@ -30,6 +31,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // before the first scene is built. They are decoded side by side; the
     // loader names any file it cannot use, and without every atlas there is
     // nothing to draw, so the launch fails.
+    // The splash picture decodes beside them, for the first scene.
+    engine::TextureCache::getInstance()->preload("Splash.png");
     const std::vector<std::string> atlases(std::begin(kAtlases), std::end(kAtlases));
     if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 

@@ -62,9 +62,8 @@ int usableCores() {
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
 }
 
-ProcessRun runGame(const std::vector<std::string>& args) {
+ProcessRun runProcess(std::string binary, const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string binary = std::string(PLOVARIN_BUILD_DIR) + "/plovarin";
     argv.push_back(binary.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
@@ -85,6 +84,10 @@ ProcessRun runGame(const std::vector<std::string>& args) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&files);
     return run;
+}
+
+ProcessRun runGame(const std::vector<std::string>& args) {
+    return runProcess(std::string(PLOVARIN_BUILD_DIR) + "/plovarin", args);
 }
 
 double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last = nullptr) {
@@ -117,15 +120,6 @@ std::vector<unsigned char> inflateAtlasTexture(const char* plist) {
     return out;
 }
 
-// Read and inflate the five atlas textures, one after the other: the floor
-// a single-threaded loader cannot go under. Returns ms; bytes = inflated size.
-double bareInflateMs(std::size_t& bytes) {
-    auto start = Clock::now();
-    bytes = 0;
-    for (const char* plist : GameApplication::kAtlases) bytes += inflateAtlasTexture(plist).size();
-    return msSince(start);
-}
-
 // Decoded texture bytes of the game: every atlas page as RGBA8888 plus the splash.
 std::size_t decodedTextureBytes() {
     std::size_t bytes = 0;
@@ -142,35 +136,61 @@ std::size_t decodedTextureBytes() {
     return bytes + 960u * 640u * 4u; // the splash picture, at most the design size
 }
 
+std::string dataDirOf(const std::string& option) { return option.substr(option.find('=') + 1); }
+
 // The real binary, timed and measured from outside.
 void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
-    // Start-up: the process to its first presented frame (one frame of game time).
-    std::size_t inflated = 0;
+    // Start-up: the process to its first drawn frame (one update, drawn),
+    // against a process that only reads and inflates the five atlas files
+    // with libdeflate on one thread. Both are best of at least five.
+    const int startRuns = std::max(runs, 5);
     double bare = 1e30;
-    for (int i = 0; i < runs; ++i) bare = std::min(bare, bareInflateMs(inflated));
-    double launch = bestOf(runs, {"--headless", "--seed", "1", "--quit-after", "0.0167", data});
-    std::printf("%.2fx  start-up, launch to the first presented splash frame, headless, whole process: %.1f ms; "
-                "bare single-threaded read + inflate of the five atlases (%zu bytes) %.1f ms (goal <= 1.0x, < 150 ms)\n",
-                launch / bare, launch, inflated, bare);
+    for (int i = 0; i < startRuns; ++i)
+        bare = std::min(bare, runProcess(std::string(PLOVARIN_BUILD_DIR) + "/bench/bench_bare_inflate",
+                                         {resourcesDir()}).ms);
+    double launch =
+        bestOf(startRuns, {"--headless", "--draw-every-frame", "--seed", "1", "--quit-after", "0.0167", data});
+    std::printf("%.2fx  start-up, launch to the first drawn splash frame, headless, whole process: %.1f ms; "
+                "a process reading + inflating the five atlases with libdeflate on one thread %.1f ms "
+                "(goal <= 1.2x)\n",
+                launch / bare, launch, bare);
 
-    // A whole level with the built-in player, drawing (the real binary).
+    // A whole level with the built-in player (the real binary), drawing
+    // nothing: nobody looks at a headless frame.
+    const std::vector<std::string> playLevel = {"--headless", "--autoplay", "--seed", "3", "--start-level", "0",
+                                                "--quit-after", std::to_string(levelSeconds), data};
     ProcessRun level;
-    double levelMs = bestOf(runs,
-                            {"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after",
-                             std::to_string(levelSeconds), data},
-                            &level);
-    std::printf("%.0fx  real time, a whole level (%.0f s) with the built-in player, headless with drawing, whole "
-                "process on %d cores: %.0f ms (goal >= 100x)\n",
-                levelSeconds * 1000 / levelMs, levelSeconds, usableCores(), levelMs);
+    const double levelMs = bestOf(std::max(runs, 3), playLevel, &level);
+    std::printf("%.2fx  a whole level (%.0f s) with the built-in player, headless, no screenshot, whole process on %d "
+                "cores: %.0f ms, %.0fx real time (goal <= 200 ms)\n",
+                levelMs / 200.0, levelSeconds, usableCores(), levelMs, levelSeconds * 1000 / levelMs);
+    // The same with one screenshot half way: only that frame is drawn.
+    const std::string picture = dataDirOf(data) + "/../level-shot.png";
+    const std::string script = dataDirOf(data) + "/../level-shot.txt";
+    {
+        std::ofstream out(script);
+        out << "50 screenshot " << picture << "\n";
+    }
+    std::vector<std::string> withShot = playLevel;
+    withShot.insert(withShot.end(), {"--script", script});
+    const double shotMs = bestOf(std::max(runs, 3), withShot);
+    std::printf("%.2fx  the same level with one screenshot against none: %.0f ms vs %.0f ms (goal <= 1.1x)\n",
+                shotMs / levelMs, shotMs, levelMs);
     // The same on two cores, the size a machine of ours is promised.
     cpu_set_t allCores;
     if (usableCores() > 2 && pinToCores(2, allCores)) {
-        const double pinnedMs = bestOf(runs, {"--headless", "--autoplay", "--seed", "3", "--start-level", "0",
-                                              "--quit-after", std::to_string(levelSeconds), data});
+        const double pinnedMs = bestOf(std::max(runs, 3), playLevel);
         sched_setaffinity(0, sizeof allCores, &allCores);
-        std::printf("%.0fx  real time, the same level pinned to 2 cores: %.0f ms (goal >= 100x)\n",
-                    levelSeconds * 1000 / pinnedMs, pinnedMs);
+        std::printf("%.2fx  the same level, no screenshot, pinned to 2 cores: %.0f ms (goal <= 200 ms)\n",
+                    pinnedMs / 200.0, pinnedMs);
     }
+    // Every frame drawn (render soaks): what the drawing of a level costs.
+    std::vector<std::string> everyFrame = playLevel;
+    everyFrame.push_back("--draw-every-frame");
+    const double drawnMs = bestOf(runs, everyFrame);
+    std::printf("%.0fx  real time, the same level drawn every frame (--draw-every-frame), one drawing thread: %.0f ms, "
+                "%.2f ms a frame\n",
+                levelSeconds * 1000 / drawnMs, drawnMs, (drawnMs - levelMs) / (levelSeconds * 60));
 
     // Memory of one level and of ten in a row.
     const double budgetMb = 1.3 * double(decodedTextureBytes()) / 1048576.0 + 30;

@@ -42,8 +42,14 @@ void swapRedBlue(const std::uint32_t* in, std::uint32_t* out, int count) {
     }
 }
 
-// The smallest rectangle of texels outside of which every texel is clear.
+// Atlas pages are larger than this: their frames are trimmed to what shows
+// by the packer already, and looking through their texels is what costs.
+constexpr int MAX_TEXELS_LOOKED_THROUGH = 512 * 512;
+
+// The smallest rectangle of texels outside of which every texel is clear
+// (for a small texture; a larger one counts as showing all over).
 RasterSource shownPart(const Image& image) {
+    if (image.width * image.height > MAX_TEXELS_LOOKED_THROUGH) return RasterSource{0, 0, image.width, image.height};
     int x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.pixelAt(0, y);

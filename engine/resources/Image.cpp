@@ -2,11 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PngEncoder.h"
 #include "engine/resources/PvrCcz.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -73,18 +76,19 @@ bool saveImagePng(const Image& image, const std::string& path) {
         Log::print("%s: nothing to save (empty picture)", path.c_str());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()),
-                                                              image.width, image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::print("%s: cannot save picture (%s)", path.c_str(), SDL_GetError());
+    const std::vector<std::uint8_t> png = encodePng(image);
+    std::FILE* file = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), png.empty() ? "cannot encode it" : std::strerror(errno));
         return false;
     }
-    initImageLoaders();
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) Log::print("%s: cannot save picture (%s)", path.c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

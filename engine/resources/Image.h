@@ -1,17 +1,17 @@
 #pragma once
 // Decoded pixels: RGBA, 8 bits a channel, straight (not premultiplied)
 // alpha, rows top to bottom with no padding.
+#include "engine/resources/PixelBytes.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine {
 
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // width * height * 4 bytes
+    PixelBytes pixels; // width * height * 4 bytes
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* pixelAt(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }

@@ -62,7 +62,7 @@ std::string formatName(std::uint64_t format) {
 
 } // namespace
 
-bool inflateCcz(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out, std::string& error) {
+bool inflateCcz(const std::uint8_t* data, std::size_t size, PixelBytes& out, std::string& error) {
     out.clear();
     if (size < CCZ_HEADER_SIZE) {
         error = "truncated: " + std::to_string(size) + " bytes, shorter than the 16-byte CCZ header";
@@ -251,19 +251,17 @@ bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::stri
 
 bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     out = Image();
-    std::vector<std::uint8_t> pvr;
+    PixelBytes pvr;
     if (!inflateCcz(data, size, pvr, error)) return false;
     PvrLayout layout;
     if (!readLayout(pvr.data(), pvr.size(), layout, error)) return false;
     out.width = int(layout.width);
     out.height = int(layout.height);
     if (layout.bytesPerPixel == 4) {
-        // The inflated file becomes the picture: the pixels are moved down
-        // over the header rather than copied, so an atlas takes its size
-        // once while it loads, not twice.
-        const std::size_t bytes = std::size_t(layout.width) * layout.height * 4;
-        std::memmove(pvr.data(), pvr.data() + layout.pixelsAt, bytes);
-        pvr.resize(bytes);
+        // The inflated file becomes the picture once its header is dropped:
+        // an atlas takes its size once while it loads, and is not copied.
+        pvr.dropFront(layout.pixelsAt);
+        pvr.resize(std::size_t(layout.width) * layout.height * 4);
         out.pixels = std::move(pvr);
     } else {
         expandPixels(pvr.data() + layout.pixelsAt, layout, out);

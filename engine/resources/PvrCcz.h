@@ -20,7 +20,7 @@ constexpr std::uint64_t PVR3_FORMAT_RGBA8888 = 0x0808080861626772ull;
 constexpr std::uint64_t PVR3_FORMAT_RGBA4444 = 0x0404040461626772ull;
 
 // Unpacks the CCZ container into the bytes it holds.
-bool inflateCcz(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out, std::string& error);
+bool inflateCcz(const std::uint8_t* data, std::size_t size, PixelBytes& out, std::string& error);
 // Decodes an uncompressed PVR version 3 file.
 bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 // Both steps.

@@ -1,28 +1,54 @@
 #include "engine/resources/TextureCache.h"
 
-#include <SDL.h>
-
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 
 #include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace engine {
 
-namespace {
-
-struct Job {
+struct TextureCache::Job {
     std::string name;
     std::string path;
     Image image;
     std::string error;
     bool ok = false;
+    bool done = false; // decoded already, in the background
 };
+
+struct TextureCache::Preload {
+    Job job;
+    std::thread decoder;
+};
+
+namespace {
+
+using Job = TextureCache::Job;
+
+// The cores this process may run on (a pinned process may have fewer than
+// the machine).
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool HAVE_THREADS = false; // the web build runs on one thread
+#else
+constexpr bool HAVE_THREADS = true;
+#endif
 
 void decodeJob(Job& job) {
     std::vector<std::uint8_t> data;
@@ -72,20 +98,33 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
             continue;
         }
         jobOf[i] = jobs.size();
-        jobs.push_back(Job{filenames[i], path, {}, {}, false});
+        jobs.push_back(Job{filenames[i], path, {}, {}, false, false});
     }
 
-    // One worker per core (at most one per file); each takes the next file.
-    unsigned workers = std::min<unsigned>(unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()));
+    // A file decoding in the background already is waited for and taken.
+    for (auto& job : jobs) {
+        auto preloaded = preloads_.find(job.path);
+        if (preloaded == preloads_.end()) continue;
+        if (preloaded->second->decoder.joinable()) preloaded->second->decoder.join();
+        job = std::move(preloaded->second->job);
+        job.path = preloaded->first;
+        job.done = true;
+        preloads_.erase(preloaded);
+    }
+    std::vector<Job*> toDecode;
+    for (auto& job : jobs)
+        if (!job.done) toDecode.push_back(&job);
+    // One worker per core this process may use (at most one per file); each takes the next file.
+    const unsigned workers = HAVE_THREADS ? std::min<unsigned>(unsigned(toDecode.size()), usableCores()) : 1;
     if (workers <= 1) {
-        for (auto& job : jobs) decodeJob(job);
+        for (Job* job : toDecode) decodeJob(*job);
     } else {
         std::atomic<std::size_t> next{0};
         std::vector<std::thread> threads;
         threads.reserve(workers);
         for (unsigned w = 0; w < workers; ++w)
             threads.emplace_back([&] {
-                for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) decodeJob(jobs[j]);
+                for (std::size_t j; (j = next.fetch_add(1)) < toDecode.size();) decodeJob(*toDecode[j]);
                 // SDL keeps a failed decode's error text per thread; free it
                 // before the thread ends, or it stays allocated for good.
                 SDL_TLSCleanup();
@@ -120,6 +159,33 @@ Texture* TextureCache::getTextureForKey(const std::string& filename) const {
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::preload(const std::string& filename) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+    if (path.empty() || textures_.count(path) || preloads_.count(path)) return; // addImage will say what is wrong
+    auto preload = std::make_unique<Preload>();
+    preload->job = Job{filename, path, {}, {}, false, false};
+    if (HAVE_THREADS) {
+        Job* job = &preload->job;
+        preload->decoder = std::thread([job] {
+            decodeJob(*job);
+            SDL_TLSCleanup();
+        });
+    } else {
+        decodeJob(preload->job);
+    }
+    preloads_[path] = std::move(preload);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
+    preloads_.clear();
+    textures_.clear();
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
+}
 
 } // namespace engine

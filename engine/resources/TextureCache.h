@@ -2,6 +2,7 @@
 // Textures by file, loaded once. Decoding several files at once runs on
 // worker threads (the atlases at launch are independent of each other).
 #include "engine/base/RefPtr.h"
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +24,20 @@ public:
     std::vector<Texture*> addImages(const std::vector<std::string>& filenames,
                                     std::vector<std::string>* errors = nullptr);
     Texture* getTextureForKey(const std::string& filename) const;
+    // Starts decoding a file on a thread of its own, so that it is ready (or
+    // nearly) when addImage asks for it: the splash picture decodes beside
+    // the atlases. Nothing is logged here; addImage reports as always.
+    void preload(const std::string& filename);
     void removeAllTextures();
 
+    struct Job;
+
 private:
+    struct Preload;
     TextureCache() = default;
+    ~TextureCache();
     std::unordered_map<std::string, RefPtr<Texture>> textures_; // by full path
+    std::unordered_map<std::string, std::unique_ptr<Preload>> preloads_;
 };
 
 } // namespace engine

@@ -46,7 +46,7 @@ private:
 atlaspack::Bitmap pictureOf(const engine::SpriteFrame& frame) {
     const engine::Image& image = frame.getTexture()->getImage();
     atlaspack::Bitmap texture(image.width, image.height);
-    texture.rgba = image.pixels;
+    texture.rgba.assign(image.pixels.begin(), image.pixels.end());
     const engine::Rect stored = frame.getStoredRect();
     atlaspack::Bitmap trimmed = atlaspack::crop(
         texture, {int(stored.origin.x), int(stored.origin.y), int(stored.size.width), int(stored.size.height)});
