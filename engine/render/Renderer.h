@@ -59,7 +59,7 @@ public:
     // The last finished frame, RGBA. False (and a log line) when there is none.
     virtual bool readPixels(Image& out) = 0;
     // Writes the last finished frame as PNG. False (and a log line) on failure.
-    bool saveScreenshot(const std::string& path);
+    virtual bool saveScreenshot(const std::string& path);
     // Whether frames are drawn for someone to see or read (not NullRenderer).
     virtual bool drawsPixels() const { return true; }
 

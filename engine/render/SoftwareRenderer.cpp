@@ -4,6 +4,7 @@
 #include "engine/render/QuadPlacement.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Image.h"
+#include "engine/resources/PngEncoder.h"
 
 #include <SDL.h>
 
@@ -202,6 +203,10 @@ bool SoftwareRenderer::readPixels(Image& out) {
     out.pixels.resize(pixels_.size() * 4);
     std::memcpy(out.pixels.data(), pixels_.data(), out.pixels.size());
     return true;
+}
+
+bool SoftwareRenderer::saveScreenshot(const std::string& path) {
+    return savePng(reinterpret_cast<const std::uint8_t*>(pixels_.data()), width_, height_, path);
 }
 
 void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {

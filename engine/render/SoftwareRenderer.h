@@ -32,6 +32,8 @@ public:
     void present() override;
     Size getOutputSize() const override;
     bool readPixels(Image& out) override;
+    // Written straight from the renderer's own pixels.
+    bool saveScreenshot(const std::string& path) override;
 
     void drawQuad(const Quad& quad, const AffineTransform& transform) override;
     void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,

@@ -8,8 +8,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -72,23 +70,11 @@ bool loadImageFile(const std::string& filename, Image& out) {
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {
-    if (image.empty()) {
+    if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
         Log::print("%s: nothing to save (empty picture)", path.c_str());
         return false;
     }
-    const std::vector<std::uint8_t> png = encodePng(image);
-    std::FILE* file = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Log::print("%s: cannot save picture (%s)", path.c_str(), png.empty() ? "cannot encode it" : std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        Log::print("%s: cannot save picture (%s)", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    return true;
+    return savePng(image.pixels.data(), image.width, image.height, path);
 }
 
 } // namespace engine

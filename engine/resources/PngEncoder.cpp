@@ -1,7 +1,11 @@
 #include "engine/resources/PngEncoder.h"
 
+#include "engine/base/Log.h"
+
 #include <libdeflate.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -31,12 +35,33 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) return {};
+    return encodePng(image.pixels.data(), image.width, image.height);
+}
+
+bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path) {
+    const std::vector<std::uint8_t> png = encodePng(rgba, width, height);
+    std::FILE* file = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), png.empty() ? "cannot encode it" : std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return {};
     // Rows, each behind its filter byte.
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    const std::size_t rowBytes = std::size_t(width) * 4;
     PixelBytes filtered;
-    filtered.resize((rowBytes + 1) * std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* in = image.pixelAt(0, y);
+    filtered.resize((rowBytes + 1) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = rgba + std::size_t(y) * rowBytes;
         std::uint8_t* out = filtered.data() + std::size_t(y) * (rowBytes + 1);
         *out++ = FILTER_NONE;
         std::memcpy(out, in, rowBytes);
@@ -53,8 +78,8 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     png.reserve(png.size() + compressed.size() + 64);
     std::vector<std::uint8_t> header;
-    putBe32(header, std::uint32_t(image.width));
-    putBe32(header, std::uint32_t(image.height));
+    putBe32(header, std::uint32_t(width));
+    putBe32(header, std::uint32_t(height));
     header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, adaptive filters, not interlaced
     putChunk(png, "IHDR", header.data(), header.size());
     putChunk(png, "IDAT", compressed.data(), compressed.size());

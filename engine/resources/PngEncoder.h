@@ -4,11 +4,16 @@
 // headless run waits on every one.
 #include "engine/resources/Image.h"
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 // The whole PNG file; empty for an empty picture.
 std::vector<std::uint8_t> encodePng(const Image& image);
+// The same for width x height RGBA pixels with rows packed.
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height);
+// Writes the PNG file; false (and a log line naming the file) on failure.
+bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path);
 
 } // namespace engine
