@@ -55,6 +55,40 @@ void Label::prepareGlyphs(const std::string& characters) {
     if (atlas_) atlas_->prepare(characters);
 }
 
+void Label::enableOutline(const Color4B& color, int width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::clamp(width, 0, MAX_OUTLINE_WIDTH);
+    updateOutlineRing();
+}
+
+void Label::enableShadow(const Color4B& color, const Vec2& offset) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+}
+
+void Label::disableEffects() {
+    outlineWidth_ = 0;
+    outlineRing_.clear();
+    shadow_ = false;
+}
+
+void Label::updateOutlineRing() {
+    // Whole-pixel steps round the circle, so each copy lands on texels as
+    // crisply as the glyph itself; more steps as the ring widens, so that no
+    // gap opens between neighbouring copies on a thin stroke.
+    outlineRing_.clear();
+    if (outlineWidth_ == 0) return;
+    const int steps = outlineWidth_ <= 2 ? 8 : outlineWidth_ <= 4 ? 16 : 24;
+    const float radius = float(outlineWidth_);
+    for (int i = 0; i < steps; ++i) {
+        const double angle = 2.0 * 3.14159265358979323846 * i / steps;
+        const Vec2 offset(float(std::lround(radius * std::cos(angle))), float(std::lround(radius * std::sin(angle))));
+        if (std::find(outlineRing_.begin(), outlineRing_.end(), offset) == outlineRing_.end())
+            outlineRing_.push_back(offset);
+    }
+}
+
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     if (h == hAlignment_ && v == vAlignment_) return;
     hAlignment_ = h;
@@ -162,15 +196,40 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint
     const float top = std::round(y) + textSize_.height;
     Quad quad;
     quad.texture = texture;
+    auto faded = [opacity](const Color4B& color) {
+        return Color4B(color.r, color.g, color.b, std::uint8_t(color.a * opacity / 255));
+    };
+    if (shadow_ && shadowColor_.a > 0) {
+        quad.color = faded(shadowColor_);
+        drawSilhouette(renderer, transform, quad, left, top, shadowOffset_.x, shadowOffset_.y);
+    }
+    if (outlineWidth_ > 0 && outlineColor_.a > 0) {
+        quad.color = faded(outlineColor_);
+        drawSilhouette(renderer, transform, quad, left, top, 0.0f, 0.0f);
+    }
     const Color3B& tint = getColor();
     quad.color = Color4B(std::uint8_t(textColor_.r * tint.r / 255), std::uint8_t(textColor_.g * tint.g / 255),
                          std::uint8_t(textColor_.b * tint.b / 255), std::uint8_t(textColor_.a * opacity / 255));
+    drawGlyphs(renderer, transform, quad, left, top, 0.0f, 0.0f);
+}
+
+void Label::drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                       float dx, float dy) const {
     for (const PlacedGlyph& glyph : glyphs_) {
         quad.source = Rect(float(glyph.sourceX), float(glyph.sourceY), float(glyph.width), float(glyph.height));
-        quad.destination = Rect(left + float(glyph.x), top - float(glyph.y + glyph.height), float(glyph.width),
-                                float(glyph.height));
+        quad.destination = Rect(left + dx + float(glyph.x), top + dy - float(glyph.y + glyph.height),
+                                float(glyph.width), float(glyph.height));
         renderer.drawQuad(quad, transform);
     }
+}
+
+void Label::drawSilhouette(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                           float dx, float dy) const {
+    if (outlineRing_.empty()) {
+        drawGlyphs(renderer, transform, quad, left, top, dx, dy);
+        return;
+    }
+    for (const Vec2& step : outlineRing_) drawGlyphs(renderer, transform, quad, left, top, dx + step.x, dy + step.y);
 }
 
 void Label::dumpProperties(JsonWriter& json) const {

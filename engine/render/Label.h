@@ -5,6 +5,13 @@
 // so a clock or a score that changes while a level runs costs no heap.
 // Colour is applied when drawing. A missing font gives one log line and an
 // empty label.
+//
+// An outline and a drop shadow are drawn from the same glyph atlas: the
+// outline as copies of each glyph around it, in a ring as wide as asked,
+// under the text; the shadow as the whole outlined shape again, moved and
+// in one flat colour, under both. Neither changes the label's size: they
+// spill over its box the way a shadow does, so the text sits where it would
+// without them.
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include <string>
@@ -13,6 +20,7 @@
 namespace engine {
 
 class GlyphAtlas;
+struct Quad;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -36,6 +44,18 @@ public:
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color) { textColor_ = color; }
     const Color4B& getTextColor() const { return textColor_; }
+    // A ring of width pixels (1 to MAX_OUTLINE_WIDTH) around every glyph;
+    // width 0 takes it away.
+    static constexpr int MAX_OUTLINE_WIDTH = 8;
+    void enableOutline(const Color4B& color, int width);
+    // The outlined text's shape again, offset in node units (y up), under it.
+    void enableShadow(const Color4B& color, const Vec2& offset);
+    void disableEffects();
+    int getOutlineWidth() const { return outlineWidth_; }
+    const Color4B& getOutlineColor() const { return outlineColor_; }
+    bool hasShadow() const { return shadow_; }
+    const Color4B& getShadowColor() const { return shadowColor_; }
+    const Vec2& getShadowOffset() const { return shadowOffset_; }
     void setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
@@ -72,6 +92,14 @@ private:
         int width;
     };
     void updateLayout();
+    // The offsets of the outline's copies of a glyph, from its width.
+    void updateOutlineRing();
+    // Every glyph once, moved by (dx, dy) in node units, in one colour.
+    void drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                    float dx, float dy) const;
+    // The glyphs' outline ring (or the bare glyphs without one), moved by (dx, dy).
+    void drawSilhouette(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                        float dx, float dy) const;
     // Lays one line's glyphs out from the pen at 0; returns the line's width.
     int layOutLine(std::size_t begin, std::size_t end, int top);
 
@@ -89,6 +117,13 @@ private:
     Size textSize_;
     bool fontOk_ = false;
     unsigned renderCount_ = 0;
+
+    int outlineWidth_ = 0;
+    Color4B outlineColor_ = Color4B(0, 0, 0, 255);
+    std::vector<Vec2> outlineRing_;
+    bool shadow_ = false;
+    Color4B shadowColor_ = Color4B(0, 0, 0, 128);
+    Vec2 shadowOffset_;
 };
 
 } // namespace engine
