@@ -143,7 +143,7 @@ void GameScene::onExit() {
 engine::Label* GameScene::makeTapToStart(const engine::Size& visible) {
     auto* hint = engine::Label::createWithTTF("Tap to start", "BrushScript.ttf", 80);
     if (!hint) return nullptr;
-    TextStyle::outline(hint);
+    TextStyle::outline(hint, true);
     hint->setPosition(visible.width / 2, 320);
     hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::ScaleTo::create(0.6f, 1.12f), engine::ScaleTo::create(0.6f, 1.0f)})));

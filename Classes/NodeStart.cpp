@@ -16,7 +16,7 @@ engine::Label* bannerLine() {
     auto* label = engine::Label::createWithTTF("", "BrushScript.ttf", 100, engine::Size::ZERO,
                                                engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
-    TextStyle::outline(label);
+    TextStyle::outline(label, true);
     return label;
 }
 

@@ -16,16 +16,16 @@ const engine::Color4B kLossFill(255, 112, 96, 255);
 
 } // namespace
 
-void TextStyle::outline(engine::Label* label) {
+void TextStyle::outline(engine::Label* label, bool shadow) {
     if (!label) return;
     const int width = std::clamp(int(std::lround(label->getFontSize() / 20.0f)), 2, 5);
     label->enableOutline(kOutline, width);
-    const float drop = float(width);
-    label->enableShadow(kShadow, engine::Vec2(drop * 0.5f + 1.0f, -(drop * 0.5f + 1.0f)));
+    const float drop = float(width) * 0.5f + 1.0f;
+    if (shadow) label->enableShadow(kShadow, engine::Vec2(drop, -drop));
 }
 
 void TextStyle::score(engine::Label* label, bool negative) {
     if (!label) return;
-    outline(label);
+    outline(label, true);
     label->setTextColor(negative ? kLossFill : kGainFill);
 }

@@ -8,9 +8,11 @@ class Label;
 
 class TextStyle {
 public:
-    // The outline and shadow every text over the level wears; the outline
-    // widens with the font size, about a twentieth of it.
-    static void outline(engine::Label* label);
-    // A floating score: outlined, with a red-tinted fill for a loss ("-50").
+    // The outline every text over the level wears, about a twentieth of the
+    // font size wide. Text that comes and goes (the banner, a hint) also
+    // casts a shadow; the clock and the score, always on screen over a
+    // scrolling sky, keep to the outline, which is half the drawing.
+    static void outline(engine::Label* label, bool shadow = false);
+    // A floating score: outlined and shadowed, with a red-tinted fill for a loss ("-50").
     static void score(engine::Label* label, bool negative);
 };
