@@ -141,6 +141,7 @@ void DesktopHost::clickBack() {
     // Back while a panel is up answers the panel, as Back does on a phone.
     if (HostPanel* shown = openPanel()) {
         shown->back();
+        panel_ = nullptr;
         return;
     }
     open(HostPanel::create("Quit?", {}, {{"Yes", [this] { leave(); }}, {"No", nullptr}}));
@@ -149,6 +150,8 @@ void DesktopHost::clickBack() {
 }
 
 void DesktopHost::leave() {
+    // The question has closed; nothing of the scene is kept past the run.
+    panel_ = nullptr;
     engine::Log::info("host: Back on the main menu: leaving the game");
     engine::SettingsStore::getInstance()->flush();
     if (quit_) quit_();

@@ -28,6 +28,9 @@ public:
     std::string leaderboardText() const;
 
     static std::string boardName(int board);
+    // A headless run shows its panels too (they are drawn by the engine, so
+    // screenshots and dumps see them).
+    bool isHeadless() const { return headless_; }
     // The lines the leaderboard panel shows.
     std::vector<std::string> leaderboardLines() const;
     // The panel open now (the board or the question), or null.
