@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-default}"
-tools/install-deps.sh
-cmake --preset "$preset" >/dev/null
+tools/install-deps.sh test
+# A tree play.sh set up built the game alone: the suite (and, in the normal
+# build, the benchmarks) are switched back on.
+options=(-DPLOVARIN_TESTS=ON)
+[ "$preset" = default ] && options+=(-DPLOVARIN_BENCH=ON)
+cmake --preset "$preset" "${options[@]}" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

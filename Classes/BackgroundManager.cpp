@@ -2,6 +2,7 @@
 
 #include "CanhQuat.h"
 #include "Chicken.h"
+#include "ScreenDim.h"
 #include "SoundManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
@@ -166,6 +167,9 @@ void BackgroundManager::createRain(engine::ScrollView* scrollView) {
         rain->setPosition(engine::Director::getInstance()->getVisibleSize().width * 0.63f, 680);
         rain->setScaleX(1.2f);
         levelLayer->addChild(rain, RAIN_Z_ORDER);
+        // An overcast sky: a grey veil over the sky and its clouds (the last
+        // of the sky's order, so the fields and the targets stay bright).
+        if (auto* veil = ScreenDim::create(engine::Color4B(60, 70, 88, 96))) scrollView->addChild(veil, 0);
     }
     playRainSound(scrollView);
 }

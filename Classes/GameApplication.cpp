@@ -39,7 +39,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     engine::FileUtils::getInstance()->addSearchPath("Sound");
 
     director->runWithScene(SplashScene::createScene());
-    engine::Log::print("Tao scene xong");
+    engine::Log::info("Tao scene xong");
     return true;
 }
 

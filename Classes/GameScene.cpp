@@ -11,6 +11,7 @@
 #include "ScoreManager.h"
 #include "SoundManager.h"
 #include "ShakeAction.h"
+#include "TextStyle.h"
 #include "ThirdPartyManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
@@ -137,7 +138,23 @@ void GameScene::onExit() {
     ScoreManager::getInstance()->saveMaxScore();
 }
 
+// A newcomer does not guess that the still level waits for a touch: the
+// hint says so, breathing gently so the eye finds it, until that touch.
+engine::Label* GameScene::makeTapToStart(const engine::Size& visible) {
+    auto* hint = engine::Label::createWithTTF("Tap to start", "BrushScript.ttf", 80);
+    if (!hint) return nullptr;
+    TextStyle::outline(hint, true);
+    hint->setPosition(visible.width / 2, 320);
+    hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::ScaleTo::create(0.6f, 1.12f), engine::ScaleTo::create(0.6f, 1.0f)})));
+    return hint;
+}
+
 void GameScene::viewTarget() {
+    if (tapToStart) {
+        tapToStart->removeFromParent();
+        tapToStart = nullptr;
+    }
     nodeStart->setLevel(level);
     nodeStart->runActionMove();
     isViewTarget = true;
@@ -186,12 +203,14 @@ void GameScene::createUI() {
                                              engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     labelTime->setAnchorPoint(engine::Vec2(0, 1));
     labelTime->setPosition(30, 630);
+    TextStyle::outline(labelTime);
     addChild(labelTime, 20);
 
     labelScore = engine::Label::createWithTTF("", "BrushScript.ttf", 60, engine::Size::ZERO,
                                               engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     labelScore->setAnchorPoint(engine::Vec2(1, 1));
     labelScore->setPosition(visible.width - 50, 630);
+    TextStyle::outline(labelScore);
     addChild(labelScore, 20);
     // Every text the clock and the score can show, ready before play.
     labelScore->prepareGlyphs("Score:-0123456789");
@@ -233,6 +252,9 @@ void GameScene::createUI() {
     scorePopups.reserve(16);
     for (const char* text : {"+10", "+15", "+25", "+3S", "+50", "-50", "+10", "+15"})
         scorePopups.push_back(makeScorePopup(text));
+
+    tapToStart = makeTapToStart(visible);
+    if (tapToStart) addChild(tapToStart, 20);
 
     nodeStart = NodeStart::create();
     addChild(nodeStart, 20);
@@ -365,6 +387,7 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
 
 GameScene::ScorePopup GameScene::makeScorePopup(const std::string& text) {
     auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
+    TextStyle::score(label, !text.empty() && text[0] == '-');
     auto* fade = engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
                                            engine::CallFunc::create([label] { label->removeFromParent(); })});
     return ScorePopup{label, fade};
@@ -381,6 +404,7 @@ void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
     }
     if (popup) {
         popup->label->setString(text);
+        TextStyle::score(popup->label.get(), !text.empty() && text[0] == '-');
         popup->label->setOpacity(255); // as a new label starts
     } else {
         scorePopups.push_back(makeScorePopup(text));

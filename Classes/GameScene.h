@@ -93,6 +93,8 @@ public:
     engine::ScrollView* scrollView = nullptr;
     float scrollOffsetX = 0.0f;
     engine::Label* labelTime = nullptr;
+    // "Tap to start", shown until the first touch (null once it is gone).
+    engine::Label* tapToStart = nullptr;
     engine::Label* labelScore = nullptr;
     ButtonReload* buttonReload = nullptr;
     engine::Button* buttonPause = nullptr;
@@ -113,6 +115,7 @@ protected:
 
 private:
     void dropTargetsOfOtherLevels();
+    static engine::Label* makeTapToStart(const engine::Size& visible);
 
     // The touch in progress came down during play with shells left.
     bool touchBeganInPlay = false;

@@ -5,6 +5,7 @@
 #include "GameScene.h"
 #include "MenuScene.h"
 #include "ScoreManager.h"
+#include "ScreenDim.h"
 #include "SoundManager.h"
 #include "ThirdPartyManager.h"
 #include "engine/actions/Actions.h"
@@ -37,6 +38,12 @@ bool NodePause::init() {
     if (!table) return false;
     table->setTag(TableTag);
     table->setScale(0.6f);
+    // Under the table: the frozen level behind it is dimmed, so the panel is
+    // plainly what the game waits on.
+    if (auto* dim = ScreenDim::create(engine::Color4B(10, 10, 20, 140))) {
+        dim->setTag(DimTag);
+        addChild(dim, -1);
+    }
     addChild(table);
     // Everything else sits on the table, in its unscaled coordinates.
     const float wt = table->getContentSize().width;
@@ -98,12 +105,21 @@ engine::Action* NodePause::makeGoingOut() {
 
 void NodePause::moveIn() {
     setVisible(true);
+    if (engine::Node* dim = getChildByTag(DimTag)) {
+        dim->stopAllActions();
+        dim->setOpacity(0);
+        dim->runAction(engine::FadeTo::create(0.3f, 255));
+    }
     pauseGame();
     if (!comingIn || comingIn->getTarget()) comingIn = makeComingIn();
     runAction(comingIn.get());
 }
 
 void NodePause::moveOut() {
+    if (engine::Node* dim = getChildByTag(DimTag)) {
+        dim->stopAllActions();
+        dim->runAction(engine::FadeTo::create(0.3f, 0));
+    }
     if (!goingOut || goingOut->getTarget()) goingOut = makeGoingOut();
     runAction(goingOut.get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pause panel: freezes the level (its layer, the landscape view and every
-// live target) and drops in with Resume and Menu.
+// live target), dims it, and drops in with Resume and Menu.
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
@@ -10,6 +10,7 @@
 class NodePause : public engine::Node {
 public:
     static constexpr int TableTag = 123;
+    static constexpr int DimTag = 124;
 
     static NodePause* create();
     bool init() override;

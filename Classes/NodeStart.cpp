@@ -2,6 +2,7 @@
 
 #include "GameScene.h"
 #include "ScoreManager.h"
+#include "TextStyle.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
@@ -15,6 +16,7 @@ engine::Label* bannerLine() {
     auto* label = engine::Label::createWithTTF("", "BrushScript.ttf", 100, engine::Size::ZERO,
                                                engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+    TextStyle::outline(label, true);
     return label;
 }
 

@@ -50,7 +50,9 @@ void SoundManager::playSound(int value) {
 }
 
 void SoundManager::playBackgroundMusic() {
-    if (isSound == 1) audio().playBackgroundMusic(kBackgroundMusic, true);
+    // The menu asks for the music each time it is built; coming back to it
+    // from a level or a panel must not start the tune again from its first bar.
+    if (isSound == 1 && !audio().isBackgroundMusicPlaying()) audio().playBackgroundMusic(kBackgroundMusic, true);
 }
 
 void SoundManager::stopBackgroundMusic() {

@@ -32,7 +32,7 @@ bool SplashScene::init() {
         picture->setPosition(480, 320);
         addChild(picture, 0);
     }
-    engine::Log::print("sau khi add splash");
+    engine::Log::info("sau khi add splash");
     return true;
 }
 

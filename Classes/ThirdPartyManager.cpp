@@ -24,7 +24,7 @@ void ThirdPartyManager::alertOnClickBack() { AndroidCalls::clickBackOnMenuScene(
 
 void ThirdPartyManager::submitScore(long score, std::string id) {
     int board = (id == "com.pildrax.plovarin.score") ? 0 : 1;
-    engine::Log::print("game Score %ld", score);
+    engine::Log::info("game Score %ld", score);
     AndroidCalls::updateTopScoreLeaderboard(static_cast<int>(score), board);
 }
 

@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its resource pipeline and its tests
-# need, asking apt only for what is missing.
+# Installs the Debian packages a purpose needs, asking apt only for what is
+# missing:
+#   tools/install-deps.sh play   the game and its resource pipeline (play.sh)
+#   tools/install-deps.sh test   that, and what the tests, benchmarks and fuzz
+#                                targets add (test.sh; the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
+purpose="${1:-test}"
+
+# To build the game and make its pictures, sounds and particle files.
+play_packages=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   zlib1g-dev libdeflate-dev libtinyxml2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
-  clang libclang-rt-14-dev
-  fonts-kaushanscript librsvg2-bin lame sox python3 python3-numpy
-  xvfb xdg-utils xdotool
+  fonts-kaushanscript librsvg2-bin lame python3 python3-numpy
+  xdg-utils
 )
+# What the suite adds: test and benchmark libraries, the JDK of the JNI host
+# tests, clang for the fuzz targets, a virtual display and input for the
+# window tests, sox to look at sounds.
+test_packages=(
+  git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
+  clang libclang-rt-14-dev sox xvfb xdotool
+)
+
+case "$purpose" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "install-deps.sh: unknown purpose '$purpose' (play or test)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,10 +36,10 @@ def write_png(path, width, height, pixel):
     pathlib.Path(path).write_bytes(png)
 
 
-def rain_streak(x, y, size=64, width=1.6):
+def rain_streak(x, y, size=64, width=2.4):
     centre = (size - 1) / 2
-    across = max(0.0, 1.0 - abs(x - centre) / width)  # soft-edged 3 px line
-    along = (y / (size - 1)) ** 1.5                    # tail fades out upwards
+    across = min(1.0, max(0.0, 1.6 - abs(x - centre) / width))  # a solid core, soft edges: 5 px
+    along = (y / (size - 1)) ** 0.8                              # tail fades out upwards
     a = int(255 * across * along)
     return (255, 255, 255, a)
 

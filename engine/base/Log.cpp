@@ -13,6 +13,7 @@ constexpr std::size_t MAX_LINES = 20000;
 struct LogState {
     std::vector<std::string> lines;
     bool echo = true;
+    bool verbose = false;
 };
 
 LogState& state() {
@@ -31,9 +32,9 @@ std::string format(const char* fmt, va_list args) {
     return text;
 }
 
-void add(std::string line) {
+void add(std::string line, bool narration = false) {
     LogState& s = state();
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo && (!narration || s.verbose)) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.lines.size() >= MAX_LINES) s.lines.erase(s.lines.begin(), s.lines.begin() + MAX_LINES / 10);
     s.lines.push_back(std::move(line));
 }
@@ -46,6 +47,14 @@ void Log::print(const char* fmt, ...) {
     std::string line = format(fmt, args);
     va_end(args);
     add(std::move(line));
+}
+
+void Log::info(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    add(std::move(line), true);
 }
 
 void Log::tagged(const char* tag, const char* fmt, ...) {
@@ -70,6 +79,10 @@ void Log::clear() {
 
 void Log::setEcho(bool echo) {
     state().echo = echo;
+}
+
+void Log::setVerbose(bool verbose) {
+    state().verbose = verbose;
 }
 
 } // namespace engine

@@ -193,6 +193,60 @@ void GlyphAtlas::add(char32_t codePoint, Glyph& glyph) {
     stale_ = true;
 }
 
+const GlyphAtlas::Glyph& GlyphAtlas::outlined(char32_t codePoint, int width) {
+    width = std::clamp(width, 1, MAX_OUTLINE);
+    const std::uint64_t key = (std::uint64_t(codePoint) << 8) | std::uint64_t(width);
+    auto found = outlined_.find(key);
+    if (found != outlined_.end()) return found->second;
+    const Glyph base = glyph(codePoint); // a copy: adding may move the table it lives in
+    Glyph& made = outlined_[key];
+    addOutlined(base, width, made);
+    return made;
+}
+
+void GlyphAtlas::prepareOutlined(const std::string& text, int width) {
+    for (std::size_t i = 0; i < text.size();) outlined(nextCodePoint(text, i), width);
+}
+
+void GlyphAtlas::addOutlined(const Glyph& base, int width, Glyph& made) {
+    made = base;
+    if (base.w == 0) return;
+    // Each texel takes the strongest ink within a disc of the width round it,
+    // softened over its last half pixel so the ring's edge is smooth.
+    Image ink;
+    ink.width = base.w + 2 * width;
+    ink.height = base.h + 2 * width;
+    ink.pixels.assign(std::size_t(ink.width) * ink.height * 4, 255);
+    const float reach = float(width) + 0.5f;
+    std::vector<float> weight(std::size_t(2 * width + 1) * (2 * width + 1));
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx)
+            weight[std::size_t(dy + width) * (2 * width + 1) + (dx + width)] =
+                std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x) {
+            float strongest = 0.0f;
+            for (int dy = -width; dy <= width; ++dy) {
+                const int sy = y - width + dy;
+                if (sy < 0 || sy >= base.h) continue;
+                const std::uint8_t* row = coverage_.data() + std::size_t(base.y + sy) * width_ + base.x;
+                for (int dx = -width; dx <= width; ++dx) {
+                    const int sx = x - width + dx;
+                    if (sx < 0 || sx >= base.w) continue;
+                    strongest = std::max(strongest,
+                                         row[sx] * weight[std::size_t(dy + width) * (2 * width + 1) + (dx + width)]);
+                }
+            }
+            ink.pixelAt(x, y)[3] = std::uint8_t(std::lround(strongest));
+        }
+    made.w = ink.width;
+    made.h = ink.height;
+    made.inkLeft = base.inkLeft - width;
+    made.inkTop = base.inkTop - width;
+    place(made, ink);
+    stale_ = true;
+}
+
 void GlyphAtlas::rebuildTexture() {
     Image image;
     image.width = width_;

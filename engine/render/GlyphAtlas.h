@@ -52,6 +52,14 @@ public:
 
     // The glyph of a code point, rendered the first time it is met.
     const Glyph& glyph(char32_t codePoint);
+    // The glyph's ink grown by width pixels all round (a round pen), made the
+    // first time it is asked from the glyph's own coverage and kept in the
+    // same texture: an outline, or the shadow of outlined text, is then one
+    // quad a glyph. Its ink starts width pixels left of and above the glyph's.
+    static constexpr int MAX_OUTLINE = 8;
+    const Glyph& outlined(char32_t codePoint, int width);
+    // Makes the outlined glyphs of a UTF-8 text now (see prepare).
+    void prepareOutlined(const std::string& text, int width);
     // Renders the glyphs of a UTF-8 text now, if they are not yet, and asks
     // the kerning of every pair of characters prepared so far.
     void prepare(const std::string& text);
@@ -80,6 +88,7 @@ private:
     // Finds room for w x h on the shelves, growing the picture if needed.
     void place(Glyph& glyph, const Image& ink);
     void add(char32_t codePoint, Glyph& glyph);
+    void addOutlined(const Glyph& base, int width, Glyph& outlined);
     void rebuildTexture();
     void growCoverage(int width, int height);
     int askKerning(char32_t previous, char32_t next);
@@ -103,6 +112,7 @@ private:
     std::vector<std::int32_t> asciiKerning_; // ASCII_COUNT * ASCII_COUNT, NOT_ASKED until asked
     bool asciiPrepared_[ASCII_COUNT] = {};
     std::unordered_map<char32_t, Glyph> others_;
+    std::unordered_map<std::uint64_t, Glyph> outlined_; // by code point and width
     std::unordered_map<std::uint64_t, int> otherKerning_;
 
     // The packed glyphs' coverage (kept: the texture may let its pixels go

@@ -52,7 +52,30 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::prepareGlyphs(const std::string& characters) {
-    if (atlas_) atlas_->prepare(characters);
+    if (!atlas_) return;
+    atlas_->prepare(characters);
+    if (outlineWidth_ > 0) atlas_->prepareOutlined(characters, outlineWidth_);
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    outlineColor_ = color;
+    width = std::clamp(width, 0, MAX_OUTLINE_WIDTH);
+    if (width == outlineWidth_) return;
+    outlineWidth_ = width;
+    updateLayout();
+}
+
+void Label::enableShadow(const Color4B& color, const Vec2& offset) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+}
+
+void Label::disableEffects() {
+    shadow_ = false;
+    if (outlineWidth_ == 0) return;
+    outlineWidth_ = 0;
+    updateLayout();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
@@ -90,8 +113,17 @@ int Label::layOutLine(std::size_t begin, std::size_t end, int top) {
         const int pen = GlyphAtlas::wholePixelsBelow(exact);
         left = std::min(left, pen + glyph.minX);
         right = std::max(right, pen + glyph.maxX);
-        if (glyph.w > 0)
-            glyphs_.push_back(PlacedGlyph{glyph.x, glyph.y, glyph.w, glyph.h, pen + glyph.inkLeft, top + glyph.inkTop});
+        if (glyph.w > 0) {
+            PlacedGlyph placed{glyph.x, glyph.y, glyph.w, glyph.h, pen + glyph.inkLeft, top + glyph.inkTop};
+            if (outlineWidth_ > 0) {
+                const GlyphAtlas::Glyph& ring = atlas_->outlined(codePoint, outlineWidth_);
+                placed.outlineX = ring.x;
+                placed.outlineY = ring.y;
+                placed.outlineWidth = ring.w;
+                placed.outlineHeight = ring.h;
+            }
+            glyphs_.push_back(placed);
+        }
         right = std::max(right, pen + glyph.advance);
         exact += glyph.advance * GlyphAtlas::KERNING_UNIT;
         previous = codePoint;
@@ -162,13 +194,35 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint
     const float top = std::round(y) + textSize_.height;
     Quad quad;
     quad.texture = texture;
+    auto faded = [opacity](const Color4B& color) {
+        return Color4B(color.r, color.g, color.b, std::uint8_t(color.a * opacity / 255));
+    };
+    const bool outlined = outlineWidth_ > 0;
+    if (shadow_ && shadowColor_.a > 0) {
+        quad.color = faded(shadowColor_);
+        drawGlyphs(renderer, transform, quad, left, top, shadowOffset_.x, shadowOffset_.y, outlined);
+    }
+    if (outlined && outlineColor_.a > 0) {
+        quad.color = faded(outlineColor_);
+        drawGlyphs(renderer, transform, quad, left, top, 0.0f, 0.0f, true);
+    }
     const Color3B& tint = getColor();
     quad.color = Color4B(std::uint8_t(textColor_.r * tint.r / 255), std::uint8_t(textColor_.g * tint.g / 255),
                          std::uint8_t(textColor_.b * tint.b / 255), std::uint8_t(textColor_.a * opacity / 255));
+    drawGlyphs(renderer, transform, quad, left, top, 0.0f, 0.0f, false);
+}
+
+void Label::drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                       float dx, float dy, bool outlined) const {
+    const float grow = outlined ? float(outlineWidth_) : 0.0f;
     for (const PlacedGlyph& glyph : glyphs_) {
-        quad.source = Rect(float(glyph.sourceX), float(glyph.sourceY), float(glyph.width), float(glyph.height));
-        quad.destination = Rect(left + float(glyph.x), top - float(glyph.y + glyph.height), float(glyph.width),
-                                float(glyph.height));
+        const int width = outlined ? glyph.outlineWidth : glyph.width;
+        const int height = outlined ? glyph.outlineHeight : glyph.height;
+        if (width == 0) continue;
+        quad.source = outlined ? Rect(float(glyph.outlineX), float(glyph.outlineY), float(width), float(height))
+                               : Rect(float(glyph.sourceX), float(glyph.sourceY), float(width), float(height));
+        quad.destination = Rect(left + dx + float(glyph.x) - grow, top + dy - float(glyph.y) + grow - float(height),
+                                float(width), float(height));
         renderer.drawQuad(quad, transform);
     }
 }

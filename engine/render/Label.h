@@ -5,14 +5,22 @@
 // so a clock or a score that changes while a level runs costs no heap.
 // Colour is applied when drawing. A missing font gives one log line and an
 // empty label.
+//
+// An outline and a drop shadow are drawn from the same glyph atlas: the
+// outline as each glyph's ink grown by the outline's width (made once in the
+// atlas), under the text; the shadow as that outlined shape again, moved and
+// in one flat colour, under both: three quads a glyph in all. Neither
+// changes the label's size: they spill over its box the way a shadow does,
+// so the text sits where it would without them.
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
+#include "engine/render/GlyphAtlas.h"
 #include <string>
 #include <vector>
 
 namespace engine {
 
-class GlyphAtlas;
+struct Quad;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -36,6 +44,19 @@ public:
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color) { textColor_ = color; }
     const Color4B& getTextColor() const { return textColor_; }
+    // A ring of width pixels (1 to MAX_OUTLINE_WIDTH) around every glyph;
+    // width 0 takes it away. Glyphs prepared after this get their outline
+    // prepared too.
+    static constexpr int MAX_OUTLINE_WIDTH = GlyphAtlas::MAX_OUTLINE;
+    void enableOutline(const Color4B& color, int width);
+    // The outlined text's shape again, offset in node units (y up), under it.
+    void enableShadow(const Color4B& color, const Vec2& offset);
+    void disableEffects();
+    int getOutlineWidth() const { return outlineWidth_; }
+    const Color4B& getOutlineColor() const { return outlineColor_; }
+    bool hasShadow() const { return shadow_; }
+    const Color4B& getShadowColor() const { return shadowColor_; }
+    const Vec2& getShadowOffset() const { return shadowOffset_; }
     void setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
@@ -66,12 +87,19 @@ private:
     struct PlacedGlyph {
         int sourceX, sourceY, width, height;
         int x, y;
+        // The outlined ink in the atlas (when outlined); it starts the
+        // outline's width left of and above x, y.
+        int outlineX = 0, outlineY = 0, outlineWidth = 0, outlineHeight = 0;
     };
     struct Line {
         std::size_t firstGlyph;
         int width;
     };
     void updateLayout();
+    // Every glyph once (its outlined ink when outlined), moved by (dx, dy)
+    // in node units, in the quad's colour.
+    void drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
+                    float dx, float dy, bool outlined) const;
     // Lays one line's glyphs out from the pen at 0; returns the line's width.
     int layOutLine(std::size_t begin, std::size_t end, int top);
 
@@ -89,6 +117,12 @@ private:
     Size textSize_;
     bool fontOk_ = false;
     unsigned renderCount_ = 0;
+
+    int outlineWidth_ = 0;
+    Color4B outlineColor_ = Color4B(0, 0, 0, 255);
+    bool shadow_ = false;
+    Color4B shadowColor_ = Color4B(0, 0, 0, 128);
+    Vec2 shadowOffset_;
 };
 
 } // namespace engine

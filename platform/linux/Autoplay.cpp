@@ -39,7 +39,7 @@ void Autoplay::start() {
     clock_ = engine::Node::create();
     engine::Director::getInstance()->getScheduler()->schedule([this](float) { step(); }, clock_.get(), TIMER_KEY,
                                                               0.0f);
-    engine::Log::print("autoplay: the built-in player is playing");
+    engine::Log::info("autoplay: the built-in player is playing");
 }
 
 void Autoplay::stop() {
@@ -181,7 +181,7 @@ void Autoplay::step() {
             helpSeenThisMenu_ = false;
             if (leaving_) {
                 finished_ = true;
-                engine::Log::print("autoplay: done after %d levels", stats_.levelsPlayed);
+                engine::Log::info("autoplay: done after %d levels", stats_.levelsPlayed);
                 return;
             }
         }
@@ -273,7 +273,7 @@ void Autoplay::onReport() {
         stats_.levelsPlayed++;
         if (ScoreManager::targetScore(level->level) <= score) stats_.levelsWon++;
         stats_.bestScore = std::max(stats_.bestScore, score);
-        engine::Log::print("autoplay: level %d ended with %d (target %d)", level->level + 1, score,
+        engine::Log::info("autoplay: level %d ended with %d (target %d)", level->level + 1, score,
                            ScoreManager::targetScore(level->level));
         think(1.5, 3.0); // reading the report
         return;

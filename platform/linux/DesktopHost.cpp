@@ -1,9 +1,9 @@
 #include "DesktopHost.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/storage/SettingsStore.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +19,7 @@ constexpr const char* kBoardPrefix = "board.";
 
 DesktopHost::DesktopHost(std::string dataDir, bool headless) : dataDir_(std::move(dataDir)), headless_(headless) {
     auto logOnly = [](const char* what) {
-        return [what](const std::vector<int>&) { engine::Log::print("host: %s", what); };
+        return [what](const std::vector<int>&) { engine::Log::info("host: %s", what); };
     };
     registerMethod("showBanner", "()V", logOnly("showBanner (no ads on the desktop)"));
     registerMethod("hideBanner", "()V", logOnly("hideBanner (no ads on the desktop)"));
@@ -109,23 +109,62 @@ std::string DesktopHost::leaderboardText() const {
     return text;
 }
 
-void DesktopHost::showLeaderboard() const {
-    const_cast<DesktopHost*>(this)->load();
-    std::string text = leaderboardText();
-    if (headless_) {
-        std::string oneLine = text;
-        for (char& c : oneLine)
-            if (c == '\n') c = ',';
-        engine::Log::print("host: leaderboard: %s", oneLine.c_str());
-        return;
+std::vector<std::string> DesktopHost::leaderboardLines() const {
+    std::vector<std::string> lines;
+    for (int board : {0, 1}) {
+        std::string name = boardName(board);
+        name[0] = char(name[0] - 'a' + 'A');
+        lines.push_back(name + ": " + (hasBest(board) ? std::to_string(getBest(board)) : "-"));
     }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Plovarin leaderboard", text.c_str(),
-                                 SDL_GetKeyboardFocus()) != 0)
-        engine::Log::print("host: leaderboard: %s (no message box: %s)", text.c_str(), SDL_GetError());
+    return lines;
+}
+
+HostPanel* DesktopHost::openPanel() const { return panel_ && panel_->isOpen() ? panel_.get() : nullptr; }
+
+void DesktopHost::open(HostPanel* panel) {
+    if (HostPanel* shown = openPanel()) shown->close();
+    panel_ = panel;
+    if (panel_ && !panel_->showOn(engine::Director::getInstance()->getRunningScene())) panel_ = nullptr;
+}
+
+void DesktopHost::showLeaderboard() const {
+    auto* self = const_cast<DesktopHost*>(this);
+    self->load();
+    std::string oneLine = leaderboardText();
+    for (char& c : oneLine)
+        if (c == '\n') c = ',';
+    engine::Log::info("host: leaderboard: %s", oneLine.c_str());
+    self->open(HostPanel::create("Leaderboard", leaderboardLines()));
 }
 
 void DesktopHost::clickBack() {
-    engine::Log::print("host: Back on the main menu: leaving the game");
+    // Back while a panel is up answers the panel, as Back does on a phone.
+    if (HostPanel* shown = openPanel()) {
+        shown->back();
+        panel_ = nullptr;
+        return;
+    }
+    open(HostPanel::create("Quit?", {}, {{"Yes", [this] { leave(); }}, {"No", nullptr}}));
+    // Nowhere to ask (no screen runs): Back leaves as it always did.
+    if (!openPanel()) leave();
+}
+
+void DesktopHost::leave() {
+    // The question has closed; nothing of the scene is kept past the run.
+    panel_ = nullptr;
+    engine::Log::info("host: Back on the main menu: leaving the game");
     engine::SettingsStore::getInstance()->flush();
     if (quit_) quit_();
+}
+
+std::string DesktopHost::webAddressOf(const std::string& url) {
+    static const std::string kMarket = "market://";
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) return url;
+    if (url.rfind(kMarket, 0) != 0) return "";
+    // market://search?q=... and market://details?id=... are the store's
+    // search and app pages; the rest of the link is kept as it came.
+    const std::string rest = url.substr(kMarket.size());
+    if (rest.rfind("details?", 0) == 0) return "https://play.google.com/store/apps/" + rest;
+    if (rest.rfind("search?", 0) == 0) return "https://play.google.com/store/" + rest;
+    return "https://play.google.com/store";
 }

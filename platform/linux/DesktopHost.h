@@ -1,8 +1,11 @@
 #pragma once
 // The host activity of the desktop build: a local leaderboard keeping the best
 // value posted to each board (leaderboard.xml in the data directory, written
-// atomically), shown in a message box (a log line when headless); the menu's
-// Back key ends the game cleanly; ads are only logged.
+// atomically), shown in a panel drawn over the game (and logged); the menu's
+// Back key asks "Quit?" in the same style and ends the game cleanly on Yes;
+// ads are only logged. A store link is opened as the store's web page.
+#include "HostPanel.h"
+#include "engine/base/RefPtr.h"
 #include "engine/host/InProcessHost.h"
 
 #include <functional>
@@ -25,6 +28,16 @@ public:
     std::string leaderboardText() const;
 
     static std::string boardName(int board);
+    // A headless run shows its panels too (they are drawn by the engine, so
+    // screenshots and dumps see them).
+    bool isHeadless() const { return headless_; }
+    // The lines the leaderboard panel shows.
+    std::vector<std::string> leaderboardLines() const;
+    // The panel open now (the board or the question), or null.
+    HostPanel* openPanel() const;
+    // A "market:" store link as the store's web page (a desktop has no
+    // store app to take it); a web address as it is; anything else "".
+    static std::string webAddressOf(const std::string& url);
 
 private:
     void load();
@@ -32,10 +45,13 @@ private:
     void post(int score, int board);
     void showLeaderboard() const;
     void clickBack();
+    void leave();
+    void open(HostPanel* panel);
 
     std::string dataDir_;
     bool headless_;
     bool loaded_ = false;
     std::map<int, int> best_;
     std::function<void()> quit_;
+    engine::RefPtr<HostPanel> panel_;
 };

@@ -58,7 +58,7 @@ bool open(const std::string& url) {
         engine::Log::print("openURL: could not start %s; %s not opened", handler.c_str(), url.c_str());
         return false;
     }
-    engine::Log::print("openURL: %s handed to %s", url.c_str(), handler.c_str());
+    engine::Log::info("openURL: %s handed to %s", url.c_str(), handler.c_str());
     return true;
 }
 

@@ -89,6 +89,20 @@ StartLevel takeStartLevel(std::vector<const char*>& args) {
     return result;
 }
 
+// --verbose also prints the game's own log lines (a scene built, a score
+// posted); without it the terminal shows warnings and errors only. The log
+// and the state dump keep every line either way.
+bool takeVerbose(std::vector<const char*>& args) {
+    bool verbose = false;
+    for (std::size_t i = 1; i < args.size(); i++) {
+        if (std::strcmp(args[i], "--verbose") != 0) continue;
+        verbose = true;
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        i--;
+    }
+    return verbose;
+}
+
 fs::path executableDirectory(const char* argv0) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -143,6 +157,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> args(argv, argv + argc);
     StartLevel startLevel = takeStartLevel(args);
     if (!startLevel.error.empty()) return fail(startLevel.error);
+    engine::Log::setVerbose(takeVerbose(args));
 
     engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
     if (!parsed.ok) return fail(parsed.error);
@@ -150,7 +165,8 @@ int main(int argc, char** argv) {
 
     if (options.help) {
         std::string help = engine::commandLineHelp("plovarin");
-        help += "  --start-level N      build level N (from 0) at launch instead of the splash\n";
+        help += "  --start-level N       build level N (from 0) at launch instead of the splash\n";
+        help += "  --verbose             also print the game's own log lines (warnings and errors always)\n";
         std::fputs(help.c_str(), stdout);
         return 0;
     }
@@ -180,14 +196,22 @@ int main(int argc, char** argv) {
                         "; use --headless");
     }
 
-    engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
+    engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
     LevelEntryApplication app(startLevel.level);
 
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     GameStateDump::registerSections();
 
     // "More games" on the menu goes to the desktop's own URL handler.
-    engine::Application::setOpenURLHandler(&UrlOpener::open);
+    // A store link goes as the store's web page: a desktop has no store app.
+    engine::Application::setOpenURLHandler([](const std::string& url) {
+        const std::string web = DesktopHost::webAddressOf(url);
+        if (web.empty()) {
+            engine::Log::print("openURL: %s is not a web address; not opened", url.c_str());
+            return false;
+        }
+        return UrlOpener::open(web);
+    });
     DesktopHost host(options.dataDir, options.headless);
     engine::HostBridge::setCurrent(&host);
 

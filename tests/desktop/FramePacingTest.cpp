@@ -55,16 +55,19 @@ TEST(FramePacingTest, AStalledClockIsCaughtUpWithUpdatesAndDrawnOnce) {
     EXPECT_GT(pacing.drawn, 100) << "the window stopped drawing";
 }
 
-// Window rectangles ([x, y, w, h], top left) of the visible labels and
-// buttons of the running level, in tree order.
-void collect(const e2e::Json& node, std::vector<std::array<double, 4>>& out) {
-    const std::string& cls = node["class"].asString();
+// Window rectangles ([x, y, w, h], top left) of the visible nodes of one
+// class in the running level, in tree order.
+void collect(const e2e::Json& node, const std::string& className, std::vector<std::array<double, 4>>& out) {
     if (!node["visible"].asBool()) return;
-    if (cls == "Label" || cls == "Button") {
+    if (node["class"].asString() == className) {
         const e2e::Json& s = node["screen"];
         out.push_back({s[0].asNumber(), s[1].asNumber(), s[2].asNumber(), s[3].asNumber()});
     }
-    for (const e2e::Json& child : node["children"].items()) collect(child, out);
+    for (const e2e::Json& child : node["children"].items()) collect(child, className, out);
+}
+
+bool insideDesign(const std::array<double, 4>& r) {
+    return r[0] >= -1 && r[1] >= -1 && r[0] + r[2] <= 961 && r[1] + r[3] <= 641;
 }
 
 bool inLevel(const e2e::Json& dump) { return desktop::screenClass(dump) == "GameScene"; }
@@ -94,25 +97,32 @@ TEST(FramePacingTest, AWindowResizedMidLevelShowsTheLevelsLayoutWholeScaledToFit
         ASSERT_TRUE(after);
         run.wait(20);
 
-        std::vector<std::array<double, 4>> was, is;
-        collect((*before)["scene"], was);
-        collect((*after)["scene"], is);
-        ASSERT_EQ(was.size(), is.size());
-        ASSERT_GE(was.size(), 3u);
-        // The 960x640 layout, scaled by the smaller ratio and centred.
+        // The 960x640 layout, scaled by the smaller ratio and centred: the
+        // buttons exactly where they were; the texts (which change as the
+        // clock runs) all still on the screen.
         const double scale = std::min(width / 960.0, height / 640.0);
         const double left = (width - 960 * scale) / 2, top = (height - 640 * scale) / 2;
-        for (std::size_t i = 0; i < was.size(); ++i) {
-            const auto& a = was[i];
-            const auto& b = is[i];
-            const bool wasInside = a[0] >= -1 && a[1] >= -1 && a[0] + a[2] <= 961 && a[1] + a[3] <= 641;
-            if (!wasInside) continue; // a panel waiting off screen
-            EXPECT_NEAR(b[0], left + a[0] * scale, 2) << i;
-            EXPECT_NEAR(b[1], top + a[1] * scale, 2) << i;
-            EXPECT_NEAR(b[2], a[2] * scale, 2) << i;
-            EXPECT_GE(b[0], -1);
-            EXPECT_LE(b[0] + b[2], width + 1) << "cut off at the right";
-            EXPECT_LE(b[1] + b[3], height + 1) << "cut off at the bottom";
+        for (const char* kind : {"Button", "Label"}) {
+            SCOPED_TRACE(kind);
+            std::vector<std::array<double, 4>> was, is;
+            collect((*before)["scene"], kind, was);
+            collect((*after)["scene"], kind, is);
+            ASSERT_EQ(was.size(), is.size());
+            ASSERT_GE(was.size(), 1u);
+            for (std::size_t i = 0; i < was.size(); ++i) {
+                const auto& a = was[i];
+                const auto& b = is[i];
+                if (!insideDesign(a)) continue; // a panel waiting off screen
+                if (std::string(kind) == "Button") {
+                    EXPECT_NEAR(b[0], left + a[0] * scale, 2) << i;
+                    EXPECT_NEAR(b[1], top + a[1] * scale, 2) << i;
+                    EXPECT_NEAR(b[2], a[2] * scale, 2) << i;
+                }
+                EXPECT_GE(b[0], left - 2) << "cut off at the left";
+                EXPECT_GE(b[1], top - 2) << "cut off at the top";
+                EXPECT_LE(b[0] + b[2], width - left + 2) << "cut off at the right";
+                EXPECT_LE(b[1] + b[3], height - top + 2) << "cut off at the bottom";
+            }
         }
     }
 }

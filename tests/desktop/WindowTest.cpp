@@ -154,9 +154,11 @@ TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer
 TEST(WindowRunTest, BackOnTheMenuLeavesTheGameWithItsSettingsAndFinalDump) {
     SKIP_WITHOUT_XVFB();
     WindowRun run;
-    // Sound off (a stored setting), then Back: the game asks to leave.
+    // Sound off (a stored setting), then Back: the game asks to leave, and
+    // "Yes" (left of the question's centre) leaves.
     run.script("2.5 tap 900 60\n"
                "2.8 key back\n"
+               "3.4 tap 370 426\n"
                "30 quit\n");
     RunResult result = run.run();
     ASSERT_EQ(result.exitCode, 0) << result.err;

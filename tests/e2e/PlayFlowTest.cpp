@@ -122,3 +122,43 @@ TEST(PlayFlowTest, TheDisplayFollowsTheRightEdgeAndTheCentreOnWideAndSquareScree
 }
 
 } // namespace
+
+namespace {
+
+// The menu asks for the music each time it is built: coming back to it from
+// Help and from a level's pause panel leaves the tune playing (one start in
+// the journal, no stop), and only the sound switch stops and restarts it.
+// On the way the waiting level shows its hint until the first touch.
+TEST(PlayFlowTest, MusicGoesOnAcrossScreensAndOnlyTheSoundSwitchRestartsIt) {
+    GameRun run;
+    std::string script;
+    script += play::tapLine(2.0, 375, 500); // Help
+    script += play::tapLine(3.0, 800, 600); // back to the menu
+    script += play::tapLine(4.5, 480, 380); // Play
+    script += "5.4 dump waiting.json\n";
+    script += play::tapLine(5.5, 480, 320); // the first touch drops the banner
+    script += "5.7 dump touched.json\n";
+    script += "8.0 key back\n";             // pause
+    script += play::tapLine(9.5, 335, 271); // the pause panel's Menu
+    script += "11.0 dump menu.json\n";
+    script += play::tapLine(11.5, 900, 60); // sound off
+    script += play::tapLine(12.0, 900, 60); // sound on
+    script += "12.5 quit\n";
+    run.script(script);
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    EXPECT_EQ(e2e::screenClass(run.dump("waiting.json")), "GameScene");
+    EXPECT_TRUE(play::showsLabel(run.dump("waiting.json"), "Tap to start"));
+    EXPECT_FALSE(play::showsLabel(run.dump("touched.json"), "Tap to start")) << "the hint goes with the first touch";
+    EXPECT_EQ(e2e::screenClass(run.dump("menu.json")), "MenuScene") << "the pause panel's Menu was not reached";
+
+    std::vector<std::string> music;
+    for (const Json& request : run.finalDump()["sounds"].items()) {
+        const std::string kind = request["kind"].asString();
+        if (kind == "music" || kind == "stopMusic") music.push_back(kind + "@" + (request["time"].asNumber() < 11.4 ? "before" : "switch"));
+    }
+    EXPECT_EQ(music, (std::vector<std::string>{"music@before", "stopMusic@switch", "music@switch"}));
+}
+
+} // namespace

@@ -67,9 +67,13 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     s += "6.0 key back\n";
     s += "6.8 dump menu-after-back.json\n";
     s += play::tapLine(7.0, kScoreX, kRowY);
-    s += play::tapLine(7.3, kMoreX, kRowY);
-    s += "7.6 dump more.json\n";
+    s += "7.2 dump board.json\n";
+    s += play::tapLine(7.3, kMoreX, kRowY); // closes the board, presses nothing under it
+    s += "7.45 dump board-closed.json\n";
+    s += play::tapLine(7.5, kMoreX, kRowY);
+    s += "7.8 dump more.json\n";
     s += "8.0 key back\n";
+    s += play::tapLine(8.5, 370, 426); // "Yes" on the question
     s += "12 dump never.json\n";
     run.script(s);
     auto result = run.start();
@@ -106,15 +110,21 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     EXPECT_EQ(play::hostCalls(final, "updateTopScoreLeaderboard", 7.0) -
                   play::hostCalls(final, "updateTopScoreLeaderboard", 7.1), 2);
     EXPECT_EQ(play::hostCalls(final, "showLeaderboard", 7.0), 1);
+    const Json& board = run.dump("board.json");
+    EXPECT_TRUE(play::showsLabel(board, "Leaderboard"));
+    EXPECT_TRUE(play::showsLabel(board, "Best score: 0"));
+    EXPECT_TRUE(play::showsLabel(board, "Targets hit: 0"));
+    EXPECT_FALSE(play::showsLabel(run.dump("board-closed.json"), "Leaderboard")) << "a tap closes the board";
 
     // More games: the store link handed to the URL handler as one argument; the menu stays.
     EXPECT_EQ(e2e::screenClass(run.dump("more.json")), "MenuScene");
     auto opened = run.workDir() / "opened.txt";
     for (int i = 0; i < 100 && !std::filesystem::exists(opened); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(e2e::readText(opened), "1\nmarket://search?q=pub:Pildrax\n");
+    // A desktop has no store app: the store link is opened as its web page.
+    EXPECT_EQ(e2e::readText(opened), "1\nhttps://play.google.com/store/search?q=pub:Pildrax\n");
 
-    // Back on the menu goes to the host, which ends the desktop game.
+    // Back on the menu goes to the host, which asks, and Yes ends the desktop game.
     EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 7.9), 1);
     EXPECT_FALSE(std::filesystem::exists(run.workDir() / "never.json"));
 }
@@ -130,7 +140,7 @@ TEST(PlayMenuTest, WithoutAUrlHandlerMoreGamesLogsOneLineAndTheMenuGoesOn) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json& after = run.dump("after.json");
     EXPECT_EQ(e2e::screenClass(after), "MenuScene");
-    EXPECT_EQ(e2e::countLogLines(after, "market://search?q=pub:Pildrax"), 1);
+    EXPECT_EQ(e2e::countLogLines(after, "https://play.google.com/store/search?q=pub:Pildrax"), 1);
     EXPECT_EQ(e2e::countLogLines(after, "openURL"), 1);
     EXPECT_EQ(e2e::screenClass(run.dump("help.json")), "HelpScene") << "the menu still works";
 }

@@ -1,6 +1,7 @@
 // The shell of the game, run for real: launch, splash, going to the
 // background, a level's timeline, stored records across runs, the command line.
 #include "GameRun.h"
+#include "PlayHelpers.h"
 #include "MD5.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,22 @@ namespace {
 
 using e2e::GameRun;
 using e2e::Json;
+
+// The terminal shows warnings and errors only, unless --verbose; the log in
+// the dump keeps the game's own lines either way.
+TEST(ShellTest, TheGamesOwnLinesReachTheTerminalOnlyWithVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        GameRun run;
+        run.script("0.5 quit\n");
+        auto result = verbose ? run.start({"--verbose"}) : run.start();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const char* line : {"Tao scene xong", "sau khi add splash", "main: plovarin"}) {
+            EXPECT_EQ(e2e::countLogLines(run.finalDump(), line), 1) << line;
+            EXPECT_EQ(result.err.find(line) != std::string::npos, verbose) << line << " in: " << result.err;
+        }
+    }
+}
 
 TEST(ShellTest, LaunchLogsAndTheSplashHandsOverAfterOneSecondThroughAHalfSecondFade) {
     GameRun run;
@@ -152,18 +169,26 @@ TEST(ShellTest, ALevelBuiltDirectlyUsesTheFixedHeightRule) {
     EXPECT_NEAR(screen[3].asNumber(), 640, 0.5);
 }
 
-TEST(ShellTest, BackOnTheMainMenuEndsTheGameCleanly) {
+// Back asks first; Back again (or No) stays, Yes ends the game cleanly.
+TEST(ShellTest, BackOnTheMainMenuAsksQuitAndYesEndsTheGameCleanly) {
     GameRun run;
-    run.script("2.0 key back\n4.0 dump later.json\n5.0 quit\n");
+    // "Yes" sits left of the question's centre, low on the table.
+    run.script("2.0 key back\n2.5 dump asking.json\n"
+               "3.0 key back\n3.5 dump stayed.json\n"
+               "4.0 key back\n4.5 tap 370 426\n6.0 dump later.json\n7.0 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "later.json")) << "the run went on after Back";
+    EXPECT_TRUE(play::showsLabel(run.dump("asking.json"), "Quit?"));
+    EXPECT_TRUE(play::showsLabel(run.dump("asking.json"), "Yes"));
+    EXPECT_FALSE(play::showsLabel(run.dump("stayed.json"), "Quit?")) << "Back answers No";
+    EXPECT_EQ(e2e::screenClass(run.dump("stayed.json")), "MenuScene");
+    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "later.json")) << "the run went on after Yes";
     const Json& last = run.finalDump();
-    EXPECT_LT(last["time"].asNumber(), 2.5);
+    EXPECT_LT(last["time"].asNumber(), 5.0);
     int backs = 0;
     for (const Json& call : last["host"].items())
         if (call["method"].asString() == "clickBackOnMenuScene") backs++;
-    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(backs, 3);
 }
 
 // --- stored records across runs ---------------------------------------------

@@ -93,3 +93,21 @@ TEST_F(DesktopHostTest, AdRequestsAreOnlyLogged) {
 }
 
 } // namespace
+
+namespace {
+
+// "More games" hands the store link over; the desktop opens web pages only.
+TEST(DesktopHostLinks, StoreLinksBecomeWebPagesAndNothingElseIsOpened) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"market://search?q=pub:Pildrax", "https://play.google.com/store/search?q=pub:Pildrax"},
+        {"market://details?id=com.pildrax.plovarin", "https://play.google.com/store/apps/details?id=com.pildrax.plovarin"},
+        {"market://", "https://play.google.com/store"},
+        {"https://example.org/games", "https://example.org/games"},
+        {"file:///etc/passwd", ""},
+        {"--help", ""},
+        {"", ""},
+    };
+    for (const auto& [link, web] : cases) EXPECT_EQ(DesktopHost::webAddressOf(link), web) << link;
+}
+
+} // namespace

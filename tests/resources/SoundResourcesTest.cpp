@@ -32,7 +32,7 @@ fs::path resourcesDir() {
 #endif
 }
 
-enum class Kind { Effect, Tick, Loop, Music };
+enum class Kind { Effect, Tick, Weather, Music };
 
 struct SoundCase {
     const char* name;
@@ -50,7 +50,7 @@ const SoundCase kSounds[] = {
     {"ShootMiss", Kind::Effect},      {"ShootEmpty", Kind::Effect},
     {"ReloadSound", Kind::Effect},    {"ClickSound", Kind::Effect},
     {"time_running_out", Kind::Tick}, {"Complete", Kind::Effect},
-    {"GameOver", Kind::Effect},       {"aRain", Kind::Loop},
+    {"GameOver", Kind::Effect},       {"aRain", Kind::Weather},
 };
 
 // Decoded PCM of one file, mixed down to mono floats in -1..1.
@@ -143,9 +143,9 @@ TEST_P(EverySound, DecodesToASensibleLength) {
             EXPECT_GE(len, 0.1) << s.name;
             EXPECT_LE(len, 1.0) << s.name;
             break;
-        case Kind::Loop:  // repeated every 15 to 20 s
-            EXPECT_GE(len, 10.0) << s.name;
-            EXPECT_LE(len, 20.0) << s.name;
+        case Kind::Weather:  // started again every 15 to 20 s over itself: it lasts until the next one
+            EXPECT_GE(len, 20.0) << s.name;
+            EXPECT_LE(len, 30.0) << s.name;
             break;
         case Kind::Music:
             EXPECT_GE(len, 30.0) << s.name;
@@ -179,7 +179,7 @@ TEST(SoundLevels, BackgroundSitsUnderTheEffects) {
 
 // A looping sound whose last sample does not meet its first clicks at every repeat.
 TEST(SoundLoops, EndsMeetTheirStarts) {
-    for (const char* name : {"background_huhn", "aRain"}) {
+    for (const char* name : {"background_huhn"}) {
         const Decoded d = decode(name);
         ASSERT_GT(d.mono.size(), 1000u) << name;
         double typical = 0;
@@ -188,6 +188,29 @@ TEST(SoundLoops, EndsMeetTheirStarts) {
         const double seam = std::fabs(d.mono.front() - d.mono.back());
         EXPECT_LT(seam, std::max(0.02, 6.0 * typical)) << name << ": a jump of " << seam << " at the loop point";
     }
+}
+
+// Whole-file loudness (dBFS of the mean square) of samples [from, to) seconds.
+double meanDb(const Decoded& d, double from, double to) {
+    const size_t a = size_t(from * d.rate), b = std::min(d.mono.size(), size_t(to * d.rate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(d.mono[i]) * d.mono[i];
+    return 10.0 * std::log10(std::max(sum / double(std::max<size_t>(b - a, 1)), 1e-20));
+}
+
+// The rain is started again over itself: it swells in and dies away, so two
+// copies cross instead of one cutting off; and it stays well under the music,
+// so a shower does not make the whole mix louder.
+TEST(SoundLevels, RainSwellsInDiesAwayAndSitsUnderTheMusic) {
+    const Decoded rain = decode("aRain");
+    const double len = rain.seconds();
+    ASSERT_GT(len, 20.0);
+    const double middle = meanDb(rain, 5.0, 14.0);
+    EXPECT_LT(meanDb(rain, 0.0, 0.3), middle - 12.0) << "starts at full loudness";
+    EXPECT_LT(meanDb(rain, len - 0.3, len), middle - 12.0) << "ends at full loudness";
+    EXPECT_GT(meanDb(rain, 19.5, 20.0), middle - 8.0) << "gone before the latest replay";
+    const Decoded music = decode("background_huhn");
+    EXPECT_LT(middle, meanDb(music, 0.0, music.seconds()) - 6.0);
 }
 
 TEST(SoundLoops, MusicStreamsAsMusic) {

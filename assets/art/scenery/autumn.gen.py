@@ -136,8 +136,8 @@ def middle(out):
     L.add('<g clip-path="url(#%s)">%s</g>' % (cid, bands))
     L.add('<path d="%s" fill="none" stroke="#fff0a8" stroke-width="6" stroke-linecap="round" opacity="0.8"/>'
           % smooth_d(L, [(x, y - 9) for x, y in top]))
-    # the scarecrow's dike: a grassy level strip it stands on
-    L.add('<path d="%s" fill="#8fbf4a" %s/>' % (
+    # the scarecrow's dike: a level strip of golden autumn stubble it stands on
+    L.add('<path d="%s" fill="#cf9f45" %s/>' % (
         smooth_d(L, [(SCARE_X - 110, gfn(SCARE_X - 110) - 12), (SCARE_X - 60, 196), (SCARE_X + 60, 196),
                      (SCARE_X + 110, gfn(SCARE_X + 110) - 12), (SCARE_X + 70, 176), (SCARE_X - 70, 176)],
                  closed=True, tension=0.7), stroke_attr()), SCARE_X - 120, SCARE_X + 120)

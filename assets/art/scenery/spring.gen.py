@@ -56,24 +56,28 @@ def far_hills(out):
     hill_d = smooth_d(L, front) + "L" + L.pt(2900, -30) + "L" + L.pt(-20, -30) + "Z"
     fill = L.vgrad([(0, "#b4e36d"), (1, "#86c94c")])
     L.add('<path d="%s" fill="%s" %s/>' % (hill_d, fill, stroke_attr()))
-    # patchwork fields, clipped to the hill
+    # patchwork fields, clipped to the hill: soft greens a shade off the hill's own,
+    # each a band that follows the hill's curve, so they read as distant crops rather
+    # than as pale boards standing behind the meadow's fences
     cid = L.new_id("c")
     L.define('<clipPath id="%s"><path d="%s"/></clipPath>' % (cid, hill_d))
     fields = ""
-    colours = ["#a6d95a", "#d7e77a", "#8cc84e", "#c3e06a", "#f1e38a"]
+    colours = ["#a6d95a", "#9ed35a", "#b2df68", "#94cc52"]
     x = -40
     while x < 2900:
         w = rng.uniform(140, 300)
-        top = front_fn(x + w / 2) - rng.uniform(22, 40)
-        bot = top - rng.uniform(40, 70)
-        sk = rng.uniform(-30, 30)
-        fields += '<path d="%s" fill="%s" stroke="#6aa83e" stroke-width="%s" opacity="0.9"/>' % (
-            poly_d(L, [(x, bot), (x + sk, top), (x + w + sk, top), (x + w, bot)]), rng.choice(colours), f(DETAIL_W))
-        # furrows
+        drop = rng.uniform(22, 40)
+        depth = rng.uniform(40, 70)
+        xs = [x + w * k / 8 for k in range(9)]
+        top = [(xx, front_fn(xx) - drop) for xx in xs]
+        bot = [(xx, front_fn(xx) - drop - depth) for xx in reversed(xs)]
+        fields += '<path d="%s" fill="%s" opacity="0.7"/>' % (
+            smooth_d(L, top + bot, closed=True, tension=0.5), rng.choice(colours))
+        # furrows along the same curve
         for k in range(1, 4):
-            yy = bot + (top - bot) * k / 4
-            fields += '<path d="M%s L%s" stroke="#7fb84a" stroke-width="2" opacity="0.7"/>' % (
-                L.pt(x + sk * k / 4 + 8, yy), L.pt(x + w + sk * k / 4 - 8, yy))
+            row = [(xx, front_fn(xx) - drop - depth * k / 4) for xx in xs[1:-1]]
+            fields += '<path d="%s" fill="none" stroke="#7fb84a" stroke-width="2" opacity="0.45"/>' % (
+                smooth_d(L, row))
         x += w + rng.uniform(20, 60)
     L.add('<g clip-path="url(#%s)">%s</g>' % (cid, fields))
     L.add('<path d="%s" fill="none" %s/>' % (smooth_d(L, front), stroke_attr()))

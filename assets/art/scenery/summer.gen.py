@@ -172,13 +172,15 @@ def middle(out):
 def foreground(out):
     L = Layer(2880, 210, seed=23)
     rng = L.rng
-    base = wave_fn(rng, 70, [(10, 300), (6, 140)])
+    # The big chicken rises here from -10, lower than in any other season: the front
+    # grass stays low (about 44, never under 28) so its body shows, not only its head.
+    base = wave_fn(rng, 44, [(10, 300), (6, 140)])
     gfn = base
-    # sunflower patches behind the front grass
+    # sunflower patches behind the front grass, short enough to leave the chicken's chest clear
     for x0, x1 in ((40, 330), (1480, 1700), (2600, 2860)):
         x = x0
         while x < x1:
-            sunflower(L, x, gfn(x) + rng.uniform(70, 120), rng.uniform(20, 26), rng.uniform(80, 130))
+            sunflower(L, x, gfn(x) + rng.uniform(40, 66), rng.uniform(18, 23), rng.uniform(50, 76))
             x += rng.uniform(44, 64)
     scallop_edge(L, -20, 2900, lambda x: gfn(x) + 8, rng, color="#4e9e2e")
     scallop_edge(L, -20, 2900, gfn, rng, width=(34, 60), bulge=(5, 10),

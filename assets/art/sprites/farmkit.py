@@ -684,15 +684,14 @@ def fireball(D, lw=LINE_PROP):
     return group("".join(o), "translate(24 24) scale(0.95) translate(-24 -24)")
 
 
-def crosshair(D, lw=3.0):
-    """Red sight ring with a pale rim so it shows on sky, grass and water."""
-    c = 40
+def crosshair(D, lw=2.5):
+    """A thin red sight ring with a pale rim (it shows on sky, grass and water) and an
+    open centre: the ring, 60 across, clears a far chicken (40 x 37) whole, so the hit
+    and the fall show through it. Four short ticks point in from outside the ring."""
     o = []
-    for col, w in (("#fffbe8", lw + 4), ("#d81e1e", lw)):
-        o.append('<circle cx="40" cy="40" r="26" fill="none" stroke="%s" stroke-width="%s"/>' % (col, fmt(w)))
-        o.append('<circle cx="40" cy="40" r="12" fill="none" stroke="%s" stroke-width="%s"/>' % (col, fmt(w * 0.8)))
-        o.append(line("M40 7 L40 22 M40 58 L40 73 M7 40 L22 40 M58 40 L73 40", w, col))
-    o.append(circle(c, c, 3.5, "#d81e1e"))
+    for col, w in (("#fffbe8", lw + 3), ("#d81e1e", lw)):
+        o.append('<circle cx="40" cy="40" r="30" fill="none" stroke="%s" stroke-width="%s"/>' % (col, fmt(w)))
+        o.append(line("M40 2 L40 9 M40 71 L40 78 M2 40 L9 40 M71 40 L78 40", w, col))
     return "".join(o)
 
 

@@ -1,15 +1,22 @@
-# Steady rain, made to loop without a seam: an even hiss of countless far drops
-# (pink noise, swelling gently), thousands of individual near drops (random clicks
-# rung through small resonances at three sizes) and a soft low wash. Everything is
-# filtered and echoed circularly, so the end flows straight into the start.
+# Steady rain: an even hiss of countless far drops (pink noise, swelling gently),
+# thousands of individual near drops (random clicks rung through small resonances at
+# three sizes) and a soft low wash, filtered and echoed circularly so no edge shows.
+#
+# The level plays it again every 15 to 20 s, each time from the start, over the copy
+# still playing. So it swells in over FADE_IN and dies away over a long FADE_OUT that
+# spans the whole time the next copy may come in: whenever it comes, the two cross, and
+# the rain never cuts off dead or leaves a silence.
 import numpy as np
 
 import synth as s
 
 NAME = "aRain"
-LOOP = True
-LENGTH = 16.0
-LOUDNESS = -23.0  # background weather, under the shots
+LENGTH = 24.0
+FADE_IN = 3.0
+FADE_OUT = 8.5  # from 15.5 s, just after the earliest replay, to 24 s
+# Weather under everything: about 9 dB under the music's average, so the mix of the
+# two is barely louder than the music alone (0.5 dB), and far under the shots.
+LOUDNESS = -30.0
 
 
 def drops(g, rate, centre, q, length):
@@ -37,4 +44,13 @@ def render():
             + drops(g, 25, 1500, 6.0, LENGTH) * 1.2)
     near /= np.sqrt(np.mean(near ** 2)) + 1e-12
     out = hiss * 1.0 + wash * 0.4 + near * 0.55
-    return s.reverb(out, g, time=0.6, mix=0.2, circular=True)
+    out = s.reverb(out, g, time=0.6, mix=0.2, circular=True)
+    return out * envelope(len(out))
+
+
+def envelope(n):
+    """Quarter-sine swells: a copy fading in and one fading out keep the power even."""
+    t = np.arange(n) / s.RATE
+    rise = np.sin(0.5 * np.pi * np.clip(t / FADE_IN, 0.0, 1.0))
+    fall = np.cos(0.5 * np.pi * np.clip((t - (LENGTH - FADE_OUT)) / FADE_OUT, 0.0, 1.0))
+    return rise * fall

@@ -1,0 +1,197 @@
+#include "HostPanel.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+#include <new>
+
+namespace {
+
+constexpr const char* kFont = "BrushScript.ttf";
+const engine::Color4B kInk(40, 24, 12, 255);
+const engine::Color4B kTitleFill(255, 214, 90, 255);
+const engine::Color4B kTextFill(255, 255, 255, 255);
+const engine::Color4B kAnswerFill(170, 240, 120, 255);
+
+// The board's size in the panel when there is no table picture.
+constexpr float kBoardWidth = 560.0f;
+constexpr float kBoardHeight = 340.0f;
+
+// The window behind the panel, dimmed; drawn in window pixels so it covers
+// everything whatever the scene's design size.
+class Shade : public engine::Node {
+public:
+    static Shade* create() {
+        auto* shade = new (std::nothrow) Shade();
+        if (shade && shade->init()) {
+            shade->autorelease();
+            return shade;
+        }
+        delete shade;
+        return nullptr;
+    }
+    void draw(engine::Renderer& renderer, const engine::AffineTransform&, std::uint8_t opacity) override {
+        const engine::Size output = renderer.getOutputSize();
+        renderer.fillRect(engine::Rect(0, 0, output.width, output.height), engine::AffineTransform{},
+                          engine::Color4B(10, 10, 20, std::uint8_t(150 * opacity / 255)));
+    }
+};
+
+// A plain wooden board, for when the atlas has no table picture.
+class PlainBoard : public engine::Node {
+public:
+    static PlainBoard* create() {
+        auto* board = new (std::nothrow) PlainBoard();
+        if (board && board->init()) {
+            board->setContentSize(engine::Size(kBoardWidth, kBoardHeight));
+            board->autorelease();
+            return board;
+        }
+        delete board;
+        return nullptr;
+    }
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override {
+        const engine::Size size = getContentSize();
+        renderer.fillRect(engine::Rect(0, 0, size.width, size.height), transform,
+                          engine::Color4B(150, 90, 40, opacity));
+        renderer.fillRect(engine::Rect(14, 14, size.width - 28, size.height - 28), transform,
+                          engine::Color4B(250, 238, 210, opacity));
+    }
+};
+
+} // namespace
+
+HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
+                             std::vector<Answer> answers) {
+    auto* panel = new (std::nothrow) HostPanel();
+    if (panel && panel->initWithText(title, lines, std::move(answers))) {
+        panel->autorelease();
+        return panel;
+    }
+    delete panel;
+    return nullptr;
+}
+
+engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill) {
+    auto* label = engine::Label::createWithTTF(text, kFont, size);
+    if (!label) return nullptr;
+    label->setTextColor(fill);
+    label->enableOutline(kInk, size >= 60 ? 4 : 3);
+    label->enableShadow(engine::Color4B(20, 12, 6, 110), engine::Vec2(2.5f, -2.5f));
+    return label;
+}
+
+bool HostPanel::initWithText(const std::string& title, const std::vector<std::string>& lines,
+                             std::vector<Answer> given) {
+    if (!engine::Node::init()) return false;
+    answers = std::move(given);
+    if (auto* shade = Shade::create()) addChild(shade, -1);
+
+    // The table of the game's own panels, at the size the pause panel shows it.
+    engine::Node* table = engine::Sprite::createWithSpriteFrameName("Table.png");
+    float scale = 0.6f;
+    if (!table) {
+        table = PlainBoard::create();
+        scale = 1.0f;
+    }
+    if (!table) return false;
+    table->setScale(scale);
+    addChild(table);
+    board = table;
+    const engine::Size size(table->getContentSize().width * scale, table->getContentSize().height * scale);
+
+    // Text sits on the panel itself (not on the scaled table), in a column
+    // down the middle of the board.
+    float y = size.height / 2 - 62;
+    if (auto* heading = makeText(title, 64, kTitleFill)) {
+        heading->setPosition(0, y);
+        addChild(heading, 1);
+    }
+    y -= 78;
+    for (const std::string& line : lines) {
+        if (auto* text = makeText(line, 44, kTextFill)) {
+            text->setPosition(0, y);
+            addChild(text, 1);
+        }
+        y -= 54;
+    }
+    const float answerY = -size.height / 2 + 62;
+    const float spacing = 220.0f;
+    const float first = -spacing * float(answers.size() > 0 ? answers.size() - 1 : 0) / 2;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        auto* word = makeText(answers[i].text, 60, kAnswerFill);
+        answerLabels.push_back(word);
+        if (!word) continue;
+        word->setPosition(first + spacing * float(i), answerY);
+        addChild(word, 1);
+    }
+    if (answers.empty() && lines.size() < 4) {
+        if (auto* hint = makeText("Tap to close", 36, kTextFill)) {
+            hint->setPosition(0, answerY);
+            addChild(hint, 1);
+        }
+    }
+
+    // Every touch is the panel's while it is open; it acts when the finger lifts.
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](engine::Touch*) { return true; };
+    touches->onTouchEnded = [this](engine::Touch* touch) { tapped(touch->getLocation()); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    return true;
+}
+
+bool HostPanel::showOn(engine::Scene* scene) {
+    if (!scene) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    setPosition(visible.width / 2, visible.height / 2);
+    scene->addChild(this, PANEL_Z);
+    return true;
+}
+
+engine::Vec2 HostPanel::answerPosition(std::size_t index) const {
+    if (index >= answerLabels.size() || !answerLabels[index]) return getPosition();
+    return getPosition() + answerLabels[index]->getPosition();
+}
+
+void HostPanel::tapped(const engine::Vec2& location) {
+    const engine::Vec2 point = convertToNodeSpace(location);
+    for (std::size_t i = 0; i < answerLabels.size(); ++i) {
+        const engine::Label* word = answerLabels[i];
+        if (!word) continue;
+        // A finger is wider than a word's ink: a margin round each answer.
+        engine::Rect box = word->getBoundingBox();
+        box.origin = box.origin - engine::Vec2(24, 24);
+        box.size = engine::Size(box.size.width + 48, box.size.height + 48);
+        if (box.containsPoint(point)) {
+            answer(i);
+            return;
+        }
+    }
+    back();
+}
+
+void HostPanel::back() {
+    engine::RefPtr<HostPanel> keep(this);
+    if (answers.empty())
+        close();
+    else
+        answer(answers.size() - 1);
+}
+
+void HostPanel::answer(std::size_t index) {
+    // The action may end the run or open another panel: the panel is gone first.
+    engine::RefPtr<HostPanel> keep(this);
+    std::function<void()> action = answers[index].action;
+    close();
+    if (action) action();
+}
+
+void HostPanel::close() {
+    if (getParent()) removeFromParent();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A panel the host shows over whatever screen runs, in the game's own look:
+// the window dimmed, a wooden table with a title and lines of text, and
+// answers written as outlined words. While it is open it takes every touch,
+// so nothing under it is pressed by mistake.
+//
+// With no answers a tap anywhere closes it; with answers a tap on one runs
+// it (and closes the panel first), a tap elsewhere is the last answer's
+// ("No"). Back is handed over by whoever hears it: back() closes the panel
+// the way its last answer would. Self-contained: it needs only the engine,
+// the "Table.png" frame when there is one (a plain board otherwise) and the
+// game's font. One use: once closed it is not shown again; make a new one.
+#include "engine/core/Node.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Label;
+class Scene;
+}
+
+class HostPanel : public engine::Node {
+public:
+    struct Answer {
+        std::string text;
+        std::function<void()> action; // may be empty: only closes
+    };
+
+    static constexpr int PANEL_Z = 10000;
+
+    static HostPanel* create(const std::string& title, const std::vector<std::string>& lines,
+                             std::vector<Answer> answers = {});
+    // Opens it centred over the scene; false when there is no scene.
+    bool showOn(engine::Scene* scene);
+    // Closes it as Back would: the last answer runs, if there is one.
+    void back();
+    // Closes it without answering.
+    void close();
+    bool isOpen() const { return getParent() != nullptr; }
+
+    // Where an answer's word sits, in the panel's parent's space (tests aim at it).
+    engine::Vec2 answerPosition(std::size_t index) const;
+
+protected:
+    HostPanel() = default;
+
+private:
+    bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers);
+    static engine::Label* makeText(const std::string& text, float size, const engine::Color4B& fill);
+    void answer(std::size_t index);
+    void tapped(const engine::Vec2& location);
+
+    engine::Node* board = nullptr;
+    std::vector<Answer> answers;
+    std::vector<engine::Label*> answerLabels;
+};
