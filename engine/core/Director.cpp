@@ -167,7 +167,7 @@ void Director::mainLoopStep() {
     applyPendingScene();
     if (!animationStopped_ && renderer_) drawScene();
     AutoreleasePool::instance().drain();
-    SettingsStore::getInstance()->endOfFrame();
+    SettingsStore::getInstance()->endOfFrame(static_cast<double>(dt));
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
 }

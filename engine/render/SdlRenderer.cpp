@@ -4,6 +4,7 @@
 #include "engine/render/RasterOpacity.h"
 #include "engine/render/RasterWorkers.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Image.h"
 
 #include <SDL.h>
 
@@ -141,8 +142,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        result->software_ = true;
+    if (SDL_GetRendererInfo(result->renderer_, &info) == 0) {
+        if (info.flags & SDL_RENDERER_SOFTWARE) result->software_ = true;
+        // A picture the GPU cannot hold is refused when it is read, not drawn wrong.
+        if (!result->software_ && info.max_texture_width > 0 && info.max_texture_height > 0)
+            setLargestPictureSide(std::min(info.max_texture_width, info.max_texture_height));
+    }
     result->window_ = window;
     result->raster_ = result->software_ && rasterizerCanDrawOn(SDL_GetWindowSurface(window));
     if (result->raster_) {
