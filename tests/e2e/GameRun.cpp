@@ -7,7 +7,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -84,8 +88,26 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
     }
     RunResult result;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    struct rusage usage {};
+    if (child > 0) {
+        // A run that hangs fails its test instead of the whole suite.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds_);
+        pid_t done = 0;
+        while ((done = wait4(child, &status, WNOHANG, &usage)) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(child, SIGKILL);
+                result.timedOut = true;
+                done = wait4(child, &status, 0, &usage);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (done == child) {
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            result.peakKb = usage.ru_maxrss;
+        }
+        if (result.timedOut) ADD_FAILURE() << "the run took longer than " << timeoutSeconds_ << " s and was killed";
+    }
     result.out = readText(outPath);
     result.err = readText(errPath);
     return result;
