@@ -1,7 +1,9 @@
 // The settings store's own write and read: the input is a list of changes
 // (keys and texts of any bytes, integers of any value, deletions), made on a
 // store with a data folder and saved; a fresh load of the folder must give
-// back exactly the entries in memory, and nothing may be kept aside.
+// back exactly the entries in memory, and nothing may be kept aside. Keys and
+// texts are text: an XML file cannot hold a NUL byte (its reference is read
+// back as the end of the text), and the game stores none.
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -42,6 +44,12 @@ bool same(const std::vector<SettingsStore::Entry>& a, const std::vector<Settings
     return true;
 }
 
+std::string withoutNul(std::string text) {
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -56,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->setDataDirectory(scratchDir().string());
     FuzzedDataProvider input(data, size);
     while (input.remaining_bytes() > 0) {
-        const std::string key = input.ConsumeRandomLengthString(64);
+        const std::string key = withoutNul(input.ConsumeRandomLengthString(64));
         switch (input.ConsumeIntegralInRange(0, 2)) {
         case 0: store->setIntegerForKey(key, input.ConsumeIntegral<int>()); break;
-        case 1: store->setStringForKey(key, input.ConsumeRandomLengthString(256)); break;
+        case 1: store->setStringForKey(key, withoutNul(input.ConsumeRandomLengthString(256))); break;
         default: store->deleteValueForKey(key); break;
         }
     }

@@ -21,11 +21,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The streams are closed here, not by the mixer: this SDL_mixer does not
+    // close one it was told to when the load fails.
     if (SDL_RWops* effect = SDL_RWFromConstMem(data, static_cast<int>(size))) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(effect, 1)) Mix_FreeChunk(chunk);
+        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(effect, 0)) Mix_FreeChunk(chunk);
+        SDL_RWclose(effect);
     }
     if (SDL_RWops* music = SDL_RWFromConstMem(data, static_cast<int>(size))) {
-        if (Mix_Music* loaded = Mix_LoadMUS_RW(music, 1)) Mix_FreeMusic(loaded);
+        if (Mix_Music* loaded = Mix_LoadMUS_RW(music, 0)) Mix_FreeMusic(loaded);
+        SDL_RWclose(music);
     }
     return 0;
 }
