@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PvrCcz.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -51,6 +52,36 @@ bool checkPngHeader(const std::uint8_t* data, std::size_t size, std::string& err
     }
     return true;
 }
+
+// An SDL stream that writes into memory, so a picture is encoded whole
+// before it replaces a file (see writeFileAtomically).
+struct MemoryStream {
+    std::string bytes;
+    std::size_t at = 0;
+
+    static MemoryStream& of(SDL_RWops* stream) { return *static_cast<MemoryStream*>(stream->hidden.unknown.data1); }
+    static Sint64 size(SDL_RWops* stream) { return static_cast<Sint64>(of(stream).bytes.size()); }
+    static Sint64 seek(SDL_RWops* stream, Sint64 offset, int whence) {
+        MemoryStream& m = of(stream);
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(m.at) : Sint64(m.bytes.size());
+        if (base + offset < 0) return -1;
+        m.at = static_cast<std::size_t>(base + offset);
+        return static_cast<Sint64>(m.at);
+    }
+    static std::size_t read(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+    static std::size_t write(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+        MemoryStream& m = of(stream);
+        const std::size_t n = size * count;
+        if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+        std::memcpy(m.bytes.data() + m.at, data, n);
+        m.at += n;
+        return count;
+    }
+    static int close(SDL_RWops* stream) {
+        SDL_FreeRW(stream);
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -124,10 +155,29 @@ bool saveImagePng(const Image& image, const std::string& path) {
         return false;
     }
     initImageLoaders();
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) Log::print("%s: cannot save picture (%s)", path.c_str(), IMG_GetError());
+    MemoryStream png;
+    SDL_RWops* stream = SDL_AllocRW();
+    bool ok = stream != nullptr;
+    if (ok) {
+        stream->size = MemoryStream::size;
+        stream->seek = MemoryStream::seek;
+        stream->read = MemoryStream::read;
+        stream->write = MemoryStream::write;
+        stream->close = MemoryStream::close;
+        stream->hidden.unknown.data1 = &png;
+        ok = IMG_SavePNG_RW(surface, stream, 1) == 0;
+    }
     SDL_FreeSurface(surface);
-    return ok;
+    if (!ok) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!writeFileAtomically(path, png.bytes, error)) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine
