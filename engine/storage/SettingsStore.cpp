@@ -153,8 +153,8 @@ void SettingsStore::load() {
         // The records may be fine; the game just cannot see them now. Moving
         // or replacing the file would lose them.
         handsOff_ = true;
-        Log::print("settings: %s %s; left as it is, and nothing is saved over it this time", path.c_str(),
-                   read.reason.c_str());
+        Log::print("settings: %s cannot be read (%s); left as it is, and nothing is saved over it this time",
+                   path.c_str(), read.reason.c_str());
         return;
     }
     std::map<std::string, Entry> loaded;

@@ -62,8 +62,9 @@ void DesktopHost::load() {
     if (read.status == Status::NO_PERMISSION || read.status == Status::READ_ERROR) {
         // The scores may be fine; replacing the file would lose them.
         handsOff_ = true;
-        engine::Log::print("%s %s; left as it is, and no score is saved over it this time", path.c_str(),
-                           read.reason.c_str());
+        engine::Log::print("%s: the leaderboard cannot be read (%s); left as it is, and no score is saved over it "
+                           "this time",
+                           path.c_str(), read.reason.c_str());
         return;
     }
     std::map<std::string, engine::SettingsStore::Entry> entries;

@@ -291,21 +291,24 @@ TEST(HostileFiles, EachBrokenLeaderboardIsKeptUnderANameOfItsOwn) {
     EXPECT_EQ(e2e::readText(run.dataDir() / "leaderboard.xml.corrupt-2"), "broken 2");
 }
 
-// A settings file the player may not read is reported and left alone: nothing
-// is saved over it, so the records come back once the permission does. Root
-// reads everything, so the game runs as nobody.
-TEST(HostileFiles, ASettingsFileThatMayNotBeReadIsLeftWhereItIs) {
+// A settings file and a leaderboard the player may not read are reported and
+// left alone: nothing is saved over them, so the records come back once the
+// permission does. Root reads everything, so the game runs as nobody.
+TEST(HostileFiles, FilesThatMayNotBeReadAreLeftWhereTheyAre) {
     if (::access("/usr/bin/setpriv", X_OK) != 0 || ::geteuid() != 0)
         GTEST_SKIP() << "needs root and setpriv to run the game as another user";
     GameRun run;
     run.timeout(60);
     fs::create_directories(run.dataDir());
     const fs::path settings = run.dataDir() / "settings.xml";
+    const fs::path leaderboard = run.dataDir() / "leaderboard.xml";
     writeBytes(settings, goodSettings());
+    writeBytes(leaderboard, "<settings version=\"1\"><entry key=\"board.0\" type=\"int\">900</entry></settings>");
     ::chmod(settings.c_str(), 0);
+    ::chmod(leaderboard.c_str(), 0);
     for (const fs::path& dir : {run.dataDir(), run.workDir(), run.dataDir().parent_path()})
         fs::permissions(dir, fs::perms::all);
-    e2e::writeText(run.workDir() / "script.txt", minuteOfSaves());
+    e2e::writeText(run.workDir() / "script.txt", std::string("1.9 tap ") + SCORE_BUTTON + "\n" + minuteOfSaves());
     const RunResult result =
         run.startRaw({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", GameRun::binary(),
                       "--headless", "--mute", "--data-dir", run.dataDir().string(), "--script",
@@ -313,12 +316,18 @@ TEST(HostileFiles, ASettingsFileThatMayNotBeReadIsLeftWhereItIs) {
     report("SettingsMayNotBeRead", result);
     if (result.exitCode == 127) GTEST_SKIP() << "the game cannot be run as nobody here";
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("settings.xml cannot open: Permission denied; left as it is"), std::string::npos)
+    EXPECT_NE(result.err.find("settings.xml cannot be read (cannot open: Permission denied); left as it is"), std::string::npos)
         << result.err;
     EXPECT_EQ(countLines(result.err, "settings: "), 1) << result.err;
+    EXPECT_NE(result.err.find("leaderboard.xml: the leaderboard cannot be read (cannot open: Permission denied)"),
+              std::string::npos)
+        << result.err;
     EXPECT_FALSE(fs::exists(run.dataDir() / "settings.xml.corrupt-1"));
+    EXPECT_FALSE(fs::exists(run.dataDir() / "leaderboard.xml.corrupt-1"));
     ::chmod(settings.c_str(), 0644);
+    ::chmod(leaderboard.c_str(), 0644);
     EXPECT_EQ(e2e::readText(settings), goodSettings());
+    EXPECT_NE(e2e::readText(leaderboard).find(">900<"), std::string::npos);
 }
 
 // A tmpfs of its own, unmounted at the end; skips the test where mounting is
