@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,6 +30,20 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
+
+namespace {
+
+// The high-water mark of a running process's resident memory, in kB (0 once
+// it has ended). The rusage of a forked child cannot tell this: its peak
+// starts at the parent's, whose pages it shared until exec.
+long residentPeakKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+} // namespace
 
 GameRun::GameRun() {
     static std::atomic<int> counter{0};
@@ -93,7 +108,9 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
         // A run that hangs fails its test instead of the whole suite.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds_);
         pid_t done = 0;
+        long polledPeakKb = 0;
         while ((done = wait4(child, &status, WNOHANG, &usage)) == 0) {
+            polledPeakKb = std::max(polledPeakKb, residentPeakKb(child));
             if (std::chrono::steady_clock::now() >= deadline) {
                 kill(child, SIGKILL);
                 result.timedOut = true;
@@ -104,7 +121,8 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
         }
         if (done == child) {
             result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            result.peakKb = usage.ru_maxrss;
+            // A run over before it was looked at gets the bound rusage gives.
+            result.peakKb = polledPeakKb > 0 ? polledPeakKb : usage.ru_maxrss;
         }
         if (result.timedOut) ADD_FAILURE() << "the run took longer than " << timeoutSeconds_ << " s and was killed";
     }

@@ -23,7 +23,7 @@ struct RunResult {
     std::string out;
     std::string err;
     bool timedOut = false; // killed at the run's timeout
-    long peakKb = 0;       // the child's peak resident memory
+    long peakKb = 0;       // the child's peak resident memory (read from /proc while it runs)
 };
 
 class GameRun {
