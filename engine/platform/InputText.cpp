@@ -1,6 +1,5 @@
 #include "engine/platform/InputText.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +16,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t printableSequenceAt(const std::string& text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) return lead >= 0x20 && lead != 0x7f ? 1 : 0;
-    std::size_t length;
-    std::uint32_t code;
-    if ((lead & 0xe0) == 0xc0) length = 2, code = lead & 0x1f;
-    else if ((lead & 0xf0) == 0xe0) length = 3, code = lead & 0x0f;
-    else if ((lead & 0xf8) == 0xf0) length = 4, code = lead & 0x07;
-    else return 0;
+    // The lead byte gives the length and the first bits of the code point.
+    struct Lead {
+        unsigned char mask, value, bits;
+        std::size_t length;
+    };
+    static const Lead LEADS[] = {{0xe0, 0xc0, 0x1f, 2}, {0xf0, 0xe0, 0x0f, 3}, {0xf8, 0xf0, 0x07, 4}};
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    for (const Lead& l : LEADS)
+        if ((lead & l.mask) == l.value) {
+            length = l.length;
+            code = lead & l.bits;
+        }
+    if (length == 0) return 0;
     if (i + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
@@ -40,19 +47,21 @@ std::size_t printableSequenceAt(const std::string& text, std::size_t i) {
 bool parseDecimal(const std::string& text, double& out) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    auto skipDigits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        return i - start;
+    };
+    std::size_t digits = skipDigits();
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+        digits += skipDigits();
     }
     if (digits == 0) return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && isDigit(text[i])) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
+        if (skipDigits() == 0) return false;
     }
     if (i != text.size()) return false;
     errno = 0;

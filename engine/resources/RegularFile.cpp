@@ -50,7 +50,7 @@ FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::
     if (fd < 0) return failureFromErrno("cannot open");
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        FileReadResult result = failureFromErrno("cannot look at");
+        FileReadResult result = failureFromErrno("cannot look at the file");
         ::close(fd);
         return result;
     }
