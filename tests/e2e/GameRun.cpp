@@ -34,10 +34,15 @@ void writeText(const fs::path& path, const std::string& text) {
 namespace {
 
 // The high-water mark of a running process's resident memory, in kB (0 once
-// it has ended). The rusage of a forked child cannot tell this: its peak
-// starts at the parent's, whose pages it shared until exec.
+// it has ended, or while it is still the test's own copy before exec). The
+// rusage of a forked child cannot tell this: its peak starts at the parent's,
+// whose pages it shared until exec.
 long residentPeakKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    static const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (fs::read_symlink(proc / "exe", ec) == self || ec) return 0;
+    std::ifstream status(proc / "status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
