@@ -166,7 +166,7 @@ void Director::mainLoopStep() {
     }
     applyPendingScene();
     AutoreleasePool::instance().drain();
-    SettingsStore::getInstance()->endOfFrame();
+    SettingsStore::getInstance()->endOfFrame(static_cast<double>(dt));
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/CommandLine.h"
 
+#include "engine/platform/InputText.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +11,13 @@
 namespace engine {
 namespace {
 
+// A day of game time: the longest soak runs for minutes, and a larger number
+// (1e308) would only mean a run that never ends.
+constexpr double MAX_QUIT_AFTER_SECONDS = 86400.0;
+
 bool parseUnsigned(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    // Decimal digits only: strtoull would also take spaces and a sign.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
@@ -32,11 +39,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
 }
 
 bool parseSeconds(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0) return false;
+    double value;
+    if (!parseDecimal(text, value) || value < 0.0 || value > MAX_QUIT_AFTER_SECONDS) return false;
     out = value;
     return true;
 }
@@ -48,7 +52,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     RunOptions& o = result.options;
     auto fail = [&](const std::string& message) {
         result.ok = false;
-        result.error = message;
+        // Arguments are echoed to a terminal: nothing in them may act as an escape.
+        result.error = escapeControlCharacters(message);
         return result;
     };
     for (int i = 1; i < argc; ++i) {
@@ -99,7 +104,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             } else if (arg == "--quit-after") {
                 double seconds;
                 if (!parseSeconds(value, seconds))
-                    return fail("--quit-after: \"" + value + "\" is not a number of seconds >= 0");
+                    return fail("--quit-after: \"" + value + "\" is not a decimal number of seconds from 0 to 86400");
                 o.quitAfter = seconds;
             } else if (arg == "--renderer") {
                 if (value != "auto" && value != "gpu" && value != "software")

@@ -1,25 +1,20 @@
 #include "engine/platform/Script.h"
 
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/InputText.h"
+#include "engine/resources/RegularFile.h"
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
 namespace {
 
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
+// Touches land within this many pixels of the window, a margin no finger
+// needs; beyond it a number is a typo (and past a float's range, a NaN).
+constexpr double MAX_COORDINATE = 1e6;
+// About four months of game time: later than any run lasts.
+constexpr double MAX_TIME = 1e7;
 
 struct Syntax {
     const char* name;
@@ -55,7 +50,8 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
     auto fail = [&](const std::string& what) {
         result.ok = false;
         result.commands.clear();
-        result.error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
+        // The file's own text goes to a terminal: nothing in it may act as an escape.
+        result.error = escapeControlCharacters(fileName + ":" + std::to_string(lineNumber) + ": " + what);
         return result;
     };
     while (std::getline(in, line)) {
@@ -67,8 +63,9 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = lineNumber;
-        if (!parseNumber(w[0], c.time) || c.time < 0.0)
+        if (!parseDecimal(w[0], c.time) || c.time < 0.0)
             return fail("\"" + w[0] + "\" is not a time in seconds (TIME COMMAND ARGS)");
+        if (c.time > MAX_TIME) return fail("\"" + w[0] + "\" is later than any run lasts (at most 1e7 seconds)");
         if (w.size() < 2) return fail("a command is missing after the time");
         const Syntax* syntax = nullptr;
         for (const Syntax& s : SYNTAX)
@@ -79,8 +76,11 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         if (w.size() != expected) return fail("expected \"TIME " + std::string(syntax->usage) + "\"");
         double numbers[5] = {};
         for (int i = 0; i < syntax->numbers; ++i) {
-            if (!parseNumber(w[2 + i], numbers[i]))
+            if (!parseDecimal(w[2 + i], numbers[i]))
                 return fail("\"" + w[2 + i] + "\" is not a number in \"" + syntax->usage + "\"");
+            const bool isCoordinate = c.kind != ScriptCommand::Kind::DRAG || i < 4;
+            if (isCoordinate && std::fabs(numbers[i]) > MAX_COORDINATE)
+                return fail("\"" + w[2 + i] + "\" is too far off the window for a coordinate (at most 1e6 pixels)");
         }
         c.x1 = static_cast<float>(numbers[0]);
         c.y1 = static_cast<float>(numbers[1]);
@@ -112,15 +112,14 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
 }
 
 ScriptParseResult loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const FileReadResult read = readRegularFile(path, MAX_SCRIPT_BYTES, text);
+    if (!read.ok()) {
         ScriptParseResult result;
-        result.error = path + ": cannot read the script file";
+        result.error = escapeControlCharacters(path + ": cannot read the script file (" + read.reason + ")");
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path);
+    return parseScript(text, path);
 }
 
 } // namespace engine

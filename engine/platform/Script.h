@@ -10,7 +10,11 @@
 //   stall SECONDS                               holds the process for that much real
 //                                               time, as a slow frame would (a window
 //                                               then catches up; headless runs on)
-// A malformed line is refused with its line number.
+// Times are decimal seconds from 0 to 1e7, coordinates decimal pixels within
+// 1e6 of the window. A malformed line or a number out of range refuses the
+// whole script with its line number; the text echoed has control characters
+// escaped.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,7 +40,11 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult parseScript(const std::string& text, const std::string& fileName);
-// Reads and parses a script file; an unreadable file is an error naming it.
+// The largest script read: a hundred thousand lines of taps is a megabyte and a half.
+constexpr std::size_t MAX_SCRIPT_BYTES = 4u << 20;
+// Reads and parses a script file; an unreadable file, one that is not a
+// regular file (a FIFO, /dev/null, a folder) or one over MAX_SCRIPT_BYTES is
+// an error naming it.
 ScriptParseResult loadScript(const std::string& path);
 
 } // namespace engine

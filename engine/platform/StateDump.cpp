@@ -1,11 +1,14 @@
 #include "engine/platform/StateDump.h"
 
+#include "engine/storage/AtomicFile.h"
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/host/HostBridge.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
 #include <cerrno>
 #include <cstdio>
@@ -55,19 +58,10 @@ void writeNodeWith(JsonWriter& json, const Node& node, const AffineTransform& pa
 }
 
 bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        Log::print("dump: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::print("dump: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (writeFileAtomically(path, text, error)) return true;
+    Log::print("dump: cannot write %s: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 } // namespace

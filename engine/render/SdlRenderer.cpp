@@ -102,6 +102,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         Log::print("Renderer: SDL has no renderer for the window (%s)", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info;
+    // A picture the GPU cannot hold is refused when it is read, not drawn wrong.
+    if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+        info.max_texture_width > 0 && info.max_texture_height > 0)
+        setLargestPictureSide(std::min(info.max_texture_width, info.max_texture_height));
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }

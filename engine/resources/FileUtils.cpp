@@ -1,10 +1,8 @@
 #include "engine/resources/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/RegularFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace engine {
@@ -101,21 +99,13 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::ui
                                                                          : "file not found";
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = std::string("cannot open: ") + std::strerror(errno);
+    std::string bytes;
+    const FileReadResult read = readRegularFile(path, MAX_RESOURCE_FILE_BYTES, bytes);
+    if (!read.ok()) {
+        error = read.reason;
         return false;
     }
-    std::uint8_t buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "read error";
-        out.clear();
-        return false;
-    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -6,6 +6,7 @@
 // Names that come from data files (a texture named by an atlas, a font named
 // by the game) must stay inside the resource tree: relative names with ".."
 // components are refused.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,10 @@ namespace engine {
 
 class FileUtils {
 public:
+    // Far more than any atlas, sound or font the game ships; a file this big
+    // is a mistake or an attack, and is refused before it is read.
+    static constexpr std::size_t MAX_RESOURCE_FILE_BYTES = 64u << 20;
+
     static FileUtils* getInstance();
 
     void setResourceRoot(const std::string& directory);
@@ -30,8 +35,9 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
 
-    // The whole file. False (nothing logged) when it is not found or cannot
-    // be read; error says which.
+    // The whole file. False (nothing logged) when it is not found, is not a
+    // regular file, is over MAX_RESOURCE_FILE_BYTES or cannot be read; error
+    // says which.
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const;
     // Convenience for the common case; logs one line on failure.
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out) const;

@@ -20,9 +20,18 @@ struct Image {
     }
 };
 
+// The largest width or height a picture may have: the largest texture the
+// renderer takes, and never more than MAX_PICTURE_SIDE. A picture's size is
+// read from its header and checked against this before it is decoded, so a
+// small file claiming a huge picture costs nothing.
+constexpr int MAX_PICTURE_SIDE = 8192;
+int largestPictureSide();
+// The renderer tells what it takes (clamped to 1..MAX_PICTURE_SIDE).
+void setLargestPictureSide(int side);
+
 // Decodes a picture from memory: a .pvr.ccz texture (recognised by its
-// "CCZ!" header) or anything SDL_image reads (PNG). On failure returns false
-// and sets error to what is wrong (without the file name).
+// "CCZ!" header), an uncompressed PVR, or a PNG. On failure returns false and
+// sets error to what is wrong (without the file name).
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 
 // Reads and decodes a picture file found through FileUtils. On failure logs

@@ -1,11 +1,10 @@
 #include "engine/resources/PngEncoder.h"
 
 #include "engine/base/Log.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <libdeflate.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -40,15 +39,9 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
 
 bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path) {
     const std::vector<std::uint8_t> png = encodePng(rgba, width, height);
-    std::FILE* file = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Log::print("%s: cannot save picture (%s)", path.c_str(), png.empty() ? "cannot encode it" : std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        Log::print("%s: cannot save picture (%s)", path.c_str(), std::strerror(errno));
+    std::string error = png.empty() ? "cannot encode it" : "";
+    if (png.empty() || !writeFileAtomically(path, std::string(png.begin(), png.end()), error)) {
+        Log::print("%s: cannot save picture (%s)", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -34,7 +34,9 @@ void putLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // zlib cannot expand data by more than about 1032:1; a header claiming more
 // is lying, and believing it would mean allocating for nothing.
 constexpr std::uint64_t MAX_INFLATE_RATIO = 1032;
-constexpr std::uint32_t MAX_SIDE = 16384;
+// Room for the metadata a PVR file carries before its pixels (the packer
+// writes none; other tools write a few dozen bytes).
+constexpr std::uint64_t MAX_PVR_METADATA = 1u << 20;
 
 std::string formatName(std::uint64_t format) {
     // Formats with a known number (the high 32 bits are zero).
@@ -91,6 +93,15 @@ bool inflateCcz(const std::uint8_t* data, std::size_t size, PixelBytes& out, std
     if (std::uint64_t(length) > std::uint64_t(compressed) * MAX_INFLATE_RATIO + 64) {
         error = "CCZ header claims " + std::to_string(length) + " bytes, more than " + std::to_string(compressed) +
                 " compressed bytes can hold (truncated or corrupt)";
+        return false;
+    }
+    // The largest picture taken bounds what a texture can inflate to, so a
+    // header claiming more is refused before any memory is taken for it.
+    const std::uint64_t side = static_cast<std::uint64_t>(largestPictureSide());
+    const std::uint64_t largestPvr = PVR3_HEADER_SIZE + MAX_PVR_METADATA + side * side * 4;
+    if (length > largestPvr) {
+        error = "CCZ header claims " + std::to_string(length) + " bytes, more than the largest picture taken (" +
+                std::to_string(side) + "x" + std::to_string(side) + ") needs (not inflated)";
         return false;
     }
     out.resize(length);
@@ -179,8 +190,10 @@ bool readLayout(const std::uint8_t* data, std::size_t size, PvrLayout& layout, s
         error = "pixel format " + formatName(format) + " is not supported (only RGBA8888 and RGBA4444)";
         return false;
     }
-    if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) {
-        error = "PVR size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range (1 to 16384)";
+    const auto largest = static_cast<std::uint32_t>(largestPictureSide());
+    if (width == 0 || height == 0 || width > largest || height > largest) {
+        error = "PVR size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range (1 to " +
+                std::to_string(largest) + ")";
         return false;
     }
     if (depth > 1 || surfaces > 1 || faces > 1) {

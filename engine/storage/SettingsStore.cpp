@@ -2,16 +2,16 @@
 
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
+#include "engine/resources/RegularFile.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/WriteStopHook.h"
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -50,20 +50,10 @@ bool parseInt(const std::string& text, int& out) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// A failed save waits this long before the next change tries again, doubling
+// each time it fails again, up to the longest wait.
+constexpr double FIRST_RETRY_SECONDS = 3.0;
+constexpr double LONGEST_RETRY_SECONDS = 60.0;
 
 } // namespace
 
@@ -135,8 +125,7 @@ std::string SettingsStore::getFilePath() const {
 }
 
 void SettingsStore::setDataDirectory(const std::string& dir) {
-    entries_.clear();
-    dirty_ = false;
+    reset();
     dataDirectory_ = dir;
     if (!dir.empty()) load();
 }
@@ -145,36 +134,52 @@ void SettingsStore::reset() {
     entries_.clear();
     dataDirectory_.clear();
     dirty_ = false;
+    handsOff_ = false;
+    failing_ = false;
+    retryIn_ = 0.0;
+    backoff_ = FIRST_RETRY_SECONDS;
+    failure_.clear();
 }
 
 void SettingsStore::load() {
     const std::string path = getFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return; // a first run: nothing stored yet
-    std::string reason;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
+    // A write killed halfway leaves its temporary; the file itself is whole.
+    removeLeftoverTemporaries(path);
+    std::string text;
+    const FileReadResult read = readRegularFile(path, MAX_FILE_BYTES, text);
+    using Status = FileReadResult::Status;
+    if (read.status == Status::MISSING) return; // a first run: nothing stored yet
+    if (read.status == Status::NO_PERMISSION || read.status == Status::READ_ERROR) {
+        // The records may be fine; the game just cannot see them now. Moving
+        // or replacing the file would lose them.
+        handsOff_ = true;
+        Log::print("settings: %s cannot be read (%s); left as it is, and nothing is saved over it this time",
+                   path.c_str(), read.reason.c_str());
+        return;
+    }
     std::map<std::string, Entry> loaded;
-    if (!in) {
-        reason = std::string("cannot be read: ") + std::strerror(errno);
-    } else if (parse(text.str(), loaded, reason)) {
+    std::string reason = read.reason;
+    if (read.ok() && parse(text, loaded, reason)) {
         entries_ = std::move(loaded);
         return;
     }
+    keepAside(path, reason);
+}
+
+void SettingsStore::keepAside(const std::string& path, const std::string& reason) {
     // Keep the broken file for whoever wants to look at it; never delete it.
-    std::string aside;
-    for (int n = 1; n < 100000; ++n) {
-        aside = path + ".corrupt-" + std::to_string(n);
-        if (!std::filesystem::exists(aside, ec)) break;
-    }
-    std::filesystem::rename(path, aside, ec);
-    if (ec)
-        Log::print("settings: %s is unreadable (%s) and could not be moved aside (%s); starting empty", path.c_str(),
-                   reason.c_str(), ec.message().c_str());
-    else
+    std::string error;
+    const std::string aside = moveAside(path, error);
+    if (aside.empty()) {
+        // Saving would replace what could not be moved.
+        handsOff_ = true;
+        Log::print("settings: %s is unreadable (%s) and could not be moved aside (%s); starting empty, "
+                   "nothing is saved over it",
+                   path.c_str(), reason.c_str(), error.c_str());
+    } else {
         Log::print("settings: %s is unreadable (%s); kept as %s, starting empty", path.c_str(), reason.c_str(),
                    aside.c_str());
+    }
 }
 
 bool SettingsStore::parse(const std::string& xml, std::map<std::string, Entry>& out, std::string& reason) {
@@ -250,37 +255,25 @@ std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries
 }
 
 bool SettingsStore::writeFileAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::print("settings: cannot write %s: %s", temp.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!written) {
-        Log::print("settings: cannot write %s: %s", temp.c_str(), std::strerror(savedErrno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is the moment the new contents replace the old, all at once.
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::print("settings: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself lives in the directory; make it durable too.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    std::string error;
+    if (engine::writeFileAtomically(path, text, error)) return true;
+    Log::print("settings: cannot write %s: %s", path.c_str(), error.c_str());
+    return false;
+}
+
+void SettingsStore::endOfFrame(double frameSeconds) {
+    if (retryIn_ > 0.0) retryIn_ -= std::max(frameSeconds, 0.0);
+    if (dirty_ && retryIn_ <= 0.0 && !handsOff_) flush();
+}
+
+void SettingsStore::saveFailed(const std::string& reason) {
+    if (!failing_ || reason != failure_)
+        Log::print("settings: cannot save %s (%s); the game goes on and tries again at a later change",
+                   getFilePath().c_str(), reason.c_str());
+    failing_ = true;
+    failure_ = reason;
+    retryIn_ = backoff_;
+    backoff_ = std::min(backoff_ * 2.0, LONGEST_RETRY_SECONDS);
 }
 
 bool SettingsStore::flush() {
@@ -289,7 +282,25 @@ bool SettingsStore::flush() {
         dirty_ = false; // memory only
         return true;
     }
-    if (!writeFileAtomically(getFilePath(), serialize(entries_))) return false;
+    if (handsOff_) return false;
+    const std::string text = serialize(entries_);
+    if (text.size() > MAX_FILE_BYTES) {
+        // A file the next start would refuse to read is no save at all.
+        saveFailed("the settings would take " + std::to_string(text.size()) + " bytes, over the limit of " +
+                   std::to_string(MAX_FILE_BYTES));
+        return false;
+    }
+    static const WriteObserver stopHook = writeStopHookFromEnvironment();
+    std::string error;
+    if (!engine::writeFileAtomically(getFilePath(), text, error, stopHook)) {
+        saveFailed(error);
+        return false;
+    }
+    if (failing_) Log::print("settings: %s saved again", getFilePath().c_str());
+    failing_ = false;
+    failure_.clear();
+    retryIn_ = 0.0;
+    backoff_ = FIRST_RETRY_SECONDS;
     dirty_ = false;
     return true;
 }

@@ -4,10 +4,15 @@
 //   <settings version="1"><entry key="K" type="int|string">V</entry>...</settings>
 // A change is written at the end of the frame in which it happened (so values
 // set together land together), on going to the background and on exit.
-// Writes are atomic (temporary file, fsync, rename, fsync of the directory): a
-// crash leaves the old file or the new one, never a mix. A file that cannot be
-// read is kept aside as settings.xml.corrupt-N, reported in one log line, and
-// the store starts empty. Without a data directory the store lives in memory.
+// Writes are atomic (see AtomicFile.h): a crash leaves the old file or the new
+// one, never a mix. A file that is broken, not a regular file or over
+// MAX_FILE_BYTES is kept aside as settings.xml.corrupt-N (a name of its own
+// each time), reported in one log line, and the store starts empty. A file the
+// game may not read is reported and left alone, and nothing is saved over it.
+// A failing save is reported once with its reason and tried again at the next
+// change after a backoff (3 s, doubling up to a minute), never every frame.
+// Without a data directory the store lives in memory.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,11 +52,18 @@ public:
     const std::string& getDataDirectory() const { return dataDirectory_; }
     std::string getFilePath() const;
 
-    // Writes now if anything changed since the last write. False when a write failed.
+    // The largest settings file read or written; far more than a game stores.
+    static constexpr std::size_t MAX_FILE_BYTES = 2u << 20;
+
+    // Writes now if anything changed since the last write. False when a write
+    // failed or the file is not the game's to write.
     bool flush();
-    // The frame loop calls this at the end of every frame.
-    void endOfFrame() { if (dirty_) flush(); }
+    // The frame loop calls this at the end of every frame, with the frame's
+    // seconds: a change is written then, unless a failed save waits out its backoff.
+    void endOfFrame(double frameSeconds = 1.0 / 60.0);
     bool isDirty() const { return dirty_; }
+    // Whether the last save failed (the next one waits out the backoff).
+    bool isFailing() const { return failing_; }
 
     // Forgets every entry and the data directory (tests, relaunch).
     void reset();
@@ -66,10 +78,18 @@ public:
 private:
     SettingsStore();
     void load();
+    void keepAside(const std::string& path, const std::string& reason);
+    void saveFailed(const std::string& reason);
 
     std::map<std::string, Entry> entries_;
     std::string dataDirectory_;
     bool dirty_ = false;
+    // The file is there but may not be read: it is not the game's to replace.
+    bool handsOff_ = false;
+    bool failing_ = false;
+    double retryIn_ = 0.0;   // seconds until a failed save is tried again
+    double backoff_ = 3.0;   // the wait after the next failure
+    std::string failure_;    // the reason last reported
 };
 
 // The name the settings store goes by in code written against other engines.

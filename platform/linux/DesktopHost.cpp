@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/RegularFile.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -52,20 +52,35 @@ void DesktopHost::load() {
     if (loaded_) return;
     loaded_ = true;
     std::string path = leaderboardPath();
-    if (path.empty() || !std::filesystem::exists(path)) return;
-
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    if (path.empty()) return;
+    engine::removeLeftoverTemporaries(path);
+    std::string text;
+    using Status = engine::FileReadResult::Status;
+    const engine::FileReadResult read =
+        engine::readRegularFile(path, engine::SettingsStore::MAX_FILE_BYTES, text);
+    if (read.status == Status::MISSING) return;
+    if (read.status == Status::NO_PERMISSION || read.status == Status::READ_ERROR) {
+        // The scores may be fine; replacing the file would lose them.
+        handsOff_ = true;
+        engine::Log::print("%s: the leaderboard cannot be read (%s); left as it is, and no score is saved over it "
+                           "this time",
+                           path.c_str(), read.reason.c_str());
+        return;
+    }
     std::map<std::string, engine::SettingsStore::Entry> entries;
-    std::string reason;
-    if (!in || !engine::SettingsStore::parse(text.str(), entries, reason)) {
+    std::string reason = read.reason;
+    if (!read.ok() || !engine::SettingsStore::parse(text, entries, reason)) {
         // Kept aside, never deleted: the player may want it back.
-        std::string aside = path + ".corrupt";
-        std::error_code ignored;
-        std::filesystem::rename(path, aside, ignored);
-        engine::Log::print("%s: unreadable leaderboard (%s); kept as %s, starting empty", path.c_str(),
-                           reason.c_str(), aside.c_str());
+        std::string error;
+        const std::string aside = engine::moveAside(path, error);
+        if (aside.empty()) {
+            handsOff_ = true;
+            engine::Log::print("%s: unreadable leaderboard (%s) that could not be moved aside (%s); starting empty",
+                               path.c_str(), reason.c_str(), error.c_str());
+        } else {
+            engine::Log::print("%s: unreadable leaderboard (%s); kept as %s, starting empty", path.c_str(),
+                               reason.c_str(), aside.c_str());
+        }
         return;
     }
     for (const auto& [key, entry] : entries) {
@@ -76,7 +91,7 @@ void DesktopHost::load() {
     }
 }
 
-void DesktopHost::save() const {
+void DesktopHost::save() {
     std::string path = leaderboardPath();
     if (path.empty()) return;
     std::map<std::string, engine::SettingsStore::Entry> entries;
@@ -87,9 +102,17 @@ void DesktopHost::save() const {
         entry.intValue = value;
         entries[entry.key] = entry;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(dataDir_, ignored);
-    engine::SettingsStore::writeFileAtomically(path, engine::SettingsStore::serialize(entries));
+    if (handsOff_) return;
+    std::string error;
+    if (engine::writeFileAtomically(path, engine::SettingsStore::serialize(entries), error)) {
+        if (saveFailing_) engine::Log::print("%s: saved again", path.c_str());
+        saveFailing_ = false;
+    } else if (!saveFailing_) {
+        // Scores are posted rarely; each post tries again, but says so once.
+        saveFailing_ = true;
+        engine::Log::print("%s: cannot save the leaderboard (%s); the scores stay in memory", path.c_str(),
+                           error.c_str());
+    }
 }
 
 void DesktopHost::post(int score, int board) {

@@ -41,7 +41,7 @@ public:
 
 private:
     void load();
-    void save() const;
+    void save();
     void post(int score, int board);
     void showLeaderboard() const;
     void clickBack();
@@ -51,6 +51,8 @@ private:
     std::string dataDir_;
     bool headless_;
     bool loaded_ = false;
+    bool handsOff_ = false;    // the file is there but unreadable: not ours to replace
+    bool saveFailing_ = false; // the last save failed (reported once)
     std::map<int, int> best_;
     std::function<void()> quit_;
     engine::RefPtr<HostPanel> panel_;

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,6 +30,25 @@ void writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
+
+namespace {
+
+// The high-water mark of a running process's resident memory, in kB (0 once
+// it has ended, or while it is still the test's own copy before exec). The
+// rusage of a forked child cannot tell this: its peak starts at the parent's,
+// whose pages it shared until exec.
+long residentPeakKb(pid_t pid) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    static const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (fs::read_symlink(proc / "exe", ec) == self || ec) return 0;
+    std::ifstream status(proc / "status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+} // namespace
 
 GameRun::GameRun() {
     static std::atomic<int> counter{0};
@@ -84,8 +108,29 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
     }
     RunResult result;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    struct rusage usage {};
+    if (child > 0) {
+        // A run that hangs fails its test instead of the whole suite.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds_);
+        pid_t done = 0;
+        long polledPeakKb = 0;
+        while ((done = wait4(child, &status, WNOHANG, &usage)) == 0) {
+            polledPeakKb = std::max(polledPeakKb, residentPeakKb(child));
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(child, SIGKILL);
+                result.timedOut = true;
+                done = wait4(child, &status, 0, &usage);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (done == child) {
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            // A run over before it was looked at gets the bound rusage gives.
+            result.peakKb = polledPeakKb > 0 ? polledPeakKb : usage.ru_maxrss;
+        }
+        if (result.timedOut) ADD_FAILURE() << "the run took longer than " << timeoutSeconds_ << " s and was killed";
+    }
     result.out = readText(outPath);
     result.err = readText(errPath);
     return result;

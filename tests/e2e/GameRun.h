@@ -22,6 +22,8 @@ struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
+    bool timedOut = false; // killed at the run's timeout
+    long peakKb = 0;       // the child's peak resident memory (read from /proc while it runs)
 };
 
 class GameRun {
@@ -36,6 +38,8 @@ public:
     void seed(unsigned value) { seed_ = value; }
     // Extra environment for the child (name -> value; an empty value unsets it).
     void env(const std::string& name, const std::string& value) { env_[name] = value; }
+    // How long a run may take before it is killed (SIGKILL) and reported as timed out.
+    void timeout(double seconds) { timeoutSeconds_ = seconds; }
 
     // Runs the game with the usual options plus extra; waits for it to end.
     RunResult start(const std::vector<std::string>& extra = {});
@@ -56,6 +60,7 @@ private:
     std::filesystem::path root_, work_, data_;
     std::string scriptText_;
     unsigned seed_ = 1;
+    double timeoutSeconds_ = 300.0;
     std::map<std::string, std::string> env_;
     std::map<std::string, Json> dumps_;
 };

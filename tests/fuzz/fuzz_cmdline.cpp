@@ -39,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::CommandLineResult result = engine::parseCommandLine(static_cast<int>(words.size()), argv.data());
     if (!result.ok) {
         if (result.error.empty()) fail("a refused command line came without a message");
+        for (char c : result.error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) fail("a message echoes a raw control character");
         return 0;
     }
     const engine::RunOptions& o = result.options;
     if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384) fail("a window size out of range");
-    if (o.quitAfter && (!std::isfinite(*o.quitAfter) || *o.quitAfter < 0.0)) fail("--quit-after out of range");
+    if (o.quitAfter && (!std::isfinite(*o.quitAfter) || *o.quitAfter < 0.0 || *o.quitAfter > 86400.0)) fail("--quit-after out of range");
     return 0;
 }

@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int line = std::atoi(result.error.c_str() + FILE_NAME.size() + 1);
         const long lines = 1 + std::count(text.begin(), text.end(), '\n');
         if (line < 1 || line > lines) fail("the error names a line the file does not have");
+        for (char c : result.error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) fail("the error echoes a raw control character");
         return 0;
     }
     double previous = 0.0;
@@ -39,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previous = c.time;
         if (c.line < 1) fail("a command has no line number");
         if (!std::isfinite(c.seconds) || c.seconds < 0.0) fail("a drag duration is not finite and >= 0");
+        for (float v : {c.x1, c.y1, c.x2, c.y2})
+            if (!std::isfinite(v) || std::fabs(v) > 1e6f) fail("a coordinate is not finite and near the window");
     }
     return 0;
 }

@@ -52,7 +52,7 @@ TEST_F(DesktopHostTest, AnUnreadableLeaderboardIsKeptAsideAndStartsEmpty) {
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::submitScore(5, "com.pildrax.plovarin");
     EXPECT_EQ(host.getBest(1), 5);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "leaderboard.xml.corrupt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "leaderboard.xml.corrupt-1"));
     EXPECT_TRUE(logged("leaderboard.xml: unreadable leaderboard"));
     EXPECT_NE(gametest::readFile(dir.path() / "leaderboard.xml").find("board.1"), std::string::npos);
 }

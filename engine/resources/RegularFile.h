@@ -1,0 +1,21 @@
+#pragma once
+// Reading a file that came from outside: only a regular file is opened (a
+// FIFO, a device or a folder would hang the game or never end), and only up to
+// a size limit, checked before anything is read.
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+struct FileReadResult {
+    enum class Status { OK, MISSING, NOT_A_FILE, TOO_BIG, NO_PERMISSION, READ_ERROR };
+    Status status = Status::OK;
+    std::string reason; // what is wrong, without the path (empty when OK)
+    bool ok() const { return status == Status::OK; }
+};
+
+// Reads the whole of path into out when it is a regular file of at most limit
+// bytes. Follows symbolic links (the target must itself be a regular file).
+FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out);
+
+} // namespace engine
