@@ -44,7 +44,9 @@ RasterWorkers::~RasterWorkers() {
 int RasterWorkers::helpersFor(unsigned cores) { return int(std::clamp(cores, 1u, 4u)) - 1; }
 
 unsigned RasterWorkers::usableCores() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    return 1; // a page built without threads cannot start one
+#elif defined(__linux__)
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));

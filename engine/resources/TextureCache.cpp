@@ -76,7 +76,12 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     }
 
     // One worker per core (at most one per file); each takes the next file.
+#ifdef __EMSCRIPTEN__
+    // A page built without threads cannot start one.
+    unsigned workers = 1;
+#else
     unsigned workers = std::min<unsigned>(unsigned(jobs.size()), std::max(1u, std::thread::hardware_concurrency()));
+#endif
     if (workers <= 1) {
         for (auto& job : jobs) decodeJob(job);
     } else {
