@@ -11,6 +11,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -198,7 +199,12 @@ int WebRunner::touchIdFor(long long finger, bool claim) {
 
 Vec2 WebRunner::fingerPixel(float nx, float ny) const {
     Size size = renderer_ ? renderer_->getOutputSize() : Size(float(options_.width), float(options_.height));
-    return Vec2(nx * size.width, ny * size.height);
+    // SDL hands fingers over as fractions of the canvas, which brings back a
+    // whole CSS pixel only to within float rounding; the browser's own
+    // positions are whole pixels (or their device-pixel multiples), and a
+    // hundredth of a pixel gives them back exactly.
+    auto snap = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+    return Vec2(snap(nx * size.width), snap(ny * size.height));
 }
 
 Vec2 WebRunner::mousePixel(int x, int y) const {

@@ -193,9 +193,10 @@
     const sdl = Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
     if (Module._plovarin_audio_unlocked) Module._plovarin_audio_unlocked();
-    Plovarin.audioUnlockedBy = event.type;
+    const touched = event.type === 'touchstart' || event.pointerType === 'touch';
+    Plovarin.audioUnlockedBy = touched ? 'touch' : event.pointerType || event.type;
     // A phone's first touch also takes the whole screen, where the browser allows it.
-    if (event.type === 'touchstart' && !fixedSize && document.documentElement.requestFullscreen) {
+    if (touched && !fixedSize && document.documentElement.requestFullscreen) {
       document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
     }
   }
@@ -203,6 +204,16 @@
     window.addEventListener(type, firstGesture, { capture: true, passive: true });
 
   Plovarin.step = (n) => Module._plovarin_step(n | 0);
+  // Steps (by hand) up to the first frame whose game time reaches t, as a
+  // script's command at time t would run; returns the time reached.
+  Plovarin.stepUntil = (t) => {
+    for (let guard = 0; guard < 1000000; guard++) {
+      const s = Plovarin.readStatus();
+      if (s.ended || t <= s.time + 1e-7) return s.time;
+      if (Module._plovarin_step(1) === 0) return s.time;
+    }
+    return Plovarin.readStatus().time;
+  };
   Plovarin.stateDump = () => Module.UTF8ToString(Module._plovarin_state_dump());
   Plovarin.readStatus = () => JSON.parse(Module.UTF8ToString(Module._plovarin_status()));
   Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);

@@ -43,6 +43,8 @@ class Server:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class Browser:

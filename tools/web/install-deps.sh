@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  emscripten chromium chromium-driver python3-selenium dpkg-dev brotli gzip
+  emscripten chromium chromium-driver python3-selenium python3-numpy python3-pil dpkg-dev brotli gzip
 )
 
 sudo_cmd=()
