@@ -95,6 +95,8 @@ void WebRunner::browserFrame() {
     if (steps > 0) {
         timing_ = FrameTiming{updated - start, drawn - updated, steps};
         worstFrameMs_ = std::max(worstFrameMs_, drawn - start);
+        totalFrameMs_ += drawn - start;
+        if (drawn - start > budgetMs_) ++framesOverBudget_;
         ++browserFrames_;
     }
     if (afterFrame_) afterFrame_();

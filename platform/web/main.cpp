@@ -4,6 +4,7 @@
 // main returns, frame by frame from the browser; the page reaches it through
 // the plovarin_* functions below.
 #include "AudioUnlockGate.h"
+#include "Autoplay.h"
 #include "BrowserStorage.h"
 #include "WebHost.h"
 #include "GameApplication.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -115,6 +117,7 @@ struct WebGame {
     std::unique_ptr<WebHost> host;
     std::unique_ptr<BrowserStorage> storage;
     std::unique_ptr<engine::WebRunner> runner;
+    std::unique_ptr<Autoplay> autoplay;
     AudioUnlockGate* audio = nullptr; // owned by the audio engine
     bool audioUnlockAsked = false;
     std::string text; // the last text handed to the page
@@ -164,19 +167,20 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
-    char buffer[512];
+    char buffer[768];
     const engine::WebRunner* r = g.runner.get();
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"effectsPlayed\":%u,"
                   "\"effectsSkipped\":%u,\"updateMs\":%.4f,\"drawMs\":%.4f,\"steps\":%d,\"worstFrameMs\":%.4f,"
-                  "\"browserFrames\":%llu}",
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
                   g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u,
                   r ? r->lastFrameTiming().updateMs : 0.0, r ? r->lastFrameTiming().drawMs : 0.0,
                   r ? r->lastFrameTiming().steps : 0, r ? r->worstFrameMs() : 0.0,
-                  static_cast<unsigned long long>(r ? r->browserFrames() : 0));
+                  static_cast<unsigned long long>(r ? r->browserFrames() : 0), r ? r->totalFrameMs() : 0.0,
+                  static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
     g.text = buffer;
     return g.text.c_str();
 }
@@ -192,7 +196,6 @@ int main(int argc, char** argv) {
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
     if (options.help || options.version) return fail("help and version are for the desktop build");
-    if (options.autoplay) return fail("--autoplay is for the desktop build");
 
     std::error_code ec;
     if (!fs::is_directory(kResources, ec) || fs::is_empty(kResources, ec))
@@ -238,6 +241,12 @@ int main(int argc, char** argv) {
         audio->setBackend(std::move(gate));
     } else {
         engine::Log::print("Audio: the browser gave no sound device; sounds are decoded but not heard");
+    }
+
+    // autoplay=1: the built-in player takes the finger (the demo, and the benchmark's busy level).
+    if (options.autoplay) {
+        g.autoplay = std::make_unique<Autoplay>(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+        g.autoplay->start();
     }
 
     engine::Texture::setReleasePixelsAfterUpload(true);

@@ -77,7 +77,8 @@
   let scriptFile = null;
   let scriptText = null;
   if (scriptParam !== null) {
-    if (/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(scriptParam) && !/^\d/.test(scriptParam.trim().split(/\s/)[0])) {
+    // A script's lines start with a time, so a name never does.
+    if (/^[A-Za-z_][A-Za-z0-9_.-]*$/.test(scriptParam)) {
       scriptFile = scriptParam;
     } else {
       scriptFile = 'script';
@@ -151,8 +152,20 @@
     plovarinPersist: persist,
     plovarinStarted: () => {
       Plovarin.started = true;
-      Plovarin.firstFrameAt = performance.now();
+      Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
+      // The moment the first picture was drawn, and every frame's gap after
+      // it (the benchmark's figures; milliseconds since the page was asked for).
+      Plovarin.frameGaps = [];
+      let last = null;
+      const watch = (now) => {
+        if (Plovarin.firstFrameAt === undefined && Plovarin.readStatus().browserFrames > 0)
+          Plovarin.firstFrameAt = performance.now();
+        if (last !== null && Plovarin.frameGaps.length < 20000) Plovarin.frameGaps.push(now - last);
+        last = now;
+        if (!Plovarin.ended) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
     },
     plovarinRunEnded: (status) => {
       Plovarin.ended = true;

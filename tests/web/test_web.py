@@ -246,6 +246,47 @@ class PageLife(WebTestCase):
         b.wait_for("!(" + shown + ")", timeout=5)
 
 
+def centre_of(dump, frame):
+    """The window-pixel centre of the node showing frame."""
+    def walk(node):
+        if node.get("frame") == frame:
+            return node
+        for child in node.get("children", []):
+            found = walk(child)
+            if found:
+                return found
+        return None
+    node = walk(dump["scene"])
+    x, y, w, h = node["screen"]
+    return x + w / 2, y + h / 2
+
+
+class WebHostOnTheMenu(WebTestCase):
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.cdp("Input.dispatchMouseEvent",
+                             {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def test_the_mouse_shows_the_local_board_and_back_keeps_the_page(self):
+        b = self.browser
+        self.open("size=960x640")
+        b.wait_for("Plovarin.readStatus().time > 2.5")  # the splash and the fade to the menu are over
+        self.click(*centre_of(b.dump(), "menu_Btn_DiemCao.png"))
+        b.wait_for("getComputedStyle(document.getElementById('board')).display !== 'none'", timeout=10)
+        self.assertIn("best score", b.js("return document.getElementById('board-text').textContent;"))
+        b.js("document.getElementById('board-close').click();")
+
+        for kind in ("keyDown", "keyUp"):
+            b.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                             "windowsVirtualKeyCode": 27})
+        b.wait_for("JSON.parse(Plovarin.stateDump()).host.some(c => c.method === 'clickBackOnMenuScene')",
+                   timeout=10)
+        methods = [call["method"] for call in b.dump()["host"]]
+        self.assertIn("showLeaderboard", methods)
+        self.assertIn("updateTopScoreLeaderboard", methods)
+        self.assertFalse(b.status()["ended"])
+
+
 class PageErrors(WebTestCase):
     def test_a_malformed_query_script_gives_the_desktop_error_on_the_page(self):
         script = "0.5 tap 100\n"
