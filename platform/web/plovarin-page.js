@@ -39,17 +39,23 @@
   }
 
   // The query is the command line: ?seed=3&size=960x640&script=...&dump=1.
-  // A value that is not an option's is passed on all the same, so the game
-  // reports it exactly as the desktop binary does.
+  // An option's bad value is passed on as it is, so the game reports it
+  // exactly as the desktop binary does. Names that are no option of the game
+  // (a link's tracking tags, say) are left out, or no shared link would start.
   const query = new URLSearchParams(location.search);
-  const flags = new Set(['mute', 'fullscreen', 'headless', 'autoplay', 'help', 'version']);
+  const flags = new Set(['mute', 'autoplay']);
+  const valued = new Set(['seed', 'quit-after', 'start-level']);
   const pageOnly = new Set(['script', 'dump', 'size', 'step']);
   const args = [];
+  Plovarin.ignoredParameters = [];
   for (const [name, value] of query) {
     if (pageOnly.has(name)) continue;
-    if (flags.has(name) && (value === '' || value === '1')) args.push('--' + name);
-    else args.push('--' + name + '=' + value);
+    if (flags.has(name)) args.push(value === '' || value === '1' ? '--' + name : '--' + name + '=' + value);
+    else if (valued.has(name)) args.push('--' + name + '=' + value);
+    else Plovarin.ignoredParameters.push(name);
   }
+  if (Plovarin.ignoredParameters.length)
+    console.warn('plovarin: not options of the game, left out: ' + Plovarin.ignoredParameters.join(', '));
 
   const ratio = window.devicePixelRatio || 1;
   const sizeParam = query.get('size');

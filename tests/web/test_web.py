@@ -288,19 +288,29 @@ class WebHostOnTheMenu(WebTestCase):
 
 
 class PageErrors(WebTestCase):
-    def test_a_malformed_query_script_gives_the_desktop_error_on_the_page(self):
+    def test_bad_query_values_give_the_desktop_errors_on_the_page(self):
         script = "0.5 tap 100\n"
         with open(os.path.join(self.tmp, "script"), "w") as f:
             f.write(script)
-        native = run_native(["--headless", "--script", "script"], cwd=self.tmp)
-        self.assertEqual(native.returncode, 2)
-        expected = native.stderr.strip()
-        self.assertTrue(expected.startswith("plovarin: script:1:"), expected)
+        cases = [  # (query, the desktop binary's arguments for the same input)
+            ("script=" + query_text(script), ["--script", "script"]),
+            ("seed=abc", ["--seed=abc"]),
+            ("size=wide", ["--size=wide"]),
+            ("start-level=-3", ["--start-level=-3"]),
+        ]
+        for query, native_args in cases:
+            with self.subTest(query=query):
+                native = run_native(["--headless"] + native_args, cwd=self.tmp)
+                self.assertEqual(native.returncode, 2)
+                expected = native.stderr.strip()
+                self.open(query, started=False)
+                self.browser.wait_for("Plovarin.errorText")
+                self.assertEqual("plovarin: " + self.browser.js("return Plovarin.errorText;"), expected)
+                self.assertTrue(self.browser.js(ERROR_SHOWN))
 
-        self.open("script=" + query_text(script), started=False)
-        self.browser.wait_for("Plovarin.errorText")
-        self.assertEqual("plovarin: " + self.browser.js("return Plovarin.errorText;"), expected)
-        self.assertTrue(self.browser.js(ERROR_SHOWN))
+    def test_names_that_are_no_option_are_left_out(self):
+        self.open("size=960x640&utm_source=chat&fbclid=x1")
+        self.assertEqual(self.browser.js("return Plovarin.ignoredParameters;"), ["utm_source", "fbclid"])
 
     def test_missing_resources_give_the_page_message(self):
         folder = os.path.join(self.tmp, "site")
