@@ -233,6 +233,17 @@ class PageLife(WebTestCase):
         self.assertEqual(b.js("return Plovarin.audioUnlockedBy;"), "touch")
         self.assertEqual(b.js("return Module.SDL2.audioContext.state;"), "running")
 
+    def test_a_high_density_screen_is_drawn_at_its_device_pixels(self):
+        b = self.browser
+        b.cdp("Emulation.setDeviceMetricsOverride",
+              {"width": 800, "height": 400, "deviceScaleFactor": 2, "mobile": False})
+        self.open("start-level=0&seed=4")
+        canvas = b.js("const c = document.getElementById('canvas');"
+                      "return [c.width, c.height, c.clientWidth, c.clientHeight];")
+        self.assertEqual(canvas, [1600, 800, 800, 400])
+        # The level's window is the drawing buffer: the scroll view spans it.
+        self.assertEqual(box_of_class(b.dump(), "ScrollView")[2:], [1600, 800])
+
     def test_portrait_shows_the_turn_picture_and_landscape_removes_it(self):
         b = self.browser
         self.open("")
@@ -244,6 +255,19 @@ class PageLife(WebTestCase):
         self.assertEqual(png.shape[:2], (800, 400))
         b.set_viewport(800, 400, mobile=True)
         b.wait_for("!(" + shown + ")", timeout=5)
+
+
+def box_of_class(dump, cls):
+    """The screen box of the first node of class cls."""
+    def walk(node):
+        if node.get("class") == cls:
+            return node
+        for child in node.get("children", []):
+            found = walk(child)
+            if found:
+                return found
+        return None
+    return walk(dump["scene"])["screen"]
 
 
 def centre_of(dump, frame):
