@@ -128,7 +128,14 @@ bool WebRunner::scriptedStep() {
         endRun();
         return false;
     }
+    // The browser frame draws once, after its steps. Until the director's
+    // step stops drawing by itself, it steps without the renderer (textures
+    // keep their own link to it, so nothing else needs it meanwhile).
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    director->setRenderer(nullptr);
     loop_.step();
+    director->setRenderer(renderer);
     return true;
 }
 
