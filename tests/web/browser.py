@@ -50,7 +50,7 @@ class Server:
 class Browser:
     """One headless Chromium with its own fresh profile (so its own storage)."""
 
-    def __init__(self, width=960, height=640, profile=None):
+    def __init__(self, width=960, height=640, profile=None, extra_flags=()):
         self.profile = profile or tempfile.mkdtemp(prefix="plovarin-chromium-")
         options = Options()
         options.binary_location = CHROMIUM
@@ -59,7 +59,8 @@ class Browser:
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--disable-quic", "--disable-extensions", "--mute-audio",
                      "--autoplay-policy=user-gesture-required",
-                     "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height)]:
+                     "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
+                     *extra_flags]:
             options.add_argument(flag)
         # The sandbox cannot start as root; anyone else keeps it.
         if os.geteuid() == 0:
