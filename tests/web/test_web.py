@@ -129,10 +129,11 @@ class LevelInTheBrowser(WebTestCase):
         shown = decode_png(picture)
         self.assertEqual(shown.shape, headless.shape)
         difference = numpy.abs(shown - headless)
-        # WebGL filters and blends a little differently from the rasterizer;
-        # a wrong frame or a shifted layer differs by far more.
-        self.assertLess(difference.mean(), 4.0)
-        self.assertLess((difference.max(axis=2) > 64).mean(), 0.02)
+        # WebGL filters and blends a little differently from the rasterizer
+        # (measured: a mean of 0.2 of 255, 0.2 % of pixels off by more than 64,
+        # along edges); a wrong frame or a layer shifted by a pixel is far more.
+        self.assertLess(difference.mean(), 1.5)
+        self.assertLess((difference.max(axis=2) > 64).mean(), 0.01)
 
 
 # A first level, seed 1: the frog shot where it stands (one target hit),
