@@ -2,9 +2,15 @@
 # Sets up a fresh machine, builds everything and runs the test suite.
 #   ./test.sh             the normal build (build/)
 #   ./test.sh sanitize    the same suite under AddressSanitizer + UBSan (build-sanitize/)
+#   ./test.sh web         the web game (build-web/) in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-default}"
+if [ "$preset" = "web" ]; then
+  tools/web/build.sh
+  # Debian's selenium lives with Debian's python.
+  exec /usr/bin/python3 -m unittest discover -s tests/web -p 'test_*.py' -v
+fi
 tools/install-deps.sh test
 # A tree play.sh set up built the game alone: the suite (and, in the normal
 # build, the benchmarks) are switched back on.

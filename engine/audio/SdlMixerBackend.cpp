@@ -51,6 +51,9 @@ Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
 class QuietAlsaProbe {
 public:
     QuietAlsaProbe() {
+#ifdef __EMSCRIPTEN__
+        return; // a browser has no ALSA, and a page cannot load libraries
+#endif
         library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!library_) return;
         setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));

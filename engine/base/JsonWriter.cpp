@@ -1,6 +1,10 @@
 #include "engine/base/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 #include <cmath>
 
 namespace engine {
@@ -32,8 +36,23 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 template <class Number>
 void appendNumber(std::string& out, Number number) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(buffer, result.ptr);
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+    // This standard library (the web build's) has no floating-point to_chars:
+    // the shortest %g that reads back as the same number.
+    if constexpr (std::is_floating_point_v<Number>) {
+        int n = 0;
+        for (int precision = 1; precision <= 17; ++precision) {
+            n = std::snprintf(buffer, sizeof buffer, "%.*g", precision, double(number));
+            if (Number(std::strtod(buffer, nullptr)) == number) break;
+        }
+        out.append(buffer, std::size_t(std::max(n, 0)));
+        return;
+    } else
+#endif
+    {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+        out.append(buffer, result.ptr);
+    }
 }
 
 // Appends straight to the output, so keys and strings need no temporary.

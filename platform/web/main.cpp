@@ -1,0 +1,265 @@
+// The web start-up hook: the page turns its URL's query into a command line
+// (?seed=3&script=...&dump=1), mounts the browser's storage on /data and the
+// packed resources on /Resources, then calls main. The game runs on after
+// main returns, frame by frame from the browser; the page reaches it through
+// the plovarin_* functions below.
+#include "AudioUnlockGate.h"
+#include "Autoplay.h"
+#include "BrowserStorage.h"
+#include "WebHost.h"
+#include "GameApplication.h"
+#include "GameScene.h"
+#include "GameStateDump.h"
+#include "SoundManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/host/HostBridge.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Script.h"
+#include "engine/platform/StateDump.h"
+#include "engine/platform/WebRunner.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/FileUtils.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef PLOVARIN_VERSION
+#define PLOVARIN_VERSION "0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the page puts things (see the page's script).
+constexpr const char* kResources = "/Resources";
+constexpr const char* kDataDir = "/data";
+// Files a script writes (screenshot, dump) land here, whatever folder the
+// script names: a link must not be able to write over the player's records.
+constexpr const char* kOutputDir = "/out";
+
+// The page shows the message in place of the game; the log has it too.
+int fail(const std::string& message) {
+    std::fprintf(stderr, "plovarin: %s\n", message.c_str());
+    EM_ASM({ if (Module.plovarinError) Module.plovarinError(UTF8ToString($0)); }, message.c_str());
+    return 2;
+}
+
+// start-level=N builds level N at launch instead of the splash, as on the desktop.
+struct StartLevel {
+    std::optional<int> level;
+    std::string error;
+};
+
+StartLevel takeStartLevel(std::vector<const char*>& args) {
+    StartLevel result;
+    for (std::size_t i = 1; i < args.size(); i++) {
+        std::string arg = args[i];
+        std::string value;
+        std::size_t consumed = 1;
+        if (arg == "--start-level") {
+            if (i + 1 >= args.size()) {
+                result.error = "--start-level needs a level number";
+                return result;
+            }
+            value = args[i + 1];
+            consumed = 2;
+        } else if (arg.rfind("--start-level=", 0) == 0) {
+            value = arg.substr(std::strlen("--start-level="));
+        } else {
+            continue;
+        }
+        char* end = nullptr;
+        long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 0 || n > 1000000) {
+            result.error = "--start-level: '" + value + "' is not a level number (0 or more)";
+            return result;
+        }
+        result.level = static_cast<int>(n);
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + consumed));
+        i--;
+    }
+    return result;
+}
+
+class LevelEntryApplication : public GameApplication {
+public:
+    explicit LevelEntryApplication(std::optional<int> level) : level_(level) {}
+    bool applicationDidFinishLaunching() override {
+        bool ok = GameApplication::applicationDidFinishLaunching();
+        if (ok && level_) {
+            SoundManager::getIsSound();
+            engine::Director::getInstance()->replaceScene(GameScene::createGameScene(*level_));
+        }
+        return ok;
+    }
+
+private:
+    std::optional<int> level_;
+};
+
+// Everything the page keeps alive once main has returned.
+struct WebGame {
+    std::unique_ptr<LevelEntryApplication> app;
+    std::unique_ptr<WebHost> host;
+    std::unique_ptr<BrowserStorage> storage;
+    std::unique_ptr<engine::WebRunner> runner;
+    std::unique_ptr<Autoplay> autoplay;
+    AudioUnlockGate* audio = nullptr; // owned by the audio engine
+    bool audioUnlockAsked = false;
+    std::string text; // the last text handed to the page
+};
+
+WebGame& game() {
+    static WebGame* instance = new WebGame(); // lives as long as the page
+    return *instance;
+}
+
+void confineOutputs(std::vector<engine::ScriptCommand>& commands) {
+    for (auto& c : commands)
+        if (c.kind == engine::ScriptCommand::Kind::SCREENSHOT || c.kind == engine::ScriptCommand::Kind::DUMP) {
+            std::string name = fs::path(c.argument).filename().string();
+            if (name.empty() || name == "." || name == "..") name = "output";
+            c.argument = std::string(kOutputDir) + "/" + name;
+        }
+}
+
+} // namespace
+
+extern "C" {
+
+// Runs n frames now (tests that step by hand); returns how many ran.
+EMSCRIPTEN_KEEPALIVE int plovarin_step(int n) { return game().runner ? game().runner->stepFrames(n) : 0; }
+
+EMSCRIPTEN_KEEPALIVE void plovarin_page_hidden() {
+    if (game().runner) game().runner->pageHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void plovarin_page_visible() {
+    if (game().runner) game().runner->pageVisible();
+}
+
+// The page resumed the browser's audio inside the player's first gesture.
+EMSCRIPTEN_KEEPALIVE void plovarin_audio_unlocked() {
+    game().audioUnlockAsked = true;
+    if (game().audio) game().audio->unlock();
+}
+
+// The state dump as it stands now (JSON).
+EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
+    game().text = engine::StateDump::build(true);
+    return game().text.c_str();
+}
+
+// What the page's status and benchmarks read (JSON).
+EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
+    WebGame& g = game();
+    char buffer[768];
+    const engine::WebRunner* r = g.runner.get();
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"effectsPlayed\":%u,"
+                  "\"effectsSkipped\":%u,\"updateMs\":%.4f,\"drawMs\":%.4f,\"steps\":%d,\"worstFrameMs\":%.4f,"
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
+                  engine::Director::getInstance()->getTotalTime(),
+                  static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
+                  r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
+                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u,
+                  r ? r->lastFrameTiming().updateMs : 0.0, r ? r->lastFrameTiming().drawMs : 0.0,
+                  r ? r->lastFrameTiming().steps : 0, r ? r->worstFrameMs() : 0.0,
+                  static_cast<unsigned long long>(r ? r->browserFrames() : 0), r ? r->totalFrameMs() : 0.0,
+                  static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+    g.text = buffer;
+    return g.text.c_str();
+}
+
+} // extern "C"
+
+int main(int argc, char** argv) {
+    std::vector<const char*> args(argv, argv + argc);
+    StartLevel startLevel = takeStartLevel(args);
+    if (!startLevel.error.empty()) return fail(startLevel.error);
+
+    engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+    if (!parsed.ok) return fail(parsed.error);
+    engine::RunOptions options = parsed.options;
+    if (options.help || options.version) return fail("help and version are for the desktop build");
+
+    std::error_code ec;
+    if (!fs::is_directory(kResources, ec) || fs::is_empty(kResources, ec))
+        return fail("the game's resources did not arrive (plovarin.data)");
+
+    std::vector<engine::ScriptCommand> script;
+    if (!options.scriptPath.empty()) {
+        engine::ScriptParseResult loaded = engine::loadScript(options.scriptPath);
+        if (!loaded.ok) return fail(loaded.error);
+        script = std::move(loaded.commands);
+        confineOutputs(script);
+    }
+    fs::create_directories(kOutputDir, ec);
+    if (!options.dumpPath.empty())
+        options.dumpPath = std::string(kOutputDir) + "/" + fs::path(options.dumpPath).filename().string();
+
+    // The page's own places, whatever the query says.
+    options.dataDir = kDataDir;
+    options.resourcesDir = kResources;
+    options.headless = false;
+
+    WebGame& g = game();
+    engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
+    g.app = std::make_unique<LevelEntryApplication>(startLevel.level);
+    engine::FileUtils::getInstance()->setResourceRoot(kResources);
+    GameStateDump::registerSections();
+
+    // "More games" would leave the page; a web host opens nothing.
+    engine::Application::setOpenURLHandler([](const std::string& url) {
+        engine::Log::print("host: more games: %s (not opened on the web)", url.c_str());
+        return false;
+    });
+    g.host = std::make_unique<WebHost>(kDataDir);
+    engine::HostBridge::setCurrent(g.host.get());
+    g.storage = std::make_unique<BrowserStorage>(kDataDir);
+
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->configure(engine::AudioEngine::Output::DEVICE, options.mute);
+    if (auto device = engine::SdlMixerBackend::open(false, options.mute)) {
+        auto gate = std::make_unique<AudioUnlockGate>(std::move(device));
+        g.audio = gate.get();
+        if (g.audioUnlockAsked) gate->unlock();
+        audio->setBackend(std::move(gate));
+    } else {
+        engine::Log::print("Audio: the browser gave no sound device; sounds are decoded but not heard");
+    }
+
+    // autoplay=1: the built-in player takes the finger (the demo, and the benchmark's busy level).
+    if (options.autoplay) {
+        g.autoplay = std::make_unique<Autoplay>(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+        g.autoplay->start();
+    }
+
+    engine::Texture::setReleasePixelsAfterUpload(true);
+
+    g.runner = std::make_unique<engine::WebRunner>(options);
+    g.runner->setScript(std::move(script));
+    g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
+    g.runner->setAfterFrame([] { game().storage->persistIfChanged(); });
+    g.runner->setOnRunEnded([](int status) {
+        EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
+    });
+    std::string error;
+    if (!g.runner->start(*g.app, error)) return fail(error);
+    EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
+    return 0;
+}

@@ -1,0 +1,244 @@
+// The page around the game: checks the browser can run it, turns the URL's
+// query into the game's command line, mounts the browser's storage, shows
+// loading, errors, the turn-your-device picture and the local board, and
+// hands the game the page's life (hidden, visible, the first gesture).
+'use strict';
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  // What tests and the curious can reach from the page's script.
+  const Plovarin = (window.Plovarin = {
+    started: false, ended: false, status: null, errorText: '', log: [], dump: null,
+    persisted: 0, startedAt: performance.now(),
+  });
+
+  function showError(message) {
+    Plovarin.errorText = String(message);
+    $('error-text').textContent = Plovarin.errorText;
+    $('error').classList.remove('hidden');
+    $('loading').classList.add('hidden');
+  }
+
+  function webglAvailable() {
+    try {
+      const test = document.createElement('canvas');
+      return !!(test.getContext('webgl2') || test.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    showError('This browser cannot run WebAssembly, which the game is made of. Try a current browser.');
+    return;
+  }
+  if (!webglAvailable()) {
+    showError('This browser gives the page no WebGL, which the game draws with. Turn on hardware ' +
+              'acceleration or try another browser.');
+    return;
+  }
+
+  // The query is the command line: ?seed=3&size=960x640&script=...&dump=1.
+  // An option's bad value is passed on as it is, so the game reports it
+  // exactly as the desktop binary does. Names that are no option of the game
+  // (a link's tracking tags, say) are left out, or no shared link would start.
+  const query = new URLSearchParams(location.search);
+  const flags = new Set(['mute', 'autoplay']);
+  const valued = new Set(['seed', 'quit-after', 'start-level']);
+  const pageOnly = new Set(['script', 'dump', 'size', 'step']);
+  const args = [];
+  Plovarin.ignoredParameters = [];
+  for (const [name, value] of query) {
+    if (pageOnly.has(name)) continue;
+    if (flags.has(name)) args.push(value === '' || value === '1' ? '--' + name : '--' + name + '=' + value);
+    else if (valued.has(name)) args.push('--' + name + '=' + value);
+    else Plovarin.ignoredParameters.push(name);
+  }
+  if (Plovarin.ignoredParameters.length)
+    console.warn('plovarin: not options of the game, left out: ' + Plovarin.ignoredParameters.join(', '));
+
+  const ratio = window.devicePixelRatio || 1;
+  const sizeParam = query.get('size');
+  let fixedSize = null;
+  if (sizeParam !== null) {
+    const m = /^(\d{1,5})x(\d{1,5})$/.exec(sizeParam);
+    if (m && +m[1] > 0 && +m[2] > 0) {
+      // A fixed size (tests, screenshots) keeps the canvas at it, in the middle of the page.
+      fixedSize = [+m[1], +m[2]];
+      canvas.classList.add('fixed');
+      canvas.style.width = fixedSize[0] + 'px';
+      canvas.style.height = fixedSize[1] + 'px';
+    } else {
+      args.push('--size=' + sizeParam); // the game says what is wrong with it
+    }
+  }
+  if (sizeParam === null || fixedSize) {
+    const css = fixedSize || [window.innerWidth, window.innerHeight];
+    args.push('--size=' + Math.round(css[0] * ratio) + 'x' + Math.round(css[1] * ratio));
+  }
+  if (query.get('dump') === '1') args.push('--dump=final-dump.json');
+
+  // A script is its text, or the name of a file beside the page.
+  const scriptParam = query.get('script');
+  let scriptFile = null;
+  let scriptText = null;
+  if (scriptParam !== null) {
+    // A script's lines start with a time, so a name never does.
+    if (/^[A-Za-z_][A-Za-z0-9_.-]*$/.test(scriptParam)) {
+      scriptFile = scriptParam;
+    } else {
+      scriptFile = 'script';
+      scriptText = scriptParam;
+    }
+    args.push('--script=' + scriptFile);
+  }
+
+  function setProgress(done, total, text) {
+    $('loading-text').textContent = text;
+    $('loading-fill').style.width = total > 0 ? Math.min(100, (100 * done) / total).toFixed(1) + '%' : '0';
+  }
+
+  // Writes of the data folder to the browser's storage, one at a time.
+  let persisting = false;
+  let persistAgain = false;
+  function persist() {
+    if (persisting) {
+      persistAgain = true;
+      return;
+    }
+    persisting = true;
+    Module.FS.syncfs(false, (err) => {
+      persisting = false;
+      if (err) console.error('plovarin: the browser did not keep the records', err);
+      else Plovarin.persisted++;
+      if (persistAgain) {
+        persistAgain = false;
+        persist();
+      }
+    });
+  }
+
+  const Module = (window.Module = {
+    canvas,
+    arguments: args,
+    noExitRuntime: true,
+    print: (text) => { Plovarin.log.push(text); console.log(text); },
+    printErr: (text) => { Plovarin.log.push(text); console.warn(text); },
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) setProgress(+m[1], +m[2], 'Loading… ' + (m[2] / 1048576).toFixed(1) + ' MB');
+      else if (text) $('loading-text').textContent = text;
+    },
+    preRun: [
+      () => {
+        const FS = Module.FS;
+        FS.mkdir('/data');
+        FS.mount(Module.IDBFS, {}, '/data');
+        FS.mkdir('/out');
+        if (scriptText !== null) FS.writeFile('/' + scriptFile, scriptText);
+        if (query.get('step') === 'manual') Module.ENV.PLOVARIN_MANUAL_STEP = '1';
+        // The records are read in before the game starts.
+        Module.addRunDependency('plovarin-storage');
+        FS.syncfs(true, (err) => {
+          if (err) console.error('plovarin: the browser storage could not be read', err);
+          Module.removeRunDependency('plovarin-storage');
+        });
+        if (scriptFile !== null && scriptText === null) {
+          Module.addRunDependency('plovarin-script');
+          fetch(new URL(scriptFile, location.href), { cache: 'no-store' })
+            .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+            .then((bytes) => FS.writeFile('/' + scriptFile, new Uint8Array(bytes)))
+            .catch((e) => console.warn('plovarin: script ' + scriptFile + ' not fetched: ' + e.message))
+            .finally(() => Module.removeRunDependency('plovarin-script'));
+        }
+      },
+    ],
+    onAbort: (what) => showError('The game stopped: ' + what),
+    plovarinError: showError,
+    plovarinPersist: persist,
+    plovarinStarted: () => {
+      Plovarin.started = true;
+      Plovarin.startedAt = performance.now();
+      $('loading').classList.add('hidden');
+      // The moment the first picture was drawn, and every frame's gap after
+      // it (the benchmark's figures; milliseconds since the page was asked for).
+      Plovarin.frameGaps = [];
+      let last = null;
+      const watch = (now) => {
+        if (Plovarin.firstFrameAt === undefined && Plovarin.readStatus().browserFrames > 0)
+          Plovarin.firstFrameAt = performance.now();
+        if (last !== null && Plovarin.frameGaps.length < 20000) Plovarin.frameGaps.push(now - last);
+        last = now;
+        if (!Plovarin.ended) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    },
+    plovarinRunEnded: (status) => {
+      Plovarin.ended = true;
+      Plovarin.exitStatus = status;
+      try {
+        Plovarin.dump = new TextDecoder().decode(Module.FS.readFile('/out/final-dump.json'));
+        $('dump').textContent = Plovarin.dump;
+      } catch (e) { /* no dump asked for */ }
+    },
+    plovarinShowBoard: (text) => {
+      $('board-text').textContent = text;
+      $('board').classList.remove('hidden');
+    },
+  });
+
+  $('board-close').addEventListener('click', () => $('board').classList.add('hidden'));
+
+  // The files did not arrive (a missing plovarin.data, a broken server).
+  window.addEventListener('error', (event) => {
+    if (!Plovarin.started) showError('The game\'s files could not be loaded: ' + (event.message || event.type));
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (!Plovarin.started) showError('The game\'s files could not be loaded: ' + event.reason);
+  });
+
+  // Hidden is the game going to the background; visible again, the foreground.
+  document.addEventListener('visibilitychange', () => {
+    if (!Plovarin.started) return;
+    if (document.hidden) Module._plovarin_page_hidden();
+    else Module._plovarin_page_visible();
+  });
+
+  // Sound may start only inside a gesture: the first touch, click or key.
+  let unlocked = false;
+  function firstGesture(event) {
+    if (unlocked) return;
+    unlocked = true;
+    const sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    if (Module._plovarin_audio_unlocked) Module._plovarin_audio_unlocked();
+    const touched = event.type === 'touchstart' || event.pointerType === 'touch';
+    Plovarin.audioUnlockedBy = touched ? 'touch' : event.pointerType || event.type;
+    // A phone's first touch also takes the whole screen, where the browser allows it.
+    if (touched && !fixedSize && document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    }
+  }
+  for (const type of ['touchstart', 'pointerdown', 'mousedown', 'keydown'])
+    window.addEventListener(type, firstGesture, { capture: true, passive: true });
+
+  Plovarin.step = (n) => Module._plovarin_step(n | 0);
+  // Steps (by hand) up to the first frame whose game time reaches t, as a
+  // script's command at time t would run; returns the time reached.
+  Plovarin.stepUntil = (t) => {
+    for (let guard = 0; guard < 1000000; guard++) {
+      const s = Plovarin.readStatus();
+      if (s.ended || t <= s.time + 1e-7) return s.time;
+      if (Module._plovarin_step(1) === 0) return s.time;
+    }
+    return Plovarin.readStatus().time;
+  };
+  Plovarin.stateDump = () => Module.UTF8ToString(Module._plovarin_state_dump());
+  Plovarin.readStatus = () => JSON.parse(Module.UTF8ToString(Module._plovarin_status()));
+  Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);
+
+  const game = document.createElement('script');
+  game.src = 'plovarin.js';
+  game.onerror = () => showError('The game\'s files could not be loaded: plovarin.js');
+  document.body.appendChild(game);
+})();

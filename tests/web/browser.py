@@ -1,0 +1,122 @@
+"""What the browser tests share: a loopback server over a build folder and a
+headless Chromium driven through chromedriver (the DevTools protocol)."""
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WEB_BUILD = os.environ.get("PLOVARIN_WEB_BUILD", os.path.join(ROOT, "build-web"))
+NATIVE_BINARY = os.environ.get("PLOVARIN_BINARY", os.path.join(ROOT, "build", "plovarin"))
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+# Every wait in these tests ends; a page that never gets there fails the test.
+PAGE_TIMEOUT = 60
+
+
+class Server:
+    """tools/web/serve.py on 127.0.0.1 and a free port, over folder."""
+
+    def __init__(self, folder=WEB_BUILD):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), "--port", "0", "--dir", folder,
+             "--quiet"], stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        match = re.match(r"serving (http://127\.0\.0\.1:\d+/)", line)
+        if not match:
+            self.close()
+            raise RuntimeError("the server did not start: %r" % line)
+        self.url = match.group(1)
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+class Browser:
+    """One headless Chromium with its own fresh profile (so its own storage)."""
+
+    def __init__(self, width=960, height=640, profile=None, extra_flags=()):
+        self.profile = profile or tempfile.mkdtemp(prefix="plovarin-chromium-")
+        options = Options()
+        options.binary_location = CHROMIUM
+        for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+                     "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--disable-quic", "--disable-extensions", "--mute-audio",
+                     "--autoplay-policy=user-gesture-required",
+                     "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
+                     *extra_flags]:
+            options.add_argument(flag)
+        # The sandbox cannot start as root; anyone else keeps it.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.set_page_load_timeout(PAGE_TIMEOUT)
+        self.driver.set_script_timeout(PAGE_TIMEOUT)
+        self.set_viewport(width, height)
+
+    def set_viewport(self, width, height, mobile=False):
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+
+    def cdp(self, method, params=None):
+        return self.driver.execute_cdp_cmd(method, params or {})
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def wait_for(self, expression, timeout=PAGE_TIMEOUT):
+        """Waits until the page's expression is truthy; returns its value."""
+        end = time.monotonic() + timeout
+        while True:
+            value = self.js("return (" + expression + ");")
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise TimeoutError("the page never had %s (error text: %r)" %
+                                   (expression, self.js("return window.Plovarin && Plovarin.errorText;")))
+            time.sleep(0.05)
+
+    def wait_started(self):
+        self.wait_for("window.Plovarin && (Plovarin.started || Plovarin.errorText)")
+        error = self.js("return Plovarin.errorText;")
+        if error:
+            raise AssertionError("the page shows an error: " + error)
+
+    def touch(self, kind, x, y):
+        """A touch of the screen, dispatched through the DevTools protocol."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 0}]
+        self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def screenshot_png(self):
+        return base64.b64decode(self.cdp("Page.captureScreenshot", {"format": "png"})["data"])
+
+    def status(self):
+        return self.js("return Plovarin.readStatus();")
+
+    def dump(self):
+        return json.loads(self.js("return Plovarin.stateDump();"))
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
