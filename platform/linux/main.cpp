@@ -184,8 +184,9 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     GameStateDump::registerSections();
 
-    // "More games" on the menu goes to the desktop's own URL handler.
-    engine::Application::setOpenURLHandler(&UrlOpener::open);
+    // "More games" on the menu goes to the desktop's own URL handler; a
+    // headless run has no one to show it to, so it starts no program.
+    engine::Application::setOpenURLHandler(options.headless ? &UrlOpener::logOnly : &UrlOpener::open);
     DesktopHost host(options.dataDir, options.headless);
     engine::HostBridge::setCurrent(&host);
 
