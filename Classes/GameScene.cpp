@@ -221,7 +221,10 @@ void GameScene::createUI() {
     }
     BulletsManager::getInstane()->setVectorBullets(vectorBullets);
 
+    // Without its picture (named in the log) the crosshair is an empty
+    // sprite: shots still land, with nothing to show where.
     spriteTarget = engine::Sprite::createWithSpriteFrameName("tam.png");
+    if (!spriteTarget) spriteTarget = engine::Sprite::create();
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
     targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
