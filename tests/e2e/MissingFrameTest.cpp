@@ -2,6 +2,7 @@
 // asks for, a copy of the resources whose atlas no longer lists it. The game
 // starts, a level is played through to its report, the run ends with status
 // 0, and the missing name is logged once however often it is asked for.
+// Menu pictures are missed on the way in through the menu and the help screen.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,14 +26,19 @@ using e2e::Json;
 // season follows the seed).
 enum Season { SPRING, SUMMER, AUTUMN };
 unsigned seedFor(Season season) { return season == SPRING ? 4 : season == SUMMER ? 1 : 6; }
-// Whether the scripted level asks for the frame: the menus, the help screen,
-// a won report, a hit scarecrow and the fire ball are not reached by it.
-enum Asked { IN_PLAY, ELSEWHERE };
+// Whether the scripted run asks for the frame: a won report, a hit
+// scarecrow, the fire ball, the sound switch when off and the Play button
+// (the level is then built at launch) are not reached by it.
+enum Asked { ASKED, NOT_ASKED };
+// Where the run starts: in the level, or at the splash, visiting the help
+// screen from the menu before Play (the season then follows the menu's draws).
+enum From { LEVEL, MENU };
 
 struct FrameCase {
     const char* frame;
     Season season;
     Asked asked;
+    From from = LEVEL;
 };
 
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.frame; }
@@ -39,119 +46,119 @@ void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.frame; }
 // Every frame in assets/atlases.txt, by atlas.
 const FrameCase kFrames[] = {
     // Chicken
-    {"SpriteChicken1.png", SUMMER, IN_PLAY},
-    {"SpriteChicken2.png", SUMMER, IN_PLAY},
-    {"SpriteChicken3.png", SUMMER, IN_PLAY},
-    {"SpriteChicken4.png", SUMMER, IN_PLAY},
-    {"SpriteChicken5.png", SUMMER, IN_PLAY},
-    {"SpriteChicken6.png", SUMMER, IN_PLAY},
-    {"SpriteChicken7.png", SUMMER, IN_PLAY},
-    {"SpriteChicken8.png", SUMMER, IN_PLAY},
-    {"SpriteChicken9.png", SUMMER, IN_PLAY},
-    {"SpriteChicken10.png", SUMMER, IN_PLAY},
-    {"SpriteChicken11.png", SUMMER, IN_PLAY},
-    {"SpriteChicken12.png", SUMMER, IN_PLAY},
-    {"SpriteChicken13.png", SUMMER, IN_PLAY},
-    {"chickenDie1.png", SUMMER, IN_PLAY},
-    {"chickenDie2.png", SUMMER, IN_PLAY},
-    {"chickenDie3.png", SUMMER, IN_PLAY},
-    {"chickenDie4.png", SUMMER, IN_PLAY},
-    {"chickenDie5.png", SUMMER, IN_PLAY},
-    {"chickenDie6.png", SUMMER, IN_PLAY},
-    {"bigChicken1.png", SUMMER, IN_PLAY},
-    {"bigChicken2.png", SUMMER, IN_PLAY},
-    {"bigChickenDie1.png", SUMMER, IN_PLAY},
-    {"bigChickenDie2.png", SUMMER, IN_PLAY},
-    {"bigChickenDie3.png", SUMMER, IN_PLAY},
-    {"conech.png", SPRING, IN_PLAY},
-    {"khobau.png", SUMMER, IN_PLAY},
-    {"khobau1.png", SUMMER, IN_PLAY},
-    {"khobau2.png", SUMMER, IN_PLAY},
-    {"khobau3.png", SUMMER, IN_PLAY},
-    {"khobaudie.png", SUMMER, IN_PLAY},
-    {"fireBall.png", SUMMER, ELSEWHERE},
-    {"tam.png", SUMMER, IN_PLAY},
+    {"SpriteChicken1.png", SUMMER, ASKED},
+    {"SpriteChicken2.png", SUMMER, ASKED},
+    {"SpriteChicken3.png", SUMMER, ASKED},
+    {"SpriteChicken4.png", SUMMER, ASKED},
+    {"SpriteChicken5.png", SUMMER, ASKED},
+    {"SpriteChicken6.png", SUMMER, ASKED},
+    {"SpriteChicken7.png", SUMMER, ASKED},
+    {"SpriteChicken8.png", SUMMER, ASKED},
+    {"SpriteChicken9.png", SUMMER, ASKED},
+    {"SpriteChicken10.png", SUMMER, ASKED},
+    {"SpriteChicken11.png", SUMMER, ASKED},
+    {"SpriteChicken12.png", SUMMER, ASKED},
+    {"SpriteChicken13.png", SUMMER, ASKED},
+    {"chickenDie1.png", SUMMER, ASKED},
+    {"chickenDie2.png", SUMMER, ASKED},
+    {"chickenDie3.png", SUMMER, ASKED},
+    {"chickenDie4.png", SUMMER, ASKED},
+    {"chickenDie5.png", SUMMER, ASKED},
+    {"chickenDie6.png", SUMMER, ASKED},
+    {"bigChicken1.png", SUMMER, ASKED},
+    {"bigChicken2.png", SUMMER, ASKED},
+    {"bigChickenDie1.png", SUMMER, ASKED},
+    {"bigChickenDie2.png", SUMMER, ASKED},
+    {"bigChickenDie3.png", SUMMER, ASKED},
+    {"conech.png", SPRING, ASKED},
+    {"khobau.png", SUMMER, ASKED},
+    {"khobau1.png", SUMMER, ASKED},
+    {"khobau2.png", SUMMER, ASKED},
+    {"khobau3.png", SUMMER, ASKED},
+    {"khobaudie.png", SUMMER, ASKED},
+    {"fireBall.png", SUMMER, NOT_ASKED},
+    {"tam.png", SUMMER, ASKED},
     // Lua
-    {"lua_bg.png", AUTUMN, IN_PLAY},
-    {"lua1_1.png", AUTUMN, IN_PLAY},
-    {"lua1_2.png", AUTUMN, IN_PLAY},
-    {"lua2_1.png", AUTUMN, IN_PLAY},
-    {"lua2_2.png", AUTUMN, IN_PLAY},
-    {"lua3_1.png", AUTUMN, IN_PLAY},
-    {"lua3_2.png", AUTUMN, IN_PLAY},
-    {"canh1.png", AUTUMN, IN_PLAY},
-    {"canh2.png", AUTUMN, IN_PLAY},
-    {"canh3.png", AUTUMN, IN_PLAY},
-    {"bunhin.png", AUTUMN, IN_PLAY},
-    {"bunhin2.png", AUTUMN, ELSEWHERE},
+    {"lua_bg.png", AUTUMN, ASKED},
+    {"lua1_1.png", AUTUMN, ASKED},
+    {"lua1_2.png", AUTUMN, ASKED},
+    {"lua2_1.png", AUTUMN, ASKED},
+    {"lua2_2.png", AUTUMN, ASKED},
+    {"lua3_1.png", AUTUMN, ASKED},
+    {"lua3_2.png", AUTUMN, ASKED},
+    {"canh1.png", AUTUMN, ASKED},
+    {"canh2.png", AUTUMN, ASKED},
+    {"canh3.png", AUTUMN, ASKED},
+    {"bunhin.png", AUTUMN, ASKED},
+    {"bunhin2.png", AUTUMN, NOT_ASKED},
     // Sm1
-    {"sm_bg.png", SUMMER, IN_PLAY},
-    {"sm1_1.png", SUMMER, IN_PLAY},
-    {"sm1_2.png", SUMMER, IN_PLAY},
-    {"sm2_1.png", SUMMER, IN_PLAY},
-    {"sm2_2.png", SUMMER, IN_PLAY},
-    {"sm3_1.png", SUMMER, IN_PLAY},
-    {"sm3_2.png", SUMMER, IN_PLAY},
-    {"Thuyenlac1.png", SUMMER, IN_PLAY},
-    {"Thuyenlac2.png", SUMMER, IN_PLAY},
-    {"Thuyenlac3.png", SUMMER, IN_PLAY},
-    {"Thuyenlac4.png", SUMMER, IN_PLAY},
-    {"damthuyen1.png", SUMMER, IN_PLAY},
-    {"damthuyen2.png", SUMMER, IN_PLAY},
-    {"damthuyen3.png", SUMMER, IN_PLAY},
-    {"damthuyen4.png", SUMMER, IN_PLAY},
-    {"damthuyen5.png", SUMMER, IN_PLAY},
-    {"damthuyen6.png", SUMMER, IN_PLAY},
-    {"damthuyen7.png", SUMMER, IN_PLAY},
+    {"sm_bg.png", SUMMER, ASKED},
+    {"sm1_1.png", SUMMER, ASKED},
+    {"sm1_2.png", SUMMER, ASKED},
+    {"sm2_1.png", SUMMER, ASKED},
+    {"sm2_2.png", SUMMER, ASKED},
+    {"sm3_1.png", SUMMER, ASKED},
+    {"sm3_2.png", SUMMER, ASKED},
+    {"Thuyenlac1.png", SUMMER, ASKED},
+    {"Thuyenlac2.png", SUMMER, ASKED},
+    {"Thuyenlac3.png", SUMMER, ASKED},
+    {"Thuyenlac4.png", SUMMER, ASKED},
+    {"damthuyen1.png", SUMMER, ASKED},
+    {"damthuyen2.png", SUMMER, ASKED},
+    {"damthuyen3.png", SUMMER, ASKED},
+    {"damthuyen4.png", SUMMER, ASKED},
+    {"damthuyen5.png", SUMMER, ASKED},
+    {"damthuyen6.png", SUMMER, ASKED},
+    {"damthuyen7.png", SUMMER, ASKED},
     // sp
-    {"sp_bg_1.png", SPRING, IN_PLAY},
-    {"sp_bg_2.png", SPRING, IN_PLAY},
-    {"sp1.png", SPRING, IN_PLAY},
-    {"sp2_1.png", SPRING, IN_PLAY},
-    {"sp2_2.png", SPRING, IN_PLAY},
-    {"sp3_1.png", SPRING, IN_PLAY},
-    {"sp3_2.png", SPRING, IN_PLAY},
-    {"sp_may1.png", SPRING, IN_PLAY},
-    {"sp_may2.png", SPRING, IN_PLAY},
-    {"sp_may3.png", SPRING, IN_PLAY},
-    {"sp_may4.png", SPRING, IN_PLAY},
+    {"sp_bg_1.png", SPRING, ASKED},
+    {"sp_bg_2.png", SPRING, ASKED},
+    {"sp1.png", SPRING, ASKED},
+    {"sp2_1.png", SPRING, ASKED},
+    {"sp2_2.png", SPRING, ASKED},
+    {"sp3_1.png", SPRING, ASKED},
+    {"sp3_2.png", SPRING, ASKED},
+    {"sp_may1.png", SPRING, ASKED},
+    {"sp_may2.png", SPRING, ASKED},
+    {"sp_may3.png", SPRING, ASKED},
+    {"sp_may4.png", SPRING, ASKED},
     // sp_sm
-    {"menu_bg.png", SUMMER, ELSEWHERE},
-    {"menu_logo.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_Play.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_Help.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_DiemCao.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_MoreGame.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_Loa1.png", SUMMER, ELSEWHERE},
-    {"menu_Btn_Loa2.png", SUMMER, ELSEWHERE},
-    {"Help.png", SUMMER, ELSEWHERE},
-    {"Table.png", SUMMER, IN_PLAY},
-    {"Victory.png", SUMMER, ELSEWHERE},
-    {"GameOver.png", SUMMER, IN_PLAY},
-    {"btn_Pause.png", SUMMER, IN_PLAY},
-    {"btn_Resume.png", SUMMER, IN_PLAY},
-    {"btn_Menu.png", SUMMER, IN_PLAY},
-    {"btn_RePlay.png", SUMMER, IN_PLAY},
-    {"btn_Next.png", SUMMER, ELSEWHERE},
-    {"btn_Play2.png", SUMMER, IN_PLAY},
-    {"btn_reload.png", SUMMER, IN_PLAY},
-    {"btn_reload2.png", SUMMER, IN_PLAY},
-    {"Dan1.png", SUMMER, IN_PLAY},
-    {"Dan2.png", SUMMER, IN_PLAY},
-    {"Dan3.png", SUMMER, IN_PLAY},
-    {"Dan4.png", SUMMER, IN_PLAY},
-    {"Dan5.png", SUMMER, IN_PLAY},
-    {"Dan6.png", SUMMER, IN_PLAY},
-    {"Dan7.png", SUMMER, IN_PLAY},
-    {"Dan8.png", SUMMER, IN_PLAY},
-    {"Dan9.png", SUMMER, IN_PLAY},
-    {"Dan10.png", SUMMER, IN_PLAY},
-    {"Dan11.png", SUMMER, IN_PLAY},
-    {"Dan12.png", SUMMER, IN_PLAY},
-    {"Dan13.png", SUMMER, IN_PLAY},
-    {"Dan14.png", SUMMER, IN_PLAY},
-    {"Dan15.png", SUMMER, IN_PLAY},
-    {"Dan16.png", SUMMER, IN_PLAY},
+    {"menu_bg.png", SUMMER, ASKED, MENU},
+    {"menu_logo.png", SUMMER, ASKED, MENU},
+    {"menu_Btn_Play.png", SUMMER, NOT_ASKED},
+    {"menu_Btn_Help.png", SUMMER, ASKED, MENU},
+    {"menu_Btn_DiemCao.png", SUMMER, ASKED, MENU},
+    {"menu_Btn_MoreGame.png", SUMMER, ASKED, MENU},
+    {"menu_Btn_Loa1.png", SUMMER, ASKED, MENU},
+    {"menu_Btn_Loa2.png", SUMMER, NOT_ASKED, MENU},
+    {"Help.png", SUMMER, ASKED, MENU},
+    {"Table.png", SUMMER, ASKED},
+    {"Victory.png", SUMMER, NOT_ASKED},
+    {"GameOver.png", SUMMER, ASKED},
+    {"btn_Pause.png", SUMMER, ASKED},
+    {"btn_Resume.png", SUMMER, ASKED},
+    {"btn_Menu.png", SUMMER, ASKED},
+    {"btn_RePlay.png", SUMMER, ASKED},
+    {"btn_Next.png", SUMMER, NOT_ASKED},
+    {"btn_Play2.png", SUMMER, ASKED},
+    {"btn_reload.png", SUMMER, ASKED},
+    {"btn_reload2.png", SUMMER, ASKED},
+    {"Dan1.png", SUMMER, ASKED},
+    {"Dan2.png", SUMMER, ASKED},
+    {"Dan3.png", SUMMER, ASKED},
+    {"Dan4.png", SUMMER, ASKED},
+    {"Dan5.png", SUMMER, ASKED},
+    {"Dan6.png", SUMMER, ASKED},
+    {"Dan7.png", SUMMER, ASKED},
+    {"Dan8.png", SUMMER, ASKED},
+    {"Dan9.png", SUMMER, ASKED},
+    {"Dan10.png", SUMMER, ASKED},
+    {"Dan11.png", SUMMER, ASKED},
+    {"Dan12.png", SUMMER, ASKED},
+    {"Dan13.png", SUMMER, ASKED},
+    {"Dan14.png", SUMMER, ASKED},
+    {"Dan15.png", SUMMER, ASKED},
+    {"Dan16.png", SUMMER, ASKED},
 };
 
 fs::path builtResources() { return fs::path(GameRun::binary()).parent_path() / "Resources"; }
@@ -203,19 +210,27 @@ std::string tapLine(double time, double x, double y) {
 // reload now and then; the 90 seconds then run out. No shot is fired after
 // the first minute, so even a few seconds bought by big chickens have run
 // out by the dump.
-std::string playOneLevel() {
-    std::string s = tapLine(1.0, 480, 320);
+std::string playOneLevel(double start) {
+    std::string s = tapLine(start + 1.0, 480, 320);
     // Clear of the pause button, the shells and the reload button.
     const double xs[] = {200, 480, 760, 340, 620, 260, 700};
     const double ys[] = {150, 250, 350, 200, 300, 420};
     int shot = 0;
-    for (double t = 4.0; t < 60.0; t += 0.35, ++shot) {
+    for (double t = start + 4.0; t < start + 60.0; t += 0.35, ++shot) {
         if (shot % 9 == 8)
             s += tapLine(t, 90, 520); // the reload button
         else
             s += tapLine(t, xs[shot % 7], ys[shot % 6]);
     }
-    return s + "110 dump end.json\n110.1 quit\n";
+    char end[64];
+    std::snprintf(end, sizeof end, "%.1f dump end.json\n%.1f quit\n", start + 110.0, start + 110.1);
+    return s + end;
+}
+
+// From the menu: Help, a tap in a corner (back from the help screen, nothing
+// on the menu), then Play; the level starts its script at 4.5 s.
+std::string visitTheMenuThenPlay() {
+    return tapLine(2.0, 375, 500) + tapLine(3.0, 40, 40) + tapLine(4.0, 480, 380) + playOneLevel(4.5);
 }
 
 int linesNaming(const std::string& text, const std::string& name) {
@@ -233,19 +248,27 @@ TEST_P(MissingFrame, IsLoggedOnceAndTheLevelIsPlayedToItsEnd) {
     GameRun run;
     const fs::path resources = resourcesWithout(run.workDir() / "Resources", c.frame);
     run.seed(seedFor(c.season));
-    run.script(playOneLevel());
-    auto result = run.start({"--start-level", "0", "--size", "240x160", "--resources", resources.string()});
+    std::vector<std::string> options = {"--size", "240x160", "--resources", resources.string()};
+    if (c.from == LEVEL) {
+        options.insert(options.end(), {"--start-level", "0"});
+        run.script(playOneLevel(0.0));
+    } else {
+        run.script(visitTheMenuThenPlay());
+    }
+    auto result = run.start(options);
 
     EXPECT_EQ(result.err.find("ERROR: AddressSanitizer"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json& end = run.dump("end.json");
-    ASSERT_EQ(end["game"]["season"].asInt(), int(c.season)) << "the seed no longer gives this season";
+    if (c.from == LEVEL) {
+        ASSERT_EQ(end["game"]["season"].asInt(), int(c.season)) << "the seed no longer gives this season";
+    }
     EXPECT_EQ(e2e::screenClass(end), "GameScene");
     EXPECT_GT(end["game"]["numOfShots"].asInt(), 0) << "the level was played";
     EXPECT_EQ(end["game"]["timeLeft"].asInt(), 0) << "the level ran to its end";
     EXPECT_FALSE(end["game"]["isPlaying"].asBool());
-    if (c.asked == IN_PLAY)
+    if (c.asked == ASKED)
         EXPECT_EQ(linesNaming(result.err, c.frame), 1) << result.err;
     else
         EXPECT_LE(linesNaming(result.err, c.frame), 1) << result.err;
