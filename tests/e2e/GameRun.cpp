@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,7 +87,20 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
     }
     RunResult result;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
+    // A run that hangs is killed, and fails its test, long before the
+    // suite's own limit (a whole level under the sanitizers takes 16 s).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    pid_t ended = 0;
+    while (child > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            ended = waitpid(child, &status, 0);
+            ADD_FAILURE() << "the game was still running after 300 s and was killed";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (child > 0 && ended == child)
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readText(outPath);
     result.err = readText(errPath);
