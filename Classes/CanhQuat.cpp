@@ -1,5 +1,7 @@
 #include "CanhQuat.h"
 
+#include "SharedAnimation.h"
+
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include <new>
@@ -18,7 +20,9 @@ CanhQuat* CanhQuat::create() {
 bool CanhQuat::init() {
     if (!initWithSpriteFrameName("canh1.png")) return false;
     // One full turn of the three frames every 0.6 s.
-    runAction(engine::RepeatForever::create(engine::Animate::create(
-        engine::Animation::createWithFrameNames({"canh1.png", "canh2.png", "canh3.png"}, 0.2f, 1))));
+    static SharedAnimation* turning = new SharedAnimation({"canh1.png", "canh2.png", "canh3.png"}, 0.2f, 1);
+    engine::RefPtr<engine::RepeatForever> turn;
+    turning->keep(turn);
+    if (turn) runAction(turn.get());
     return true;
 }

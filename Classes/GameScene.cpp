@@ -240,12 +240,14 @@ void GameScene::createUI() {
     }
     BulletsManager::getInstane()->setVectorBullets(vectorBullets);
 
+    // Without its picture (named in the log) the crosshair is an empty
+    // sprite: shots still land, with nothing to show where.
     spriteTarget = engine::Sprite::createWithSpriteFrameName("tam.png");
+    if (!spriteTarget) spriteTarget = engine::Sprite::create();
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
     targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
     shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
-    if (shake) shake->setTag(ShakeActionTag);
     for (DelayedCall& call : chickenCalls) makeChickenCall(call);
     // More than a second's worth of hits in flight at once is rare. Made
     // now with every text a hit can show, so the glyphs are ready too.
@@ -420,16 +422,23 @@ void GameScene::screenShake() {
     // A new shot restarts the shake from the rest position, so the level never drifts.
     stopActionByTag(ShakeActionTag);
     setPosition(0, 0);
-    if (!shake || shake->getTarget()) {
-        shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
-        if (shake) shake->setTag(ShakeActionTag);
-    }
-    if (shake) runAction(shake.get());
+    // Each shot shakes with a copy of the level's shake, never the shake
+    // itself: a copy starts from a fresh countdown and its own start.
+    ShakeAction* kick = shake ? shake->clone() : nullptr;
+    if (!kick) return;
+    kick->setTag(ShakeActionTag);
+    runAction(kick);
 }
 
 // --- spawning ------------------------------------------------------------------
 
-void GameScene::scheduleChickens(float /*dt*/) { initChickens(); }
+// The level being replaced still runs the frame in which its replacement
+// was built, and the registry and its counts are the new level's by then:
+// only the newest level spawns.
+void GameScene::scheduleChickens(float /*dt*/) {
+    if (getInstance() != this) return;
+    initChickens();
+}
 
 void GameScene::initChickens() {
     Chicken::ChickenType type = Chicken::FLY;

@@ -124,6 +124,7 @@ private:
     // run again each time (an action that has ended can start over), so play
     // allocates nothing for them.
     engine::RefPtr<engine::Action> targetFade;
+    // Not so the shake: every shot runs a copy of it, and it is never run itself.
     engine::RefPtr<ShakeAction> shake;
     // Two, as each call schedules the next while its own still runs.
     DelayedCall chickenCalls[2];

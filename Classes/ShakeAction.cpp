@@ -42,8 +42,6 @@ void ShakeAction::startWithTarget(engine::Node* target) {
     initialX = target->getPositionX();
     initialY = target->getPositionY();
     initialRotation = target->getRotation();
-    // Run again, it shakes as it did the first time.
-    shakeCountdown = 0;
 }
 
 void ShakeAction::stop() {

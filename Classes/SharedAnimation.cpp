@@ -12,19 +12,20 @@ SharedAnimation::SharedAnimation(std::vector<std::string> frameNames, float dela
 bool SharedAnimation::upToDate() const {
     if (!animation_) return false;
     const auto* cache = engine::SpriteFrameCache::getInstance();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const engine::SpriteFrame* frame = builtFrom_[i];
-        if (!frame || cache->findSpriteFrame(names_[i]) != frame) return false;
-    }
+    // A frame still missing is no reason to build again: it would only be missed again.
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (cache->findSpriteFrame(names_[i]) != builtFrom_[i]) return false;
     return true;
 }
 
 engine::Animation* SharedAnimation::get() {
     if (upToDate()) return animation_.get();
-    animation_ = engine::Animation::createWithFrameNames(names_, delay_, loops_);
-    const auto* cache = engine::SpriteFrameCache::getInstance();
+    // Through the cache's own look-up, which names a missing frame in the log
+    // once for the whole run, however many animations and spawns ask for it.
+    auto* cache = engine::SpriteFrameCache::getInstance();
     builtFrom_.clear();
-    for (const std::string& name : names_) builtFrom_.push_back(cache->findSpriteFrame(name));
+    for (const std::string& name : names_) builtFrom_.push_back(cache->getSpriteFrameByName(name));
+    animation_ = engine::Animation::createWithSpriteFrames(builtFrom_, delay_, loops_);
     return animation_.get();
 }
 

@@ -3,8 +3,8 @@
 // the fall of a shot chicken, the tumbling shell): put together once and
 // shared, instead of a new list of frames for every spawn and every shot.
 // It is built again whenever a frame it names is no longer the one in the
-// sprite frame cache, or was missing (so a missing frame is still reported
-// each time, as a freshly built animation would).
+// sprite frame cache (an atlas was loaded again); a missing frame is left
+// out, and named in the log once for the whole run.
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
 #include "engine/base/RefPtr.h"

@@ -160,13 +160,31 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
     touch->setTouchInfo(touchId, location);
     for (const auto& l : claimed.list()) {
         if (!l->node_ || !l->node_->isRunning()) continue;
+        if (l->node_->isPaused()) {
+            // A node paused under a finger lets go of it: where the finger
+            // goes from here, and where it lifts, are not the node's, so it
+            // hears the touch cancelled, once, and nothing more of it.
+            if (phase == TouchPhase::MOVED) letGo(touchId, l.get());
+            if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
+            continue;
+        }
         switch (phase) {
-        case TouchPhase::MOVED: if (l->onTouchMoved && !l->node_->isPaused()) l->onTouchMoved(touch.get()); break;
+        case TouchPhase::MOVED: if (l->onTouchMoved) l->onTouchMoved(touch.get()); break;
         case TouchPhase::ENDED: if (l->onTouchEnded) l->onTouchEnded(touch.get()); break;
         case TouchPhase::CANCELLED: if (l->onTouchCancelled) l->onTouchCancelled(touch.get()); break;
         case TouchPhase::BEGAN: break;
         }
     }
+}
+
+void EventDispatcher::letGo(int touchId, const EventListenerTouchOneByOne* listener) {
+    // Looked up again: a handler called before may have pressed other fingers.
+    ActiveTouch* active = findDown(touchId);
+    if (!active) return;
+    auto& claimedBy = active->claimedBy;
+    claimedBy.erase(std::remove_if(claimedBy.begin(), claimedBy.end(),
+                                   [listener](const auto& l) { return l.get() == listener; }),
+                    claimedBy.end());
 }
 
 EventDispatcher::ActiveTouch* EventDispatcher::findDown(int touchId) {

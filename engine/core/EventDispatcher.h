@@ -4,7 +4,9 @@
 // while that node is paused. Touches go to the topmost node first (the
 // reverse of drawing order); a touch listener that returns true from
 // onTouchBegan claims the touch and receives its moved / ended / cancelled
-// events; with swallowing on, nodes below it never see the touch. Key events
+// events; with swallowing on, nodes below it never see the touch. A node
+// paused while it holds a touch hears that touch cancelled at its next event
+// and nothing after, even once it runs again. Key events
 // go to every key listener of a running, unpaused node, topmost first.
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -90,6 +92,8 @@ private:
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimedBy;
     };
     ActiveTouch* findDown(int touchId);
+    // Takes the touch away from one listener that claimed it.
+    void letGo(int touchId, const EventListenerTouchOneByOne* listener);
     std::size_t takeFreeSlot();
     // The listeners whose nodes are in the running scene, topmost node
     // first (listeners of one node in the order they were added), into out.

@@ -62,4 +62,9 @@ bool open(const std::string& url) {
     return true;
 }
 
+bool logOnly(const std::string& url) {
+    engine::Log::print("openURL: a headless run opens nothing; %s not opened", url.c_str());
+    return false;
+}
+
 } // namespace UrlOpener

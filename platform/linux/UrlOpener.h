@@ -11,5 +11,8 @@ std::string findHandler();
 // Starts the handler on the URL without waiting for it; false (and one log
 // line) when there is no handler or it cannot be started.
 bool open(const std::string& url);
+// For runs with no one at the screen (headless, scripted, in CI): starts no
+// program, says in one log line what would have been opened; false.
+bool logOnly(const std::string& url);
 
 } // namespace UrlOpener

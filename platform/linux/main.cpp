@@ -202,15 +202,16 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     GameStateDump::registerSections();
 
-    // "More games" on the menu goes to the desktop's own URL handler.
-    // A store link goes as the store's web page: a desktop has no store app.
-    engine::Application::setOpenURLHandler([](const std::string& url) {
+    // "More games" on the menu goes to the desktop's own URL handler, as the
+    // store's web page (a desktop has no store app); a headless run has no
+    // one to show it to, so it starts no program.
+    engine::Application::setOpenURLHandler([headless = options.headless](const std::string& url) {
         const std::string web = DesktopHost::webAddressOf(url);
         if (web.empty()) {
             engine::Log::print("openURL: %s is not a web address; not opened", url.c_str());
             return false;
         }
-        return UrlOpener::open(web);
+        return headless ? UrlOpener::logOnly(web) : UrlOpener::open(web);
     });
     DesktopHost host(options.dataDir, options.headless);
     engine::HostBridge::setCurrent(&host);

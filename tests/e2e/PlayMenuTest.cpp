@@ -116,17 +116,28 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     EXPECT_TRUE(play::showsLabel(board, "Targets hit: 0"));
     EXPECT_FALSE(play::showsLabel(run.dump("board-closed.json"), "Leaderboard")) << "a tap closes the board";
 
-    // More games: the store link handed to the URL handler as one argument; the menu stays.
+    // More games: a headless run names the store link and opens nothing; the menu stays.
     EXPECT_EQ(e2e::screenClass(run.dump("more.json")), "MenuScene");
-    auto opened = run.workDir() / "opened.txt";
-    for (int i = 0; i < 100 && !std::filesystem::exists(opened); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // A desktop has no store app: the store link is opened as its web page.
-    EXPECT_EQ(e2e::readText(opened), "1\nhttps://play.google.com/store/search?q=pub:Pildrax\n");
+    // A desktop has no store app: the store link is named as its web page.
+    EXPECT_EQ(e2e::countLogLines(run.dump("more.json"), "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
 
     // Back on the menu goes to the host, which asks, and Yes ends the desktop game.
     EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 7.9), 1);
     EXPECT_FALSE(std::filesystem::exists(run.workDir() / "never.json"));
+}
+
+TEST(PlayMenuTest, AHeadlessRunStartsNoUrlHandlerForMoreGames) {
+    GameRun run;
+    run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");
+    run.script(play::tapLine(1.8, kMoreX, kRowY) + "2.0 dump after.json\n2.1 quit\n");
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json& after = run.dump("after.json");
+    EXPECT_EQ(e2e::screenClass(after), "MenuScene");
+    EXPECT_EQ(e2e::countLogLines(after, "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
+    // A handler started would have written this by now, or soon after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "opened.txt")) << "the handler on PATH was started";
 }
 
 TEST(PlayMenuTest, WithoutAUrlHandlerMoreGamesLogsOneLineAndTheMenuGoesOn) {

@@ -8,6 +8,7 @@
 #include "GameTestSupport.h"
 #include "NodeReport.h"
 #include "ScoreManager.h"
+#include "ShakeAction.h"
 #include "fixtures/LandscapeStage.h"
 #include "fixtures/PlayFrames.h"
 #include "engine/core/Director.h"
@@ -142,6 +143,20 @@ TEST_F(PlayLevelTest, TheLastShellIntoATargetGivesTheEmptyGunSignalWhenTheFinger
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PlayLevelTest, EveryShotShakesTheLevelWithAShakeOfItsOwn) {
+    GameScene* layer = startLevel(0);
+    std::vector<engine::RefPtr<engine::Action>> shakes;
+    for (int i = 0; i < 3; ++i) {
+        touch(engine::TouchPhase::BEGAN, 300, 100);
+        touch(engine::TouchPhase::ENDED, 300, 100);
+        engine::Action* running = layer->getActionByTag(GameScene::ShakeActionTag);
+        ASSERT_NE(dynamic_cast<ShakeAction*>(running), nullptr) << "shot " << i;
+        for (const auto& earlier : shakes) EXPECT_NE(earlier.get(), running) << "shot " << i << " reran a kept shake";
+        shakes.emplace_back(running);
+        stage.frames(i == 1 ? 1 : 10); // the second shot lands mid-shake
+    }
+}
+
 TEST_F(PlayLevelTest, RapidShotsNeverLetTheLevelDrift) {
     GameScene* layer = startLevel(0);
     for (int i = 0; i < 6; ++i) {
@@ -189,7 +204,10 @@ TEST_F(PlayLevelTest, WhatTheOldLevelRegistersInItsLastFrameNeverReachesTheNextL
     engine::Scene* next = GameScene::createGameScene(1); // Next on the report: the registry is emptied
     GameScene* fresh = GameScene::getInstance();
     const std::size_t own = ChickenManager::getInstance()->getVectorChicken().size();
-    old->scheduleChickens(0); // its spawn timer may still fire before the change of scene applies
+    // A landscape target of the old level may still show itself again before the change of scene applies.
+    Chicken* frog = Chicken::createChicken(Chicken::ECH, Chicken::LANDSCAPE); // registers itself
+    ASSERT_NE(frog, nullptr);
+    old->scrollView->addChild(frog, 1);
     ASSERT_EQ(ChickenManager::getInstance()->getVectorChicken().size(), own + 1);
 
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
@@ -199,6 +217,37 @@ TEST_F(PlayLevelTest, WhatTheOldLevelRegistersInItsLastFrameNeverReachesTheNextL
         const engine::Node* node = target;
         while (node && node != fresh) node = node->getParent();
         EXPECT_EQ(node, fresh) << target->getClassName() << " is not in the level being played";
+    }
+}
+
+TEST_F(PlayLevelTest, TheNextLevelsCountersStartAtZeroWhenTheOldLevelsSpawnTimerFiresAsReplayIsPressed) {
+    auto* registry = ChickenManager::getInstance();
+    // The frames between two spawns of a level that has ended (it spawns on behind the report).
+    auto framesToSpawn = [&] {
+        int frames = 0;
+        for (const int before = registry->countChicken; registry->countChicken == before && frames < 200; ++frames)
+            stage.frames(1);
+        return frames;
+    };
+    GameScene* probe = startLevel(0);
+    probe->finishGame();
+    framesToSpawn();
+    const int period = framesToSpawn();
+    ASSERT_GT(period, 40);
+    ASSERT_LT(period, 70);
+    // Replay released a few frames either side of a spawn: one of them shares its frame.
+    for (int wait = period - 2; wait <= period + 1; ++wait) {
+        SCOPED_TRACE("Replay " + std::to_string(wait) + " frames after a spawn");
+        GameScene* old = startLevel(0);
+        old->finishGame();
+        framesToSpawn();
+        stage.frames(wait - 1);
+        ScoreManager::getInstance()->setScore(0); // lost: Replay builds level 0
+        old->nodeReport->clickButtonReplay(old->nodeReport, engine::Widget::TouchEventType::ENDED);
+        stage.advance(0.6);
+        ASSERT_NE(GameScene::getInstance(), old);
+        EXPECT_EQ(registry->countChicken, 0);
+        EXPECT_EQ(registry->countFar + registry->countMiddle + registry->countNear + registry->countStand, 0);
     }
 }
 

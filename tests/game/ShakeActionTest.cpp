@@ -1,6 +1,7 @@
 // The shake action, stepped frame by frame on a node of a running scene.
 #include "ShakeAction.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,27 @@ TEST_F(ShakeActionTest, AnIntervalOfNStepsOnUpdates1ThenEveryNth) {
         node->stopAction(shake);
         EXPECT_EQ(stepped, c.steppingFrames) << "interval " << c.interval;
     }
+}
+
+TEST_F(ShakeActionTest, ACloneStartsWithAFreshCountdownWhileARestartedShakeCarriesItsOwnOn) {
+    // Interval 3: a fresh shake steps on its updates 1, 4, 7, ...
+    auto stepsOver = [this](ShakeAction* shake, int frames) {
+        node->setPosition(100, 50);
+        node->runAction(shake);
+        std::vector<int> stepped;
+        for (int i = 1; i <= frames; i++) {
+            const engine::Vec2 before = node->getPosition();
+            frame();
+            if (node->getPosition() != before) stepped.push_back(i);
+        }
+        node->stopAction(shake);
+        return stepped;
+    };
+    engine::RefPtr<ShakeAction> kept(ShakeAction::create(1.0f, 5.0f, 5.0f, 3, 1.0f));
+    EXPECT_EQ(stepsOver(kept.get(), 2), std::vector<int>({1})) << "two updates: its countdown is left at 2";
+    engine::RefPtr<ShakeAction> copy(kept->clone());
+    EXPECT_EQ(stepsOver(copy.get(), 4), std::vector<int>({1, 4})) << "the clone counts from the start";
+    EXPECT_EQ(stepsOver(kept.get(), 4), std::vector<int>({2})) << "run again, the kept one goes on counting";
 }
 
 TEST_F(ShakeActionTest, ACloneShakesAnotherNodeWithTheSameSettings) {

@@ -108,6 +108,42 @@ TEST_F(NodeAndEventsTest, TouchesGoTopmostFirstAndSwallowingStopsThem) {
     EXPECT_EQ(seen, (std::vector<std::string>{"bottom.began"}));
 }
 
+TEST_F(NodeAndEventsTest, ANodePausedUnderAFingerHearsItCancelledOnceAndNothingMore) {
+    Scene* scene = runScene();
+    Node* held = Node::create();
+    scene->addChild(held);
+    std::vector<std::string> seen;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*) { seen.push_back("began"); return true; };
+    l->onTouchMoved = [&](Touch*) { seen.push_back("moved"); };
+    l->onTouchEnded = [&](Touch*) { seen.push_back("ended"); };
+    l->onTouchCancelled = [&](Touch*) { seen.push_back("cancelled"); };
+    director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, held);
+    EventDispatcher& events = *director().getEventDispatcher();
+    // Lifted while paused: cancelled, not ended.
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(1, 1));
+    held->pause();
+    events.dispatchTouch(TouchPhase::ENDED, 0, Vec2(9, 1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+    // Moved while paused, then resumed: the rest of that touch is not the node's.
+    seen.clear();
+    held->resume();
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(1, 1));
+    held->pause();
+    events.dispatchTouch(TouchPhase::MOVED, 0, Vec2(5, 1));
+    events.dispatchTouch(TouchPhase::MOVED, 0, Vec2(6, 1));
+    held->resume();
+    events.dispatchTouch(TouchPhase::MOVED, 0, Vec2(7, 1));
+    events.dispatchTouch(TouchPhase::ENDED, 0, Vec2(8, 1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+    // The next touch is heard whole.
+    seen.clear();
+    events.dispatchTouch(TouchPhase::BEGAN, 0, Vec2(1, 1));
+    events.dispatchTouch(TouchPhase::MOVED, 0, Vec2(2, 1));
+    events.dispatchTouch(TouchPhase::ENDED, 0, Vec2(3, 1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "moved", "ended"}));
+}
+
 TEST_F(NodeAndEventsTest, EachPressStartsAFreshTouchAndAKeptTouchStaysAsItWas) {
     Scene* scene = runScene();
     std::vector<RefPtr<Touch>> began;
