@@ -127,12 +127,14 @@ std::string moveAside(const std::string& path, std::string& error) {
         const std::string aside = path + ".corrupt-" + std::to_string(n);
         // RENAME_NOREPLACE: a name taken between a check and the rename is
         // not lost; file systems without it get the check alone.
+#if defined(RENAME_NOREPLACE)
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) {
             error = std::strerror(errno);
             return std::string();
         }
+#endif
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0) continue;
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;

@@ -1,7 +1,7 @@
 # The libraries of the web build: built for wasm by tools/web/build-deps.sh
 # into PLOVARIN_WEB_DEPS, and given the names the native build's pkg-config
 # targets have, so the engine links them the same way.
-set(PLOVARIN_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH
+set(PLOVARIN_WEB_DEPS "$ENV{HOME}/.cache/plovarin/web-deps/prefix" CACHE PATH
     "Where tools/web/build-deps.sh installed the wasm libraries")
 if(NOT EXISTS "${PLOVARIN_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "no wasm libraries in ${PLOVARIN_WEB_DEPS}: run tools/web/build-deps.sh first")

@@ -20,7 +20,6 @@
 #include "engine/platform/Script.h"
 #include "engine/platform/StateDump.h"
 #include "engine/platform/WebRunner.h"
-#include "engine/render/Texture.h"
 #include "engine/resources/FileUtils.h"
 
 #include <emscripten/emscripten.h>
@@ -248,8 +247,6 @@ int main(int argc, char** argv) {
         g.autoplay = std::make_unique<Autoplay>(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
         g.autoplay->start();
     }
-
-    engine::Texture::setReleasePixelsAfterUpload(true);
 
     g.runner = std::make_unique<engine::WebRunner>(options);
     g.runner->setScript(std::move(script));

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the game's libraries for WebAssembly from Debian's source packages,
-# once per machine: sources and builds are kept under build-web/deps/, and a
-# library is built again only when its pinned Debian version changes.
-#   tools/web/build-deps.sh [PREFIX_ROOT]     (default: build-web/deps)
+# once per machine: sources and builds are kept in the user's cache folder
+# (not in a clone, so a fresh clone and CI find them built), and a library
+# is built again only when its pinned Debian version changes.
+#   tools/web/build-deps.sh [ROOT]   (default: $PLOVARIN_WEB_DEPS_ROOT, else
+#                                     ${XDG_CACHE_HOME:-~/.cache}/plovarin/web-deps)
+# The libraries land in ROOT/prefix.
 # emcc's own ports fetch their sources from the internet; these do not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root="$(realpath -m "${1:-build-web/deps}")"
+root="$(realpath -m "${1:-${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/plovarin/web-deps}}")"
 src="$root/src"
 prefix="$root/prefix"
 jobs="${PLOVARIN_JOBS:-6}"
