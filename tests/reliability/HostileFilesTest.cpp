@@ -309,10 +309,20 @@ TEST(HostileFiles, FilesThatMayNotBeReadAreLeftWhereTheyAre) {
     for (const fs::path& dir : {run.dataDir(), run.workDir(), run.dataDir().parent_path()})
         fs::permissions(dir, fs::perms::all);
     e2e::writeText(run.workDir() / "script.txt", std::string("1.9 tap ") + SCORE_BUTTON + "\n" + minuteOfSaves());
+    // The build folder may lie where nobody cannot look (a clone in a private
+    // temporary folder): the game and its resources run from copies beside the data.
+    const fs::path game = run.workDir() / "game";
+    fs::create_directories(game);
+    fs::copy_file(GameRun::binary(), game / "plovarin");
+    fs::copy(fs::path(GameRun::binary()).parent_path() / "Resources", game / "Resources", fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(game))
+        fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(game, fs::perms::all);
     const RunResult result =
-        run.startRaw({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", GameRun::binary(),
-                      "--headless", "--mute", "--data-dir", run.dataDir().string(), "--script",
-                      (run.workDir() / "script.txt").string()});
+        run.startRaw({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                      (game / "plovarin").string(), "--headless", "--mute", "--data-dir", run.dataDir().string(),
+                      "--script", (run.workDir() / "script.txt").string()});
     report("SettingsMayNotBeRead", result);
     if (result.exitCode == 127) GTEST_SKIP() << "the game cannot be run as nobody here";
     EXPECT_EQ(result.exitCode, 0) << result.err;
