@@ -17,7 +17,7 @@ const Json::Document& nullDocument() {
 }
 
 // A dump is a few levels deep; anything near this is a broken writer, not a dump.
-constexpr int kMaxDepth = 200;
+constexpr int MAX_DEPTH = 200;
 } // namespace
 
 Json Json::parse(const std::string& text, std::string& error) {
@@ -31,7 +31,7 @@ Json Json::parse(const std::string& text, std::string& error) {
     }
     Json out;
     if (!wrap(out, root, *root, 0)) {
-        error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+        error = "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels";
         return Json();
     }
     return out;
@@ -39,7 +39,7 @@ Json Json::parse(const std::string& text, std::string& error) {
 
 // The children are wrapped once, up front, so that items() and operator[] can hand out references.
 bool Json::wrap(Json& out, std::shared_ptr<const Document> root, const Document& node, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > MAX_DEPTH) return false;
     out.root_ = root;
     out.node_ = &node;
     if (node.is_array()) {
