@@ -18,9 +18,9 @@ play_packages=(
 )
 # What the suite adds: test and benchmark libraries, the JDK of the JNI host
 # tests, clang for the fuzz targets, a virtual display and input for the
-# window tests, sox to look at sounds.
+# window tests, sox to look at sounds, a JSON library to read the state dumps.
 test_packages=(
-  git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
+  git libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev openjdk-17-jdk-headless
   clang libclang-rt-14-dev sox xvfb xdotool
 )
 

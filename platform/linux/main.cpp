@@ -40,6 +40,9 @@
 #ifndef PLOVARIN_INSTALL_DATADIR
 #define PLOVARIN_INSTALL_DATADIR "/usr/local/share/plovarin"
 #endif
+#ifndef PLOVARIN_DATADIR_FROM_BINDIR
+#define PLOVARIN_DATADIR_FROM_BINDIR "../share/plovarin"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -110,7 +113,9 @@ fs::path executableDirectory(const char* argv0) {
     return self.parent_path();
 }
 
-// Next to the binary, then the install prefix. --resources overrides both.
+// Next to the binary (a build tree), then where an install put them relative to the binary (an
+// installed tree moved or installed to any prefix), then the prefix it was built for.
+// --resources overrides all three.
 std::string findResources(const std::string& given, const char* argv0, std::string& error) {
     std::error_code ec;
     if (!given.empty()) {
@@ -118,11 +123,16 @@ std::string findResources(const std::string& given, const char* argv0, std::stri
         error = "resources folder not found: " + given;
         return "";
     }
-    fs::path candidates[] = {executableDirectory(argv0) / "Resources", fs::path(PLOVARIN_INSTALL_DATADIR)};
-    for (const auto& dir : candidates)
+    const fs::path binaryDir = executableDirectory(argv0);
+    const fs::path candidates[] = {binaryDir / "Resources",
+                                   (binaryDir / PLOVARIN_DATADIR_FROM_BINDIR).lexically_normal(),
+                                   fs::path(PLOVARIN_INSTALL_DATADIR)};
+    std::string looked;
+    for (const auto& dir : candidates) {
         if (fs::is_directory(dir, ec)) return dir.string();
-    error = "resources folder not found (looked in " + candidates[0].string() + " and " + candidates[1].string() +
-            "; use --resources DIR)";
+        looked += (looked.empty() ? "" : ", ") + dir.string();
+    }
+    error = "resources folder not found (looked in " + looked + "; use --resources DIR)";
     return "";
 }
 

@@ -1,28 +1,33 @@
 #pragma once
-// A small JSON reader for reading the game's state dumps in tests.
-#include <map>
+// Read-only access to the game's state dumps in tests: a thin layer over nlohmann::json that keeps
+// the forgiving lookups the tests lean on (a missing key or index reads as null, never throws).
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace e2e {
 
 class Json {
 public:
     enum class Type { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT };
+    // Objects keep their members in file order, as the dump wrote them.
+    using Document = nlohmann::ordered_json;
 
     // Parses a whole document; on failure returns null and sets error.
     static Json parse(const std::string& text, std::string& error);
 
-    Type type() const { return type_; }
-    bool isNull() const { return type_ == Type::NUL; }
-    bool isObject() const { return type_ == Type::OBJECT; }
-    bool isArray() const { return type_ == Type::ARRAY; }
+    Type type() const;
+    bool isNull() const { return type() == Type::NUL; }
+    bool isObject() const { return type() == Type::OBJECT; }
+    bool isArray() const { return type() == Type::ARRAY; }
 
-    bool asBool() const { return bool_; }
-    double asNumber() const { return number_; }
-    int asInt() const { return static_cast<int>(number_); }
-    const std::string& asString() const { return string_; }
+    // A value of another type reads as false, 0 or "".
+    bool asBool() const;
+    double asNumber() const;
+    int asInt() const;
+    const std::string& asString() const;
 
     // Array items / object members in file order.
     const std::vector<Json>& items() const { return items_; }
@@ -35,12 +40,15 @@ public:
     const Json& operator[](const char* key) const { return (*this)[std::string(key)]; }
     bool has(const std::string& key) const;
 
+    // The library's own view of this value, for a test that wants more than the reads above.
+    const Document& raw() const;
+
 private:
-    friend class JsonParser;
-    Type type_ = Type::NUL;
-    bool bool_ = false;
-    double number_ = 0;
-    std::string string_;
+    static bool wrap(Json& out, std::shared_ptr<const Document> root, const Document& node, int depth);
+
+    // Every value of a document shares its root; node_ points into it (null for a null Json).
+    std::shared_ptr<const Document> root_;
+    const Document* node_ = nullptr;
     std::vector<Json> items_;
     std::vector<std::string> keys_; // objects: keys_[i] names items_[i]
 };
