@@ -36,9 +36,16 @@ def write_png(path, width, height, pixel):
     pathlib.Path(path).write_bytes(png)
 
 
+RAIN_SLANT = math.tan(math.radians(5))  # the drops' fall leans 5 degrees off the vertical
+
+
 def rain_streak(x, y, size=64, width=2.4):
     centre = (size - 1) / 2
-    across = min(1.0, max(0.0, 1.6 - abs(x - centre) / width))  # a solid core, soft edges: 5 px
+    # The streak is drawn leaning with the fall (top right to bottom left), so
+    # that the drops are laid out upright: an upright picture is the cheap one
+    # to draw without a GPU, and hundreds of drops fall at once.
+    line = centre + (centre - y) * RAIN_SLANT
+    across = min(1.0, max(0.0, 1.6 - abs(x - line) / width))  # a solid core, soft edges: 5 px
     along = (y / (size - 1)) ** 0.8                              # tail fades out upwards
     a = int(255 * across * along)
     return (255, 255, 255, a)

@@ -102,6 +102,39 @@ void overRow(std::uint32_t* out, const std::uint32_t* in, int n) {
     }
 }
 
+// "Over" for a run of texels each first multiplied by the modulation (a
+// tinted, faded picture: a rain drop, a fading score), four at a time where
+// the machine can. Multiplying by 255 changes nothing, so every channel is
+// multiplied alike; the result is the one-by-one rule's to the bit.
+void modulatedOverRow(std::uint32_t* out, const std::uint32_t* in, int n, const Modulation& m) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factors = _mm_set_epi16(short(m.a), short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                          short(m.g), short(m.r));
+    const __m128i half = _mm_set1_epi16(128);
+    auto modulate = [&](__m128i texels) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(texels, factors), half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) continue;
+        __m128i* to = reinterpret_cast<__m128i*>(out + i);
+        const __m128i dst = _mm_loadu_si128(to);
+        const __m128i low = overWide(modulate(_mm_unpacklo_epi8(src, zero)), _mm_unpacklo_epi8(dst, zero));
+        const __m128i high = overWide(modulate(_mm_unpackhi_epi8(src, zero)), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(to, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t src = m.apply(in[i]), a = src >> 24;
+        if (a == 0) continue;
+        out[i] = a == 255 ? src : over(out[i], src, a);
+    }
+}
+
 // What happens to a run of target pixels given as many texels; MODULATED
 // says whether each texel is first multiplied by the modulation.
 template <BlendMode BLEND, bool MODULATED>
@@ -111,6 +144,8 @@ struct RowOp {
     void operator()(std::uint32_t* out, const std::uint32_t* texels, int n) const {
         if constexpr (BLEND == BlendMode::ALPHA && !MODULATED) {
             overRow(out, texels, n);
+        } else if constexpr (BLEND == BlendMode::ALPHA) {
+            modulatedOverRow(out, texels, n, modulation);
         } else {
             for (int i = 0; i < n; ++i) pixel(out[i], texels[i]);
         }
@@ -451,26 +486,42 @@ void fill(const RasterTarget& target, const RasterClip& clip,
     const RasterClip c = clipToTarget(target, clip);
     const std::uint32_t value = pack(color);
     const std::uint32_t a = color.a;
-    auto rows = [&](auto&& pixel) {
+    auto rows = [&](auto&& span) {
         forEachSpan(c, placement, m, [&](int y, int xBegin, int xEnd) {
-            std::uint32_t* out = target.pixels + std::ptrdiff_t(y) * target.pitch;
-            for (int x = xBegin; x < xEnd; ++x) pixel(out[x]);
+            span(target.pixels + std::ptrdiff_t(y) * target.pitch + xBegin, xEnd - xBegin);
         });
     };
     if (blend == BlendMode::NONE || (blend == BlendMode::ALPHA && a == 255)) {
-        rows([value](std::uint32_t& dst) { dst = value; });
+        rows([value](std::uint32_t* out, int n) { std::fill(out, out + n, value); });
     } else if (blend == BlendMode::ALPHA) {
         // The source's share of each pixel is the same everywhere: work it out once.
         const std::uint32_t ia = 255 - a;
         const std::uint32_t rbSrc = (value & 0x00FF00FFu) * a;
         const std::uint32_t agSrc = (((value >> 8) & 0xFFu) | 0x00FF0000u) * a;
-        rows([=](std::uint32_t& dst) {
-            const std::uint32_t rb = rbSrc + (dst & 0x00FF00FFu) * ia;
-            const std::uint32_t ag = agSrc + ((dst >> 8) & 0x00FF00FFu) * ia;
-            dst = divide255Pair(rb) | (divide255Pair(ag) << 8);
+        // A veil over the whole sky blends every pixel of the screen: four at a time.
+        rows([=](std::uint32_t* out, int n) {
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int(value)), zero);
+            for (; i + 4 <= n; i += 4) {
+                __m128i* to = reinterpret_cast<__m128i*>(out + i);
+                const __m128i dst = _mm_loadu_si128(to);
+                const __m128i low = overWide(source, _mm_unpacklo_epi8(dst, zero));
+                const __m128i high = overWide(source, _mm_unpackhi_epi8(dst, zero));
+                _mm_storeu_si128(to, _mm_packus_epi16(low, high));
+            }
+#endif
+            for (; i < n; ++i) {
+                const std::uint32_t rb = rbSrc + (out[i] & 0x00FF00FFu) * ia;
+                const std::uint32_t ag = agSrc + ((out[i] >> 8) & 0x00FF00FFu) * ia;
+                out[i] = divide255Pair(rb) | (divide255Pair(ag) << 8);
+            }
         });
     } else {
-        rows([value, a](std::uint32_t& dst) { dst = addSaturated(dst, value, a); });
+        rows([value, a](std::uint32_t* out, int n) {
+            for (int i = 0; i < n; ++i) out[i] = addSaturated(out[i], value, a);
+        });
     }
 }
 

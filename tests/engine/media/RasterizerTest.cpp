@@ -329,3 +329,75 @@ TEST(RasterizerClearTexels, APictureLaidOutOnlyWhereItShowsLooksAsLaidOutWhole) 
         EXPECT_LE(differing, 2);
     }
 }
+
+TEST(RasterizerFill, ATranslucentFillBlendsEachPixelByTheSameRuleFourAtATimeOrOne) {
+    // Spans of every length from 1 to 13 pixels, so that runs of four and
+    // the pixels left over are both met, over pixels of every kind.
+    constexpr int W = 13, H = 13;
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> pixels(W * H);
+    for (std::uint32_t& p : pixels) p = std::uint32_t(random());
+    const std::vector<std::uint32_t> before = pixels;
+    const Color4B colour{60, 70, 88, 96};
+    const RasterTarget target{pixels.data(), W, H, W};
+    for (int y = 0; y < H; ++y) {
+        const RasterPlacement row{Vec2(0, float(y)), Vec2(float(y + 1), 0), Vec2(0, 1)};
+        raster::fill(target, RasterClip{0, 0, W, H}, row, colour, BlendMode::ALPHA);
+    }
+    auto mix = [](unsigned s, unsigned d, unsigned a) {
+        unsigned x = s * a + d * (255 - a) + 128;
+        return (x + (x >> 8)) >> 8;
+    };
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t d = before[y * W + x], got = pixels[y * W + x];
+            std::uint32_t want = d;
+            if (x <= y) {
+                const unsigned a = colour.a;
+                want = mix(colour.r, d & 0xFF, a) | mix(colour.g, (d >> 8) & 0xFF, a) << 8 |
+                       mix(colour.b, (d >> 16) & 0xFF, a) << 16 | mix(255, d >> 24, a) << 24;
+            }
+            wrong += got != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RasterizerBlend, ATintedPictureBlendsEachTexelByTheSameRuleFourAtATimeOrOne) {
+    // A picture of 13x13 texels of every alpha, tinted and faded, drawn texel
+    // for pixel onto pixels of every kind: each pixel must be what the rule
+    // gives one texel at a time.
+    constexpr int W = 13;
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> texels(W * W), pixels(W * W);
+    for (std::uint32_t& t : texels) {
+        const std::uint32_t alphas[] = {0, 255, std::uint32_t(random() % 256)};
+        t = (alphas[random() % 3] << 24) | (random() & 0x00FFFFFFu);
+    }
+    for (std::uint32_t& p : pixels) p = std::uint32_t(random());
+    const std::vector<std::uint32_t> before = pixels;
+    const Color4B tint{200, 150, 255, 180};
+    raster::drawImage(RasterTarget{pixels.data(), W, W, W}, RasterClip{0, 0, W, W}, RasterImage{texels.data(), W, W},
+                      RasterSource{0, 0, W, W}, RasterPlacement{Vec2(0, 0), Vec2(W, 0), Vec2(0, W)}, tint,
+                      BlendMode::ALPHA);
+    auto divide = [](unsigned x) { return ((x + 128) + ((x + 128) >> 8)) >> 8; };
+    auto channel = [](std::uint32_t p, int i) { return (p >> (8 * i)) & 0xFFu; };
+    const unsigned factor[4] = {tint.r, tint.g, tint.b, tint.a};
+    int wrong = 0;
+    for (int i = 0; i < W * W; ++i) {
+        unsigned src[4];
+        for (int c = 0; c < 4; ++c) src[c] = divide(channel(texels[i], c) * factor[c]);
+        std::uint32_t want = before[i];
+        if (src[3] == 255) {
+            want = src[0] | src[1] << 8 | src[2] << 16 | 255u << 24;
+        } else if (src[3] > 0) {
+            want = 0;
+            for (int c = 0; c < 4; ++c) {
+                const unsigned s = c == 3 ? 255 : src[c];
+                want |= divide(s * src[3] + channel(before[i], c) * (255 - src[3])) << (8 * c);
+            }
+        }
+        wrong += pixels[i] != want;
+    }
+    EXPECT_EQ(wrong, 0);
+}
