@@ -2,6 +2,7 @@
 // the data directory, puts the desktop host in place and runs the one
 // GameApplication in a window or headless.
 #include "Autoplay.h"
+#include "LevelEntry.h"
 #include "DesktopHost.h"
 #include "UrlOpener.h"
 #include "GameApplication.h"
@@ -53,45 +54,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// --start-level N builds level N at launch instead of showing the splash; a
-// way in for tests and for trying a level without playing up to it.
-struct StartLevel {
-    std::optional<int> level;
-    std::string error;
-};
-
-StartLevel takeStartLevel(std::vector<const char*>& args) {
-    StartLevel result;
-    for (std::size_t i = 1; i < args.size(); i++) {
-        std::string arg = args[i];
-        std::string value;
-        std::size_t consumed = 1;
-        if (arg == "--start-level") {
-            if (i + 1 >= args.size()) {
-                result.error = "--start-level needs a level number";
-                return result;
-            }
-            value = args[i + 1];
-            consumed = 2;
-        } else if (arg.rfind("--start-level=", 0) == 0) {
-            value = arg.substr(std::strlen("--start-level="));
-        } else {
-            continue;
-        }
-        char* end = nullptr;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 0 || n > 1000000) {
-            result.error = "--start-level: '" + value + "' is not a level number (0 or more)";
-            return result;
-        }
-        result.level = static_cast<int>(n);
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i + consumed));
-        i--;
-    }
-    return result;
-}
-
 // --verbose also prints the game's own log lines (a scene built, a score
 // posted); without it the terminal shows warnings and errors only. The log
 // and the state dump keep every line either way.
@@ -141,25 +103,6 @@ bool haveDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
-
-// The application of a --start-level run: the launch as always, then the
-// level replaces the splash before the first frame is drawn.
-class LevelEntryApplication : public GameApplication {
-public:
-    explicit LevelEntryApplication(std::optional<int> level) : level_(level) {}
-    bool applicationDidFinishLaunching() override {
-        bool ok = GameApplication::applicationDidFinishLaunching();
-        if (level_) {
-            // The menu would have read the sound switch on the way in.
-            SoundManager::getIsSound();
-            engine::Director::getInstance()->replaceScene(GameScene::createGameScene(*level_));
-        }
-        return ok;
-    }
-
-private:
-    std::optional<int> level_;
-};
 
 } // namespace
 

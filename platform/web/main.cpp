@@ -5,6 +5,7 @@
 // the plovarin_* functions below.
 #include "AudioUnlockGate.h"
 #include "Autoplay.h"
+#include "LevelEntry.h"
 #include "BrowserStorage.h"
 #include "WebHost.h"
 #include "GameApplication.h"
@@ -55,60 +56,6 @@ int fail(const std::string& message) {
     EM_ASM({ if (Module.plovarinError) Module.plovarinError(UTF8ToString($0)); }, message.c_str());
     return 2;
 }
-
-// start-level=N builds level N at launch instead of the splash, as on the desktop.
-struct StartLevel {
-    std::optional<int> level;
-    std::string error;
-};
-
-StartLevel takeStartLevel(std::vector<const char*>& args) {
-    StartLevel result;
-    for (std::size_t i = 1; i < args.size(); i++) {
-        std::string arg = args[i];
-        std::string value;
-        std::size_t consumed = 1;
-        if (arg == "--start-level") {
-            if (i + 1 >= args.size()) {
-                result.error = "--start-level needs a level number";
-                return result;
-            }
-            value = args[i + 1];
-            consumed = 2;
-        } else if (arg.rfind("--start-level=", 0) == 0) {
-            value = arg.substr(std::strlen("--start-level="));
-        } else {
-            continue;
-        }
-        char* end = nullptr;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 0 || n > 1000000) {
-            result.error = "--start-level: '" + value + "' is not a level number (0 or more)";
-            return result;
-        }
-        result.level = static_cast<int>(n);
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i + consumed));
-        i--;
-    }
-    return result;
-}
-
-class LevelEntryApplication : public GameApplication {
-public:
-    explicit LevelEntryApplication(std::optional<int> level) : level_(level) {}
-    bool applicationDidFinishLaunching() override {
-        bool ok = GameApplication::applicationDidFinishLaunching();
-        if (ok && level_) {
-            SoundManager::getIsSound();
-            engine::Director::getInstance()->replaceScene(GameScene::createGameScene(*level_));
-        }
-        return ok;
-    }
-
-private:
-    std::optional<int> level_;
-};
 
 // Everything the page keeps alive once main has returned.
 struct WebGame {
