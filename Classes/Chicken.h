@@ -51,10 +51,6 @@ public:
     // Starts the kind's motion (flying and standing chickens only).
     void fly();
 
-    // Sets a target that has left play back to how a new one of its kind
-    // starts, for the registry's spares. False when the kind's init fails.
-    bool startAfresh();
-
 protected:
     Chicken() = default;
 

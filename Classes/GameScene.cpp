@@ -104,7 +104,6 @@ void GameScene::createScrollView() {
 
 void GameScene::createBackground() {
     ChickenManager::getInstance()->clearChicken();
-    ChickenManager::getInstance()->prepareSpares();
     bonusSecond = engine::Random::intInRange(50, 80);
     BackgroundManager::getInstance()->setupBackground(scrollView);
     SoundManager::preloadLevelEffects(BackgroundManager::getInstance()->getBgType());
