@@ -245,7 +245,6 @@ void GameScene::createUI() {
     if (!spriteTarget) spriteTarget = engine::Sprite::create();
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
-    targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
     shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
     for (DelayedCall& call : chickenCalls) makeChickenCall(call);
     // More than a second's worth of hits in flight at once is rare. Made
@@ -383,7 +382,7 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
     spriteTarget->setVisible(true);
     spriteTarget->setOpacity(255);
     spriteTarget->setPosition(point);
-    spriteTarget->runAction(targetFade.get());
+    spriteTarget->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
 }
 
 GameScene::ScorePopup GameScene::makeScorePopup(const std::string& text) {

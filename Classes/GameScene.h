@@ -120,11 +120,7 @@ private:
     // The touch in progress came down during play with shells left.
     bool touchBeganInPlay = false;
 
-    // What every shot, hit and chicken call runs, made once for the level and
-    // run again each time (an action that has ended can start over), so play
-    // allocates nothing for them.
-    engine::RefPtr<engine::Action> targetFade;
-    // Not so the shake: every shot runs a copy of it, and it is never run itself.
+    // Every shot shakes the level with a copy of this one, which never runs itself.
     engine::RefPtr<ShakeAction> shake;
     // Two, as each call schedules the next while its own still runs.
     DelayedCall chickenCalls[2];
