@@ -125,12 +125,4 @@ private:
     // Two, as each call schedules the next while its own still runs.
     DelayedCall chickenCalls[2];
     void makeChickenCall(DelayedCall& call);
-    // The floating scores of hits: a label and its rise-and-fade, kept for the
-    // next hit worth the same once it has faded out.
-    struct ScorePopup {
-        engine::RefPtr<engine::Label> label;
-        engine::RefPtr<engine::Action> fade;
-    };
-    std::vector<ScorePopup> scorePopups;
-    static ScorePopup makeScorePopup(const std::string& text);
 };
