@@ -120,3 +120,8 @@ void Chicken::fly() {
         break;
     }
 }
+
+void Chicken::callAfter(float seconds, std::function<void()> then) {
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then))}));
+}

@@ -6,6 +6,7 @@
 // target without knowing its class.
 #include "engine/render/Sprite.h"
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -53,6 +54,10 @@ public:
 
 protected:
     Chicken() = default;
+
+    // Calls `then` after `seconds`, on the target's own actions: it pauses
+    // with the target, and stopAllActions cancels it.
+    void callAfter(float seconds, std::function<void()> then);
 
     // The one creation pattern of every kind: allocate without throwing,
     // construct with every field zeroed, init(); autoreleased on success,

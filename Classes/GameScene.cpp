@@ -246,7 +246,6 @@ void GameScene::createUI() {
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
     shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
-    for (DelayedCall& call : chickenCalls) makeChickenCall(call);
 
     tapToStart = makeTapToStart(visible);
     if (tapToStart) addChild(tapToStart, 20);
@@ -448,27 +447,10 @@ Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel
     return chicken;
 }
 
-void GameScene::makeChickenCall(DelayedCall& call) {
-    call.make([this] {
-        SoundManager::playChickenEffect();
-        playChickenEffect();
-    });
-}
-
 void GameScene::playChickenEffect() {
     int wait = engine::Random::intInRange(6, 12);
-    DelayedCall* idle = nullptr;
-    for (DelayedCall& call : chickenCalls) {
-        if (!call.isWaiting()) { // not the one calling now
-            idle = &call;
-            break;
-        }
-    }
-    // Both busy only when play was started twice over: one more, just for this call.
-    DelayedCall extra;
-    if (!idle) {
-        makeChickenCall(extra);
-        idle = &extra;
-    }
-    idle->start(this, static_cast<float>(wait));
+    runAction(engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)), engine::CallFunc::create([this] {
+                                            SoundManager::playChickenEffect();
+                                            playChickenEffect();
+                                        })}));
 }

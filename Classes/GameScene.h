@@ -3,7 +3,6 @@
 // heads-up display, the three panels, and the level's timeline (waiting for
 // the first touch, play, the 90-second countdown, the end).
 #include "Chicken.h"
-#include "DelayedCall.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
@@ -122,7 +121,4 @@ private:
 
     // Every shot shakes the level with a copy of this one, which never runs itself.
     engine::RefPtr<ShakeAction> shake;
-    // Two, as each call schedules the next while its own still runs.
-    DelayedCall chickenCalls[2];
-    void makeChickenCall(DelayedCall& call);
 };
