@@ -10,6 +10,7 @@ enum class TouchPhase { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };
 class Touch : public Ref {
 public:
     static Touch* create(int id);
+    int getId() const { return id_; }
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;
     Vec2 getStartLocation() const;
