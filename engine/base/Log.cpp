@@ -79,8 +79,8 @@ void Log::tagged(const char* tag, const char* fmt, ...) {
     add(std::string(tag ? tag : "") + ": " + line);
 }
 
-void Log::assertFailed(const char* message, std::source_location where) {
-    assertHandler()(message ? message : "", where.file_name(), static_cast<int>(where.line()));
+void Log::assertFailed(const char* message, const char* file, int line) {
+    assertHandler()(message ? message : "", file ? file : "", line);
 }
 
 void Log::setAssertHandler(AssertHandler handler) {

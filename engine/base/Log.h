@@ -11,7 +11,6 @@
 // error (print, tagged, assertFailed) is echoed always; the running story of
 // a game (info: a scene built, a score posted) only when verbose, so a
 // player's terminal stays quiet unless something is wrong.
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,9 @@ public:
     static void tagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A line of narration: kept like any other, echoed only when verbose.
     static void info(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    // Hands a failed assertion to the assert handler, with the caller's place.
-    static void assertFailed(const char* message,
-                             std::source_location where = std::source_location::current());
+    // Hands a failed assertion to the assert handler, with the caller's place
+    // (the builtins give the call site; the web's libc++ has no source_location).
+    static void assertFailed(const char* message, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
     // What a failed assertion does. A handler that returns lets the caller go
     // on with its own recovery (every assert site has one).
