@@ -37,8 +37,9 @@ SharedAnimation& tumbling() {
 
 bool Bullet::init() {
     if (!initWithSpriteFrameName(kIdleFrame)) return false;
-    // Ready before the first shot, which may come at any time in play.
-    makeFlight(tumbling().get());
+    // The frames are put together with the icon, so a missing one is named
+    // in the log as the level is built, not at the first shot.
+    tumbling().get();
     return true;
 }
 
@@ -46,27 +47,16 @@ void Bullet::playDeathAnimate() {
     if (isDying) return;
     isDying = true;
 
-    auto* animation = tumbling().get();
-    const bool ended = fade && !fade->getTarget() && !drift->getTarget() && !tumble->getTarget();
-    if (!ended || tumbleFrames != animation) makeFlight(animation);
-
     home = getPosition();
-    runAction(fade.get());
-    runAction(drift.get());
-    runAction(tumble.get());
-}
-
-void Bullet::makeFlight(engine::Animation* animation) {
-    fade = engine::FadeTo::create(0.5f, 50);
-    drift = engine::MoveBy::create(0.5f, engine::Vec2(100, -50));
-    tumble = engine::Sequence::create({engine::Animate::create(animation), engine::CallFunc::create([this] {
-                                           setVisible(false);
-                                           setPosition(home);
-                                           setOpacity(255);
-                                           setSpriteFrame(kIdleFrame);
-                                           isDying = false;
-                                           // A reload during the flight covers this slot again.
-                                           BulletsManager::getInstane()->showBullets();
-                                       })});
-    tumbleFrames = animation;
+    runAction(engine::FadeTo::create(0.5f, 50));
+    runAction(engine::MoveBy::create(0.5f, engine::Vec2(100, -50)));
+    runAction(engine::Sequence::create({engine::Animate::create(tumbling().get()), engine::CallFunc::create([this] {
+                                            setVisible(false);
+                                            setPosition(home);
+                                            setOpacity(255);
+                                            setSpriteFrame(kIdleFrame);
+                                            isDying = false;
+                                            // A reload during the flight covers this slot again.
+                                            BulletsManager::getInstane()->showBullets();
+                                        })}));
 }

@@ -21,8 +21,6 @@ bool CanhQuat::init() {
     if (!initWithSpriteFrameName("canh1.png")) return false;
     // One full turn of the three frames every 0.6 s.
     static SharedAnimation* turning = new SharedAnimation({"canh1.png", "canh2.png", "canh3.png"}, 0.2f, 1);
-    engine::RefPtr<engine::RepeatForever> turn;
-    turning->keep(turn);
-    if (turn) runAction(turn.get());
+    if (auto* turn = engine::RepeatForever::create(engine::Animate::create(turning->get()))) runAction(turn);
     return true;
 }

@@ -3,7 +3,6 @@
 #include "ChickenBuNhin.h"
 #include "ChickenEch.h"
 #include "ChickenFly.h"
-#include "ChickenManager.h"
 #include "ChickenKhoBau.h"
 #include "ChickenStand.h"
 #include "IceBall.h"
@@ -28,13 +27,7 @@ Chicken* makeKind(Chicken::ChickenType type) {
 } // namespace
 
 Chicken* Chicken::createChicken(ChickenType type, ChickenLevel level) {
-    ChickenManager* registry = ChickenManager::getInstance();
-    Chicken* target = registry->takeSpare(type);
-    if (!target) {
-        target = makeKind(type);
-        // The fire ball carries its flames as a child: it is not made again.
-        if (target && type != ICE_BALL) registry->keepSpare(target, type);
-    }
+    Chicken* target = makeKind(type);
     // A kind whose picture is missing, or a type that names no kind, yields no
     // target at all rather than a half-built one; callers skip a null target.
     if (!target) return nullptr;
@@ -128,26 +121,7 @@ void Chicken::fly() {
     }
 }
 
-bool Chicken::startAfresh() {
-    stopAllActions();
-    unscheduleAllCallbacks();
-    if (isPaused()) resume();
-    setPosition(0, 0);
-    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    setScale(1.0f);
-    setRotation(0.0f);
-    setVisible(true);
-    setOpacity(255);
-    setColor(engine::Color3B::WHITE);
-    setFlippedX(false);
-    setFlippedY(false);
-    setBlendMode(engine::BlendMode::ALPHA);
-    setLocalZOrder(0);
-    setTag(INVALID_TAG);
-    typeChicken = FLY;
-    levelChicken = FAR;
-    speedChicken = 0;
-    scoreChicken = 0;
-    textChicken.clear();
-    return init();
+void Chicken::callAfter(float seconds, std::function<void()> then) {
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then))}));
 }

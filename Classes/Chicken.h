@@ -6,6 +6,7 @@
 // target without knowing its class.
 #include "engine/render/Sprite.h"
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -51,12 +52,12 @@ public:
     // Starts the kind's motion (flying and standing chickens only).
     void fly();
 
-    // Sets a target that has left play back to how a new one of its kind
-    // starts, for the registry's spares. False when the kind's init fails.
-    bool startAfresh();
-
 protected:
     Chicken() = default;
+
+    // Calls `then` after `seconds`, on the target's own actions: it pauses
+    // with the target, and stopAllActions cancels it.
+    void callAfter(float seconds, std::function<void()> then);
 
     // The one creation pattern of every kind: allocate without throwing,
     // construct with every field zeroed, init(); autoreleased on success,

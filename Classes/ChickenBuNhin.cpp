@@ -12,11 +12,6 @@ bool ChickenBuNhin::init() {
     setLevel(LANDSCAPE);
     // Standing, and so hittable, from the start.
     ChickenManager::getInstance()->addChicken(this);
-    if (!standingUp.isMade())
-        standingUp.make([this] {
-            setSpriteFrame("bunhin.png");
-            ChickenManager::getInstance()->addChicken(this);
-        });
     return true;
 }
 
@@ -24,5 +19,8 @@ void ChickenBuNhin::playDeathAnimation() {
     setSpriteFrame("bunhin2.png");
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);
     int shot = engine::Random::intInRange(SHOT_MIN_SECONDS, SHOT_MAX_SECONDS);
-    standingUp.start(this, float(shot));
+    callAfter(float(shot), [this] {
+        setSpriteFrame("bunhin.png");
+        ChickenManager::getInstance()->addChicken(this);
+    });
 }

@@ -2,7 +2,6 @@
 // The scarecrow of the autumn field, a penalty target: a hit shows it shot up
 // for 8 to 12 s, then it stands whole (and hittable) again.
 #include "Chicken.h"
-#include "DelayedCall.h"
 
 class ChickenBuNhin : public Chicken {
 public:
@@ -13,7 +12,4 @@ public:
 
     static constexpr int SHOT_MIN_SECONDS = 8;
     static constexpr int SHOT_MAX_SECONDS = 12;
-
-private:
-    DelayedCall standingUp; // made once, run after every hit
 };

@@ -14,22 +14,15 @@ bool ChickenEch::init() {
     return true;
 }
 
-void ChickenEch::keepActions() {
-    // Nobody hit it in time: it slips away without counting as a hit.
-    if (!slippingAway.isMade())
-        slippingAway.make([this] {
-            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
-            death();
-        });
-    if (!comingBack.isMade()) comingBack.make([this] { born(); });
-}
-
 void ChickenEch::born() {
     setVisible(true);
     ChickenManager::getInstance()->addChicken(this);
     stopAllActions();
-    keepActions();
-    slippingAway.start(this, SHOWN_SECONDS);
+    // Nobody hit it in time: it slips away without counting as a hit.
+    callAfter(SHOWN_SECONDS, [this] {
+        ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
+        death();
+    });
 }
 
 void ChickenEch::playDeathAnimation() {
@@ -42,6 +35,5 @@ void ChickenEch::death() {
     int hidden = engine::Random::intInRange(HIDDEN_MIN_SECONDS, HIDDEN_MAX_SECONDS);
     // Also cancels a pending show timer when the frog was hit.
     stopAllActions();
-    keepActions();
-    comingBack.start(this, float(hidden));
+    callAfter(float(hidden), [this] { born(); });
 }

@@ -2,7 +2,6 @@
 // The frog, spring's bonus target: shows itself for 6 s, hides for 10 to 35 s,
 // for as long as the level lasts. It never leaves the landscape.
 #include "Chicken.h"
-#include "DelayedCall.h"
 
 class ChickenEch : public Chicken {
 public:
@@ -16,9 +15,4 @@ public:
     static constexpr float SHOWN_SECONDS = 6.0f;
     static constexpr int HIDDEN_MIN_SECONDS = 10;
     static constexpr int HIDDEN_MAX_SECONDS = 35;
-
-private:
-    // Made once with the frog and run again each time it shows and hides.
-    void keepActions();
-    DelayedCall slippingAway, comingBack;
 };

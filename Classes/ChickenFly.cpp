@@ -45,25 +45,13 @@ bool ChickenFly::init() {
     static const std::string firstFrame = "SpriteChicken1.png";
     if (!initWithSpriteFrameName(firstFrame)) return false;
     setType(FLY);
-    keepActions();
-    runAction(flapping.get());
-    return true;
-}
-
-// All made when the chicken is, so that neither its flights nor its fall
-// allocate later in play.
-void ChickenFly::keepActions() {
     // Every chicken flaps through the same frames.
-    flapAnimation().keep(flapping);
-    for (engine::RefPtr<engine::MoveTo>& move : legs)
-        if (!move) move = engine::MoveTo::create(0.0f, engine::Vec2());
-    if (!oneLeg) oneLeg = engine::Sequence::create({legs[0].get(), actionRemoveChicken()});
-    if (!twoLegs) twoLegs = engine::Sequence::create({legs[0].get(), legs[1].get(), actionRemoveChicken()});
-    flutteringAnimation().keep(fluttering);
-    if (!fading) fading = engine::FadeTo::create(0.0f, 100);
-    if (!falling) falling = engine::MoveTo::create(0.0f, engine::Vec2());
-    if (hangingAnimation().keep(hanging) || !dying)
-        dying = engine::Sequence::create({hanging.get(), falling.get(), actionRemoveChicken()});
+    runAction(engine::RepeatForever::create(engine::Animate::create(flapAnimation().get())));
+    // The fall's frames are put together with the chicken, so a missing one
+    // is named in the log when chickens first fly, not at a first hit.
+    hangingAnimation().get();
+    flutteringAnimation().get();
+    return true;
 }
 
 int ChickenFly::minPosY() const {
@@ -227,24 +215,15 @@ engine::FiniteTimeAction* ChickenFly::actionRemoveChicken() {
     });
 }
 
-void ChickenFly::setLeg(int index, const engine::Vec2& end) {
-    legs[index]->setDuration(secondsTo(end.x, end.y));
-    legs[index]->setEndPosition(end);
-}
-
 void ChickenFly::runPath(const engine::Vec2& end) {
-    keepActions();
-    setLeg(0, end);
-    runAction(oneLeg.get());
+    runAction(engine::Sequence::create({actionMoveTo(end.x, end.y), actionRemoveChicken()}));
 }
 
 void ChickenFly::runPath(const engine::Vec2& first, const engine::Vec2& second) {
     // Both legs are timed now, from the start point: the second leg's time is
     // its distance from here, not from the end of the first.
-    keepActions();
-    setLeg(0, first);
-    setLeg(1, second);
-    runAction(twoLegs.get());
+    runAction(engine::Sequence::create(
+        {actionMoveTo(first.x, first.y), actionMoveTo(second.x, second.y), actionRemoveChicken()}));
 }
 
 void ChickenFly::moveToLeft() { runPath(exitLeft()); }
@@ -303,15 +282,11 @@ void ChickenFly::playDeathAnimation() {
     const float fadeSeconds = std::max(0.0f, y / 150.0f);
     const engine::Vec2 ground(x, -getBoundingBox().size.height / 2);
 
-    keepActions();
-    fading->setDuration(fadeSeconds);
-    falling->setDuration(fallSeconds);
-    falling->setEndPosition(ground);
-
     // The hanging frames are started last so that on a shared beat they win.
-    runAction(fluttering.get());
-    runAction(fading.get());
-    runAction(dying.get());
+    runAction(engine::RepeatForever::create(engine::Animate::create(flutteringAnimation().get())));
+    runAction(engine::FadeTo::create(fadeSeconds, 100));
+    runAction(engine::Sequence::create({engine::Animate::create(hangingAnimation().get()),
+                                        engine::MoveTo::create(fallSeconds, ground), actionRemoveChicken()}));
 
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);
 }

@@ -6,7 +6,6 @@
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
-#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 class ChickenFly : public Chicken {
@@ -58,21 +57,8 @@ private:
     engine::Vec2 exitRight();
     // The two-leg paths: into the band, then off one end.
     void moveTwoLegs(bool toRight);
-    // Flies the chicken's kept path to one point or through two, timed from
-    // here, and lets it go at the end.
+    // Flies the chicken to one point or through two, timed from here, and
+    // lets it go at the end.
     void runPath(const engine::Vec2& end);
     void runPath(const engine::Vec2& first, const engine::Vec2& second);
-    void setLeg(int index, const engine::Vec2& end);
-    void keepActions();
-
-    // Every action of a flight and of a fall is made once with the chicken
-    // and run again, so a chicken that flies again allocates nothing.
-    engine::RefPtr<engine::RepeatForever> flapping;
-    engine::RefPtr<engine::MoveTo> legs[2];
-    engine::RefPtr<engine::Sequence> oneLeg, twoLegs;
-    engine::RefPtr<engine::Animate> hanging;
-    engine::RefPtr<engine::RepeatForever> fluttering;
-    engine::RefPtr<engine::FadeTo> fading;
-    engine::RefPtr<engine::MoveTo> falling;
-    engine::RefPtr<engine::Sequence> dying;
 };

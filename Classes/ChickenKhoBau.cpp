@@ -25,34 +25,22 @@ SharedAnimation& sparkleAnimation() {
 
 } // namespace
 
-engine::Animate* ChickenKhoBau::khobauAnimate() {
-    sparkleAnimation().keep(sparkleFrames);
-    return sparkleFrames.get();
-}
-
-void ChickenKhoBau::keepActions() {
-    if (sparkleAnimation().keep(sparkleFrames) || !sparkling)
-        sparkling = engine::RepeatForever::create(engine::Sequence::create({
-            engine::DelayTime::create(1.0f),
-            engine::Repeat::create(sparkleFrames.get(), 3),
-            engine::CallFunc::create([this] { setSpriteFrame("khobau.png"); }),
-        }));
-    // Nobody hit it in time: it closes without counting as a hit.
-    if (!closing.isMade())
-        closing.make([this] {
-            death();
-            ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
-        });
-    if (!reopening.isMade()) reopening.make([this] { born(); });
-}
+engine::Animate* ChickenKhoBau::khobauAnimate() { return engine::Animate::create(sparkleAnimation().get()); }
 
 void ChickenKhoBau::born() {
     ChickenManager::getInstance()->addChicken(this);
     setSpriteFrame("khobau.png");
     stopAllActions();
-    keepActions();
-    runAction(sparkling.get());
-    closing.start(this, OPEN_SECONDS);
+    runAction(engine::RepeatForever::create(engine::Sequence::create({
+        engine::DelayTime::create(1.0f),
+        engine::Repeat::create(khobauAnimate(), 3),
+        engine::CallFunc::create([this] { setSpriteFrame("khobau.png"); }),
+    })));
+    // Nobody hit it in time: it closes without counting as a hit.
+    callAfter(OPEN_SECONDS, [this] {
+        death();
+        ChickenManager::getInstance()->removeChicken(this, ChickenManager::ESCAPED);
+    });
 }
 
 void ChickenKhoBau::playDeathAnimation() {
@@ -65,6 +53,5 @@ void ChickenKhoBau::death() {
     stopAllActions();
     setSpriteFrame("khobaudie.png");
     int closed = engine::Random::intInRange(CLOSED_MIN_SECONDS, CLOSED_MAX_SECONDS);
-    keepActions();
-    reopening.start(this, float(closed));
+    callAfter(float(closed), [this] { born(); });
 }

@@ -2,17 +2,15 @@
 // The treasure chest, summer's bonus target: opens and sparkles for 6 s, stays
 // closed for 10 to 35 s, for as long as the level lasts.
 #include "Chicken.h"
-#include "DelayedCall.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
-#include "engine/base/RefPtr.h"
 
 class ChickenKhoBau : public Chicken {
 public:
     static ChickenKhoBau* create();
     bool init() override;
 
-    // The three sparkle frames, 0.2 s each, once (the chest's own, kept).
+    // The three sparkle frames, 0.2 s each, once.
     engine::Animate* khobauAnimate();
     void born();
     void death();
@@ -21,11 +19,4 @@ public:
     static constexpr float OPEN_SECONDS = 6.0f;
     static constexpr int CLOSED_MIN_SECONDS = 10;
     static constexpr int CLOSED_MAX_SECONDS = 35;
-
-private:
-    // Made once with the chest and run again on every opening and closing.
-    void keepActions();
-    engine::RefPtr<engine::Animate> sparkleFrames;
-    engine::RefPtr<engine::RepeatForever> sparkling;
-    DelayedCall closing, reopening;
 };

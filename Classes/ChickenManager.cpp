@@ -1,9 +1,5 @@
 #include "ChickenManager.h"
 
-#include "ChickenEch.h"
-#include "ChickenFly.h"
-#include "ChickenKhoBau.h"
-#include "ChickenStand.h"
 #include "SoundManager.h"
 
 #include <algorithm>
@@ -119,55 +115,6 @@ void ChickenManager::removeChicken(Chicken* chicken, DeathType type) {
     list->erase(at);
     // Last: the registry may hold the only reference to the target.
     vectorAll.erase(index);
-}
-
-Chicken* ChickenManager::takeSpare(Chicken::ChickenType type) {
-    for (std::size_t i = 0; i < spares.size(); ++i) {
-        Spare& spare = spares[i];
-        if (spare.type != type || spare.target->getReferenceCount() != 1) continue;
-        Chicken* target = spare.target.get();
-        if (!target->startAfresh()) {
-            // Its pictures are gone (a reloaded atlas without them): make no more of it.
-            spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
-            return nullptr;
-        }
-        target->retain();
-        target->autorelease();
-        return target;
-    }
-    return nullptr;
-}
-
-void ChickenManager::keepSpare(Chicken* target, Chicken::ChickenType type) {
-    if (target) spares.push_back(Spare{type, engine::RefPtr<Chicken>(target)});
-}
-
-void ChickenManager::prepareSpares() {
-    // A level sends one about every 0.9 s for 90 s and the seconds its big
-    // chickens add, and a far chicken takes longer than that to cross: a
-    // first level where nothing is hit has 74 targets alive at its end.
-    constexpr int kFlying = 128;
-    constexpr int kStanding = 8;
-    auto made = [this](Chicken::ChickenType type) {
-        return std::count_if(spares.begin(), spares.end(), [type](const Spare& s) { return s.type == type; });
-    };
-    spares.reserve(kFlying + kStanding + 4);
-    // Made and let go at once: each stays with the spares, free. A new one
-    // already runs its idle frames or timers, which would hold on to it, and
-    // a bonus target has put itself in the registry.
-    auto make = [this](Chicken* target, Chicken::ChickenType type) {
-        if (!target) return false;
-        target->stopAllActions();
-        removeChicken(target, ESCAPED);
-        keepSpare(target, type);
-        return true;
-    };
-    for (auto have = made(Chicken::FLY); have < kFlying; ++have)
-        if (!make(ChickenFly::create(), Chicken::FLY)) break;
-    for (auto have = made(Chicken::STAND); have < kStanding; ++have)
-        if (!make(ChickenStand::create(), Chicken::STAND)) break;
-    if (made(Chicken::ECH) == 0) make(ChickenEch::create(), Chicken::ECH);
-    if (made(Chicken::KHO_BAU) == 0) make(ChickenKhoBau::create(), Chicken::KHO_BAU);
 }
 
 // A target already taken out still counts and sounds: the counter follows

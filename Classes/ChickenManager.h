@@ -3,7 +3,6 @@
 // and layer give the tap test its front-to-back order and let the pause panel
 // freeze every target; the counters tell the level report what was shot.
 #include "Chicken.h"
-#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include <cstddef>
 #include <cstdint>
@@ -28,20 +27,6 @@ public:
     // a caller that adds or removes targets while walking it walks a copy.
     const engine::RefVector<Chicken>& getVectorChicken() const { return vectorAll; }
 
-    // Flying and standing chickens come and go all through play, and the
-    // bonus targets appear halfway, so every kind but the fire ball is
-    // kept once made. A kept one that nothing else holds any more (it is out
-    // of the scene, the registry and every action) is set back to how a new
-    // one starts and used again: spawning allocates nothing once a level runs.
-    // Null when none of the kind is free (or the kind is not kept).
-    Chicken* takeSpare(Chicken::ChickenType type);
-    // Keeps a newly made target of a kept kind for later reuse.
-    void keepSpare(Chicken* target, Chicken::ChickenType type);
-    // Makes spares up front, as many chickens as a busy level has alive at
-    // once and one of each bonus target, so that play does not allocate them.
-    void prepareSpares();
-    // Lets every spare go (they hold their pictures).
-    void clearSpares() { spares.clear(); }
 
     // Read directly by the level report.
     std::int32_t countStand = 0;
@@ -71,10 +56,4 @@ private:
     List vectorNear;   // newest first
     List vectorStand;  // newest first
     engine::RefVector<Chicken> vectorAll;
-
-    struct Spare {
-        Chicken::ChickenType type;
-        engine::RefPtr<Chicken> target;
-    };
-    std::vector<Spare> spares;
 };

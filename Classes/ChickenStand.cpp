@@ -27,22 +27,11 @@ SharedAnimation& dyingAnimation() {
 bool ChickenStand::init() {
     if (!initWithSpriteFrameName("bigChicken1.png")) return false;
     setType(STAND);
-    keepActions();
-    runAction(idling.get());
+    runAction(engine::RepeatForever::create(engine::Animate::create(idleAnimation().get())));
+    // The fall's frames are put together with the chicken, so a missing one
+    // is named in the log when big chickens first appear, not at a first hit.
+    dyingAnimation().get();
     return true;
-}
-
-// All made when the chicken is, so that popping up and falling do not
-// allocate later in play.
-void ChickenStand::keepActions() {
-    idleAnimation().keep(idling);
-    if (!rising) rising = engine::MoveTo::create(MOVE_SECONDS, engine::Vec2());
-    if (!sinking) sinking = engine::MoveTo::create(MOVE_SECONDS, engine::Vec2());
-    if (!standing)
-        standing = engine::Sequence::create(
-            {rising.get(), engine::DelayTime::create(STAND_SECONDS), sinking.get(), actionRemoveChicken()});
-    if (dyingAnimation().keep(dyingFrames) || !dying)
-        dying = engine::Sequence::create({dyingFrames.get(), actionRemoveChicken()});
 }
 
 int ChickenStand::minPosWithMap() const {
@@ -55,18 +44,14 @@ int ChickenStand::minPosWithMap() const {
 }
 
 engine::FiniteTimeAction* ChickenStand::moveUp() {
-    keepActions();
     float half = getBoundingBox().size.height / 2;
-    rising->setEndPosition(engine::Vec2(getPositionX(), float(minPosWithMap()) + half));
-    return rising.get();
+    return engine::MoveTo::create(MOVE_SECONDS, engine::Vec2(getPositionX(), float(minPosWithMap()) + half));
 }
 
 engine::FiniteTimeAction* ChickenStand::moveDown() {
-    keepActions();
     // Back down until its top edge is on the ground line, behind the foreground.
     float half = getBoundingBox().size.height / 2;
-    sinking->setEndPosition(engine::Vec2(getPositionX(), float(minPosWithMap()) - half));
-    return sinking.get();
+    return engine::MoveTo::create(MOVE_SECONDS, engine::Vec2(getPositionX(), float(minPosWithMap()) - half));
 }
 
 engine::FiniteTimeAction* ChickenStand::actionRemoveChicken() {
@@ -80,14 +65,12 @@ void ChickenStand::fly() {
     int x = 100 + engine::Random::intInRange(0, 2700);
     // Starts wholly below the landscape and rises into view.
     setPosition(float(x), -getBoundingBox().size.height / 2);
-    moveUp();
-    moveDown();
-    runAction(standing.get());
+    runAction(engine::Sequence::create(
+        {moveUp(), engine::DelayTime::create(STAND_SECONDS), moveDown(), actionRemoveChicken()}));
 }
 
 void ChickenStand::playDeathAnimation() {
     stopAllActions();
-    keepActions();
-    runAction(dying.get());
+    runAction(engine::Sequence::create({engine::Animate::create(dyingAnimation().get()), actionRemoveChicken()}));
     ChickenManager::getInstance()->removeChicken(this, ChickenManager::SHOT);
 }

@@ -5,7 +5,6 @@
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animation.h"
-#include "engine/base/RefPtr.h"
 
 class ChickenStand : public Chicken {
 public:
@@ -16,8 +15,7 @@ public:
     void fly();
     void playDeathAnimation();
 
-    // The rise and the sink from where the chicken is now: its own two moves,
-    // set up again on each call, as a chicken pops up once at a time.
+    // The rise and the sink from where the chicken is now.
     engine::FiniteTimeAction* moveUp();
     engine::FiniteTimeAction* moveDown();
     engine::FiniteTimeAction* actionRemoveChicken();
@@ -26,15 +24,4 @@ public:
 
     static constexpr float MOVE_SECONDS = 0.3f;
     static constexpr float STAND_SECONDS = 1.0f;
-
-private:
-    void keepActions();
-
-    // Made once with the chicken and run again, so one that pops up again
-    // allocates nothing.
-    engine::RefPtr<engine::RepeatForever> idling;
-    engine::RefPtr<engine::MoveTo> rising, sinking;
-    engine::RefPtr<engine::Sequence> standing;
-    engine::RefPtr<engine::Animate> dyingFrames;
-    engine::RefPtr<engine::Sequence> dying;
 };

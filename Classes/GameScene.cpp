@@ -104,7 +104,6 @@ void GameScene::createScrollView() {
 
 void GameScene::createBackground() {
     ChickenManager::getInstance()->clearChicken();
-    ChickenManager::getInstance()->prepareSpares();
     bonusSecond = engine::Random::intInRange(50, 80);
     BackgroundManager::getInstance()->setupBackground(scrollView);
     SoundManager::preloadLevelEffects(BackgroundManager::getInstance()->getBgType());
@@ -246,14 +245,7 @@ void GameScene::createUI() {
     if (!spriteTarget) spriteTarget = engine::Sprite::create();
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
-    targetFade = engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)});
     shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
-    for (DelayedCall& call : chickenCalls) makeChickenCall(call);
-    // More than a second's worth of hits in flight at once is rare. Made
-    // now with every text a hit can show, so the glyphs are ready too.
-    scorePopups.reserve(16);
-    for (const char* text : {"+10", "+15", "+25", "+3S", "+50", "-50", "+10", "+15"})
-        scorePopups.push_back(makeScorePopup(text));
 
     tapToStart = makeTapToStart(visible);
     if (tapToStart) addChild(tapToStart, 20);
@@ -384,38 +376,18 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
     spriteTarget->setVisible(true);
     spriteTarget->setOpacity(255);
     spriteTarget->setPosition(point);
-    spriteTarget->runAction(targetFade.get());
-}
-
-GameScene::ScorePopup GameScene::makeScorePopup(const std::string& text) {
-    auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
-    TextStyle::score(label, !text.empty() && text[0] == '-');
-    auto* fade = engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
-                                           engine::CallFunc::create([label] { label->removeFromParent(); })});
-    return ScorePopup{label, fade};
+    spriteTarget->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
 }
 
 void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
     const std::string text = target->getTextChicken();
-    ScorePopup* popup = nullptr;
-    for (ScorePopup& faded : scorePopups) {
-        if (!faded.label->getParent() && !faded.fade->getTarget()) {
-            popup = &faded;
-            break;
-        }
-    }
-    if (popup) {
-        popup->label->setString(text);
-        TextStyle::score(popup->label.get(), !text.empty() && text[0] == '-');
-        popup->label->setOpacity(255); // as a new label starts
-    } else {
-        scorePopups.push_back(makeScorePopup(text));
-        popup = &scorePopups.back();
-    }
-    engine::Label* label = popup->label.get();
+    auto* label = engine::Label::createWithTTF(text, "BrushScript.ttf", 50);
+    if (!label) return;
+    TextStyle::score(label, !text.empty() && text[0] == '-');
     label->setPosition(point + engine::Vec2(50, 0));
     scrollView->addChild(label, 20);
-    label->runAction(popup->fade.get());
+    label->runAction(engine::Sequence::create({engine::DelayTime::create(0.6f), engine::FadeTo::create(1.0f, 0),
+                                               engine::CallFunc::create([label] { label->removeFromParent(); })}));
 }
 
 void GameScene::screenShake() {
@@ -475,27 +447,10 @@ Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel
     return chicken;
 }
 
-void GameScene::makeChickenCall(DelayedCall& call) {
-    call.make([this] {
-        SoundManager::playChickenEffect();
-        playChickenEffect();
-    });
-}
-
 void GameScene::playChickenEffect() {
     int wait = engine::Random::intInRange(6, 12);
-    DelayedCall* idle = nullptr;
-    for (DelayedCall& call : chickenCalls) {
-        if (!call.isWaiting()) { // not the one calling now
-            idle = &call;
-            break;
-        }
-    }
-    // Both busy only when play was started twice over: one more, just for this call.
-    DelayedCall extra;
-    if (!idle) {
-        makeChickenCall(extra);
-        idle = &extra;
-    }
-    idle->start(this, static_cast<float>(wait));
+    runAction(engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)), engine::CallFunc::create([this] {
+                                            SoundManager::playChickenEffect();
+                                            playChickenEffect();
+                                        })}));
 }

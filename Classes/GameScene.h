@@ -3,7 +3,6 @@
 // heads-up display, the three panels, and the level's timeline (waiting for
 // the first touch, play, the 90-second countdown, the end).
 #include "Chicken.h"
-#include "DelayedCall.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
@@ -120,21 +119,6 @@ private:
     // The touch in progress came down during play with shells left.
     bool touchBeganInPlay = false;
 
-    // What every shot, hit and chicken call runs, made once for the level and
-    // run again each time (an action that has ended can start over), so play
-    // allocates nothing for them.
-    engine::RefPtr<engine::Action> targetFade;
-    // Not so the shake: every shot runs a copy of it, and it is never run itself.
+    // Every shot shakes the level with a copy of this one, which never runs itself.
     engine::RefPtr<ShakeAction> shake;
-    // Two, as each call schedules the next while its own still runs.
-    DelayedCall chickenCalls[2];
-    void makeChickenCall(DelayedCall& call);
-    // The floating scores of hits: a label and its rise-and-fade, kept for the
-    // next hit worth the same once it has faded out.
-    struct ScorePopup {
-        engine::RefPtr<engine::Label> label;
-        engine::RefPtr<engine::Action> fade;
-    };
-    std::vector<ScorePopup> scorePopups;
-    static ScorePopup makeScorePopup(const std::string& text);
 };

@@ -28,18 +28,3 @@ engine::Animation* SharedAnimation::get() {
     animation_ = engine::Animation::createWithSpriteFrames(builtFrom_, delay_, loops_);
     return animation_.get();
 }
-
-bool SharedAnimation::keep(engine::RefPtr<engine::Animate>& kept) {
-    engine::Animation* now = get();
-    if (kept && kept->getAnimation() == now) return false;
-    kept = engine::Animate::create(now);
-    return true;
-}
-
-bool SharedAnimation::keep(engine::RefPtr<engine::RepeatForever>& kept) {
-    engine::Animation* now = get();
-    const auto* shown = kept ? static_cast<const engine::Animate*>(kept->getInnerAction()) : nullptr;
-    if (shown && shown->getAnimation() == now) return false;
-    kept = engine::RepeatForever::create(engine::Animate::create(now));
-    return true;
-}

@@ -23,13 +23,6 @@ public:
     // The animation, ready for an Animate (null only when memory runs out).
     engine::Animation* get();
 
-    // A target's own action that shows this animation once, or over and over:
-    // made on first use and again whenever the animation was built again, so
-    // a target that runs it each time allocates nothing. True when it was
-    // (re)made, so that a sequence holding it is made again too.
-    bool keep(engine::RefPtr<engine::Animate>& kept);
-    bool keep(engine::RefPtr<engine::RepeatForever>& kept);
-
 private:
     bool upToDate() const;
 

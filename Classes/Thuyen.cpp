@@ -34,28 +34,12 @@ SharedAnimation& sinkingAnimation() {
 
 } // namespace
 
-engine::Animate* Thuyen::thuyenAnimate() {
-    rockingAnimation().keep(rockingFrames);
-    return rockingFrames.get();
-}
-
-void Thuyen::keepActions() {
-    if (rockingAnimation().keep(rockingFrames) || !rocking)
-        rocking = engine::RepeatForever::create(rockingFrames.get());
-    if (!lyingSunk) lyingSunk = engine::DelayTime::create(0.0f);
-    if (sinkingAnimation().keep(sinkingFrames) || !sinking)
-        sinking = engine::Sequence::create({
-            sinkingFrames.get(),
-            lyingSunk.get(),
-            engine::CallFunc::create([this] { born(); }),
-        });
-}
+engine::Animate* Thuyen::thuyenAnimate() { return engine::Animate::create(rockingAnimation().get()); }
 
 void Thuyen::born() {
     ChickenManager::getInstance()->addChicken(this);
     stopAllActions();
-    keepActions();
-    runAction(rocking.get());
+    runAction(engine::RepeatForever::create(thuyenAnimate()));
 }
 
 void Thuyen::playDeathAnimation() {
@@ -67,7 +51,9 @@ void Thuyen::playDeathAnimation() {
 void Thuyen::death() {
     int sunk = engine::Random::intInRange(SUNK_MIN_SECONDS, SUNK_MAX_SECONDS);
     stopAllActions();
-    keepActions();
-    lyingSunk->setDuration(float(sunk));
-    runAction(sinking.get());
+    runAction(engine::Sequence::create({
+        engine::Animate::create(sinkingAnimation().get()),
+        engine::DelayTime::create(float(sunk)),
+        engine::CallFunc::create([this] { born(); }),
+    }));
 }

@@ -73,7 +73,6 @@ public:
     bool step(float dt) override;
     bool isDone() const override;
 
-    float getElapsed() const { return static_cast<float>(elapsed_); }
     // Time past the end that the last step did not use; sequences and
     // repeats hand it to the next step so that chains do not drift.
     float getLeftover() const override;

@@ -21,7 +21,6 @@ public:
     MoveTo* reverse() const override; // null: a move-to has no reverse
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    Vec2 getEndPosition() const { return end_; }
     // For a move that is kept and run again: where its next run ends.
     void setEndPosition(const Vec2& position) { end_ = position; }
 

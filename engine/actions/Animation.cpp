@@ -21,16 +21,6 @@ Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& fr
     return animation;
 }
 
-Animation* Animation::createWithFrameNames(const std::vector<std::string>& names, float delayPerUnit, unsigned loops) {
-    std::vector<SpriteFrame*> frames;
-    for (const std::string& name : names) {
-        SpriteFrame* frame = SpriteFrameCache::getInstance()->findSpriteFrame(name);
-        if (frame) frames.push_back(frame);
-        else Log::print("Animation: no sprite frame named \"%s\"; skipped", name.c_str());
-    }
-    return createWithSpriteFrames(frames, delayPerUnit, loops);
-}
-
 const RefVector<SpriteFrame>& Animation::getFrames() const { return frames_; }
 float Animation::getDelayPerUnit() const { return delayPerUnit_; }
 unsigned Animation::getLoops() const { return loops_; }

@@ -16,10 +16,6 @@ public:
     // Frames in order; delay in seconds per frame; loops >= 1.
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops = 1);
-    // Convenience: frames looked up by name in the SpriteFrameCache; a missing
-    // name is logged and skipped.
-    static Animation* createWithFrameNames(const std::vector<std::string>& names, float delayPerUnit,
-                                           unsigned loops = 1);
 
     const RefVector<SpriteFrame>& getFrames() const;
     float getDelayPerUnit() const;

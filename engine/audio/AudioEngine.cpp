@@ -171,8 +171,6 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_ && backend_->isMusicPlaying(); }
 
-void AudioEngine::preloadBackgroundMusic(std::string_view file) { loadMusic(known(file)); }
-
 unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
     Known& sound = known(file);
     record(&sound.first, SoundKind::EFFECT);

@@ -51,7 +51,6 @@ public:
     // Stops the music; its decoded data is kept for the next start unless releaseData.
     void stopBackgroundMusic(bool releaseData = false);
     bool isBackgroundMusicPlaying() const;
-    void preloadBackgroundMusic(std::string_view file);
 
     // pitch 1 is unchanged; pan -1 (left) to 1 (right); gain 0 to 1.
     // Returns an id for stopEffect (0 when nothing plays).

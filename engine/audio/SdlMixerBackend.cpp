@@ -96,7 +96,6 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(bool dummy, bool muted) {
         }
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
-    backend->dummy_ = dummy;
     backend->muted_ = muted;
     Mix_QuerySpec(&backend->frequency_, &backend->format_, &backend->channels_);
     Mix_AllocateChannels(MIXING_CHANNELS);

@@ -36,7 +36,6 @@ public:
     void pause() override;
     void resume() override;
 
-    bool isDummy() const { return dummy_; }
 
     // How many effects can sound at once; one more is dropped.
     static constexpr int MIXING_CHANNELS = 32;
@@ -54,7 +53,6 @@ private:
     std::string musicPath_;
     bool musicPlaying_ = false;
     bool paused_ = false;
-    bool dummy_ = false;
     bool muted_ = false;
     std::array<unsigned, MIXING_CHANNELS> channelIds_{}; // by channel: the id of what it plays (0: none)
     unsigned nextId_ = 1;

@@ -24,16 +24,6 @@ int Lifecycle::addListener(Listener listener) {
     return nextId++;
 }
 
-void Lifecycle::removeListener(int id) {
-    auto& list = listeners();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->id == id) {
-            list.erase(it);
-            return;
-        }
-    }
-}
-
 void Lifecycle::notify(LifecycleEvent event) {
     // A copy: a listener may add or remove listeners.
     const std::vector<Entry> snapshot = listeners();

@@ -13,7 +13,6 @@ public:
     using Listener = std::function<void(LifecycleEvent)>;
     // Returns an id for removeListener. Listeners run in the order added.
     static int addListener(Listener listener);
-    static void removeListener(int id);
     static void notify(LifecycleEvent event);
 };
 

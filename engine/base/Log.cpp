@@ -2,7 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ struct LogState {
     std::vector<std::string> lines;
     bool echo = true;
     bool verbose = false;
+    Log::AssertHandler assertHandler = nullptr;
 };
 
 LogState& state() {
@@ -37,6 +39,18 @@ void add(std::string line, bool narration = false) {
     if (s.echo && (!narration || s.verbose)) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.lines.size() >= MAX_LINES) s.lines.erase(s.lines.begin(), s.lines.begin() + MAX_LINES / 10);
     s.lines.push_back(std::move(line));
+}
+
+Log::AssertHandler defaultAssertHandler() {
+    if (const char* chosen = std::getenv("PLOVARIN_ASSERTS")) {
+        if (std::strcmp(chosen, "fatal") == 0) return &Log::abortOnAssert;
+        if (std::strcmp(chosen, "log") == 0) return &Log::logAssert;
+    }
+#if defined(NDEBUG) && !defined(PLOVARIN_FATAL_ASSERTS)
+    return &Log::logAssert;
+#else
+    return &Log::abortOnAssert;
+#endif
 }
 
 } // namespace
@@ -65,8 +79,29 @@ void Log::tagged(const char* tag, const char* fmt, ...) {
     add(std::string(tag ? tag : "") + ": " + line);
 }
 
-void Log::assertFailed(const char* message) {
-    add(std::string("Assert failed: ") + (message ? message : ""));
+void Log::assertFailed(const char* message, const char* file, int line) {
+    assertHandler()(message ? message : "", file ? file : "", line);
+}
+
+void Log::setAssertHandler(AssertHandler handler) {
+    state().assertHandler = handler;
+}
+
+Log::AssertHandler Log::assertHandler() {
+    LogState& s = state();
+    if (!s.assertHandler) s.assertHandler = defaultAssertHandler();
+    return s.assertHandler;
+}
+
+void Log::logAssert(const char* message, const char*, int) {
+    add(std::string("Assert failed: ") + message);
+}
+
+void Log::abortOnAssert(const char* message, const char* file, int line) {
+    // Straight to stderr, whatever the echo setting: this is the last word.
+    std::fprintf(stderr, "Assert failed: %s\n    at %s:%d\n", message, file, line);
+    std::fflush(stderr);
+    std::abort();
 }
 
 const std::vector<std::string>& Log::lines() {

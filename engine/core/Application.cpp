@@ -59,8 +59,4 @@ void Application::dispatchWillExit() {
     Lifecycle::notify(LifecycleEvent::EXIT);
 }
 
-bool Application::isInBackground() {
-    return inBackground;
-}
-
 } // namespace engine

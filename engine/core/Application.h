@@ -36,7 +36,6 @@ public:
     static void dispatchWillEnterForeground();
     // The process is about to end: the engine's exit listeners (settings flush).
     static void dispatchWillExit();
-    static bool isInBackground();
 };
 
 } // namespace engine

@@ -172,7 +172,7 @@ void Director::mainLoopStep() {
 }
 
 void Director::drawFrame() {
-    renderer_->beginFrame(clearColor_);
+    renderer_->beginFrame(Color4B::BLACK);
     if (runningScene_) runningScene_->visit(*renderer_, getDesignToWindowTransform(), 255);
     renderer_->endFrame();
     ++drawnFrames_;

@@ -31,8 +31,6 @@ public:
     // create its own with View::create and set it).
     View* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(View* view);
-    View* getView() const { return view_.get(); }
-    void setView(View* view) { setOpenGLView(view); }
 
     // Design-space sizes (see View). Without a view: 960 x 640, origin 0.
     Size getWinSize() const;
@@ -68,8 +66,6 @@ public:
     void replaceScene(Scene* scene);
     // The scene being shown (a TransitionScene while one runs).
     Scene* getRunningScene() const { return runningScene_.get(); }
-    // A replaceScene waiting for the next switch point.
-    Scene* getNextScene() const { return nextScene_.get(); }
     // Applies a pending scene change now (the frame loop does this itself).
     void applyPendingScene();
 
@@ -82,11 +78,9 @@ public:
     // Frames drawn since launch (or reset).
     std::uint64_t getDrawnFrames() const { return drawnFrames_; }
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
-    Renderer* getRenderer() const { return renderer_; }
     // Draws the running scene as it stands and writes it as PNG (the frame is
     // shown too, in a window). False (and a log line) without a renderer.
     bool saveScreenshot(const std::string& path);
-    void setClearColor(const Color4B& color) { clearColor_ = color; }
 
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
@@ -115,7 +109,6 @@ private:
     bool nextIsTransitionEnd_ = false;
     bool switching_ = false;
     Renderer* renderer_ = nullptr;
-    Color4B clearColor_ = Color4B::BLACK;
     float animationInterval_ = 1.0f / 60.0f;
     bool animationStopped_ = false;
     std::uint64_t totalFrames_ = 0;

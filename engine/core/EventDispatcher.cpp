@@ -15,7 +15,6 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 void EventListenerTouchOneByOne::setSwallowTouches(bool swallow) { swallow_ = swallow; }
-bool EventListenerTouchOneByOne::isSwallowTouches() const { return swallow_; }
 void EventListenerTouchOneByOne::setEnabled(bool enabled) { enabled_ = enabled; }
 bool EventListenerTouchOneByOne::isEnabled() const { return enabled_; }
 
@@ -38,23 +37,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerKeyboa
     if (!listener || !node || listener->node_) return;
     listener->node_ = node;
     keyListeners_.emplace_back(listener);
-}
-
-void EventDispatcher::removeEventListener(Ref* listener) {
-    for (auto it = touchListeners_.begin(); it != touchListeners_.end(); ++it) {
-        if (it->get() == listener) {
-            (*it)->node_ = nullptr;
-            touchListeners_.erase(it);
-            return;
-        }
-    }
-    for (auto it = keyListeners_.begin(); it != keyListeners_.end(); ++it) {
-        if (it->get() == listener) {
-            (*it)->node_ = nullptr;
-            keyListeners_.erase(it);
-            return;
-        }
-    }
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {

@@ -31,10 +31,8 @@ public:
     std::function<void(Touch*)> onTouchEnded;
     std::function<void(Touch*)> onTouchCancelled;
     void setSwallowTouches(bool swallow);
-    bool isSwallowTouches() const;
     void setEnabled(bool enabled);
     bool isEnabled() const;
-    Node* getNode() const { return node_; }
 
 private:
     friend class EventDispatcher;
@@ -51,7 +49,6 @@ public:
     std::function<void(KeyCode)> onKeyReleased;
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
-    Node* getNode() const { return node_; }
 
 private:
     friend class EventDispatcher;
@@ -67,7 +64,6 @@ public:
 
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
     void addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node);
-    void removeEventListener(Ref* listener);
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
     // Off during a scene transition: input is dropped.
@@ -79,7 +75,6 @@ public:
     void dispatchKey(KeyCode code, bool pressed);
     // Ends every touch in progress as cancelled (a scene change, going to the background).
     void cancelAllTouches();
-    std::size_t listenerCount() const { return touchListeners_.size() + keyListeners_.size(); }
 
 private:
     // A finger's slot. Slots, their touches and their lists are kept when

@@ -144,19 +144,12 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const {
-    for (Node* child : children_)
-        if (child->name_ == name) return child;
-    return nullptr;
-}
-
 // --- geometry --------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) { position_ = position; }
 const Vec2& Node::getPosition() const { return position_; }
 float Node::getPositionX() const { return position_.x; }
 float Node::getPositionY() const { return position_.y; }
-void Node::setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
 void Node::setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
 const Vec2& Node::getAnchorPoint() const { return anchor_; }
@@ -171,7 +164,6 @@ float Node::getScaleY() const { return scaleY_; }
 void Node::setRotation(float degrees) { rotation_ = degrees; }
 float Node::getRotation() const { return rotation_; }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
-bool Node::isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
 
 AffineTransform Node::getNodeToParentTransform() const {
     const Vec2 anchorPx(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
@@ -229,7 +221,6 @@ std::uint8_t Node::getDisplayedOpacity() const {
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
-bool Node::isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 void Node::setColor(const Color3B& color) { color_ = color; }
 const Color3B& Node::getColor() const { return color_; }
 void Node::setFlippedX(bool flipped) { flippedX_ = flipped; }

@@ -41,7 +41,6 @@ public:
     // Children in drawing order (sorted by z-order, stable).
     const RefVector<Node>& getChildren() const;
     Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
 
     // --- geometry ----------------------------------------------------------
     virtual void setPosition(const Vec2& position);
@@ -49,7 +48,6 @@ public:
     const Vec2& getPosition() const;
     float getPositionX() const;
     float getPositionY() const;
-    void setPositionX(float x);
     void setPositionY(float y);
 
     // Anchor in fractions of the content size; (0.5, 0.5) is the centre.
@@ -72,7 +70,6 @@ public:
     // When on (scenes and layers), the position is where the bottom-left corner
     // goes; rotation and scale still turn about the anchor.
     void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const;
 
     // The axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect getBoundingBox() const;
@@ -89,7 +86,6 @@ public:
     // The opacity after the parents' cascade.
     std::uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool enabled); // on by default
-    bool isCascadeOpacityEnabled() const;
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const;
     // Mirrors the content left to right when drawn (the box does not change).

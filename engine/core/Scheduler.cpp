@@ -128,11 +128,6 @@ void Scheduler::resumeTarget(Node* target) {
     if (it != targets_->end()) it->second.paused = false;
 }
 
-bool Scheduler::isTargetPaused(const Node* target) const {
-    auto it = targets_->find(target);
-    return it != targets_->end() && it->second.paused;
-}
-
 void Scheduler::update(float dt) {
     // Removed timers are freed here, between updates, never under a running callback.
     if (needsCompact_) compact();

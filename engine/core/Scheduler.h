@@ -39,7 +39,6 @@ public:
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const;
 
     // Fires the timers due in dt (the director steps the actions right after).
     void update(float dt);

@@ -12,7 +12,6 @@ Touch* Touch::create(int id) {
     return touch;
 }
 
-int Touch::getId() const { return id_; }
 Vec2 Touch::getLocation() const { return location_; }
 Vec2 Touch::getPreviousLocation() const { return previous_; }
 Vec2 Touch::getStartLocation() const { return start_; }
@@ -31,11 +30,6 @@ void Touch::setTouchInfo(int id, const Vec2& location) {
         start_ = location;
         started_ = true;
     }
-}
-
-void Touch::setStartLocation(const Vec2& location) {
-    start_ = location;
-    started_ = true;
 }
 
 } // namespace engine

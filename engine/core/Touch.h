@@ -10,7 +10,7 @@ enum class TouchPhase { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };
 class Touch : public Ref {
 public:
     static Touch* create(int id);
-    int getId() const;
+    int getId() const { return id_; }
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;
     Vec2 getStartLocation() const;
@@ -20,7 +20,6 @@ public:
     // the dispatcher can use one Touch for many presses.
     void begin(int id, const Vec2& location);
     void setTouchInfo(int id, const Vec2& location);
-    void setStartLocation(const Vec2& location);
 
 private:
     Touch() = default;

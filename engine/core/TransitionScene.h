@@ -26,7 +26,6 @@ public:
     // Null when there was no scene to leave.
     Scene* getOutScene() const { return outScene_.get(); }
     float getDuration() const { return duration_; }
-    float getElapsed() const { return elapsed_; }
     // Elapsed over duration, 0 to 1 (1 for a zero duration).
     float getProgress() const;
     bool isFinished() const { return finished_; }

@@ -78,6 +78,5 @@ Vec2 View::convertToWindow(const Vec2& p) const {
 }
 
 void View::setDefaultFrameSize(const Size& size) { defaultFrameSize() = size; }
-Size View::getDefaultFrameSize() { return defaultFrameSize(); }
 
 } // namespace engine

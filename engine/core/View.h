@@ -34,7 +34,6 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     // The design size as asked for.
     const Size& getDesignResolutionSize() const { return designSize_; }
-    ResolutionPolicy getResolutionPolicy() const { return policy_; }
 
     // The design-space size of the whole window after the policy (the width
     // widens under FIXED_HEIGHT).
@@ -51,7 +50,6 @@ public:
 
     // The frame size new views get; the runners set it from --size.
     static void setDefaultFrameSize(const Size& size);
-    static Size getDefaultFrameSize();
 
 private:
     View() = default;

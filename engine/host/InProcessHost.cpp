@@ -6,14 +6,6 @@ void InProcessHost::registerMethod(const std::string& name, const std::string& s
     methods_[{name, signature}] = std::move(method);
 }
 
-void InProcessHost::unregisterMethod(const std::string& name, const std::string& signature) {
-    methods_.erase({name, signature});
-}
-
-bool InProcessHost::hasMethod(const std::string& name, const std::string& signature) const {
-    return methods_.count({name, signature}) != 0;
-}
-
 bool InProcessHost::invoke(const std::string&, const std::string& method, const std::string& signature,
                            const std::vector<int>& args) {
     auto it = methods_.find({method, signature});

@@ -17,8 +17,6 @@ public:
 
     // Replaces a method registered under the same name and signature.
     void registerMethod(const std::string& name, const std::string& signature, Method method);
-    void unregisterMethod(const std::string& name, const std::string& signature);
-    bool hasMethod(const std::string& name, const std::string& signature) const;
     void clear() { methods_.clear(); }
 
 protected:

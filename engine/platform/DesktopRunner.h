@@ -48,7 +48,6 @@ public:
     // --quit-after); returns the process exit status.
     int run(Application& app);
 
-    FrameLoop& frameLoop() { return loop_; }
 
 private:
     void handleEvents();

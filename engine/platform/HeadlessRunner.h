@@ -30,7 +30,6 @@ public:
     // Launches app and runs until the end; returns the process exit status.
     int run(Application& app);
 
-    FrameLoop& frameLoop() { return loop_; }
 
 private:
     RunOptions options_;

@@ -22,6 +22,8 @@ constexpr int MOUSE_FINGER = 0;
 constexpr int MAX_STEPS_PER_FRAME = 4;
 // --quit-after is compared with sums of 1/60 s steps, which round.
 constexpr double TIME_TOLERANCE = 1e-7;
+// A frame longer than this (update and draw, in ms) counts as over budget.
+constexpr double FRAME_BUDGET_MS = 8.0;
 
 } // namespace
 
@@ -96,7 +98,7 @@ void WebRunner::browserFrame() {
         timing_ = FrameTiming{updated - start, drawn - updated, steps};
         worstFrameMs_ = std::max(worstFrameMs_, drawn - start);
         totalFrameMs_ += drawn - start;
-        if (drawn - start > budgetMs_) ++framesOverBudget_;
+        if (drawn - start > FRAME_BUDGET_MS) ++framesOverBudget_;
         ++browserFrames_;
     }
     if (afterFrame_) afterFrame_();

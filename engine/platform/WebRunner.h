@@ -61,12 +61,11 @@ public:
     bool ended() const { return ended_; }
     const FrameTiming& lastFrameTiming() const { return timing_; }
     // Browser frames that ran the game since the run started: the slowest
-    // (update + draw), their sum, and how many took longer than budgetMs.
+    // (update + draw), their sum, and how many took longer than 8 ms.
     double worstFrameMs() const { return worstFrameMs_; }
     double totalFrameMs() const { return totalFrameMs_; }
     std::uint64_t browserFrames() const { return browserFrames_; }
     std::uint64_t framesOverBudget() const { return framesOverBudget_; }
-    void setFrameBudget(double budgetMs) { budgetMs_ = budgetMs; }
 
 private:
     static void frameCallback(void* self);
@@ -95,7 +94,6 @@ private:
     FrameTiming timing_;
     double worstFrameMs_ = 0;
     double totalFrameMs_ = 0;
-    double budgetMs_ = 8.0;
     std::uint64_t browserFrames_ = 0;
     std::uint64_t framesOverBudget_ = 0;
     bool manual_ = false;

@@ -85,13 +85,6 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     updateLayout();
 }
 
-void Label::setDimensions(float width, float height) {
-    Size size(width, height);
-    if (size == dimensions_) return;
-    dimensions_ = size;
-    updateLayout();
-}
-
 void Label::setFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;

@@ -52,19 +52,12 @@ public:
     // The outlined text's shape again, offset in node units (y up), under it.
     void enableShadow(const Color4B& color, const Vec2& offset);
     void disableEffects();
-    int getOutlineWidth() const { return outlineWidth_; }
     const Color4B& getOutlineColor() const { return outlineColor_; }
-    bool hasShadow() const { return shadow_; }
     const Color4B& getShadowColor() const { return shadowColor_; }
     const Vec2& getShadowOffset() const { return shadowOffset_; }
     void setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
-    void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlignment_, v); }
-    TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
-    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
-    void setDimensions(float width, float height);
-    Size getDimensions() const { return dimensions_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
     const std::string& getFontFile() const { return fontFile_; }

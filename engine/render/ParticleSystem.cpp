@@ -111,13 +111,6 @@ void ParticleSystem::stopSystem() {
     emitCounter_ = 0;
 }
 
-void ParticleSystem::resetSystem() {
-    active_ = true;
-    elapsed_ = 0;
-    count_ = 0;
-    emitCounter_ = 0;
-}
-
 Vec2 ParticleSystem::emitterOrigin() const {
     switch (positionType_) {
     case PositionType::FREE: return convertToWorldSpace(Vec2::ZERO);
@@ -200,7 +193,6 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
-    if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) {

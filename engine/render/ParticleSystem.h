@@ -34,11 +34,7 @@ public:
     int getParticleCount() const { return count_; }
     void setDuration(float seconds) { duration_ = seconds; }
     float getDuration() const { return duration_; }
-    bool isActive() const { return active_; }
     void stopSystem();
-    void resetSystem();
-    // Remove the node from its parent once it has stopped and the last particle died.
-    void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
     Texture* getTexture() const { return texture_.get(); }
     void setTexture(Texture* texture);
     const ParticleDescription& getDescription() const { return description_; }
@@ -75,7 +71,6 @@ private:
     float elapsed_ = 0;
     float duration_ = DURATION_INFINITY;
     bool active_ = true;
-    bool autoRemove_ = false;
     PositionType positionType_ = PositionType::FREE;
     RefPtr<Texture> texture_;
 };

@@ -256,7 +256,6 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
                              {{p01.x, p01.y}, c, {u0, v1}}, {{p11.x, p11.y}, c, {u1, v1}}};
     const int indices[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
-    ++geometryDraws_;
 }
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Color4B& color, BlendMode blend) {
@@ -278,7 +277,6 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
                              {{p2.x, p2.y}, c, {0, 0}}, {{p3.x, p3.y}, c, {0, 0}}};
     const int indices[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(renderer_, nullptr, corners, 4, indices, 6);
-    ++geometryDraws_;
 }
 
 void SdlRenderer::pushClip(const Rect& windowRect) {

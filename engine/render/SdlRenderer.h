@@ -44,8 +44,6 @@ public:
     // OpenGL that is itself software (llvmpipe, softpipe, swrast), named as
     // the driver names itself. Empty on a real GPU.
     std::string softwareDrawer() const;
-    // How many draws were made with geometry instead of a copy (tests).
-    unsigned geometryDrawCount() const { return geometryDraws_; }
 
 private:
     struct Record;
@@ -58,7 +56,6 @@ private:
     std::unordered_set<const Texture*> uploaded_;
     std::vector<Rect> clips_;
     Size frameSize_; // the output, read once a frame
-    unsigned geometryDraws_ = 0;
 };
 
 } // namespace engine

@@ -37,9 +37,6 @@ Sprite* Sprite::create(const std::string& filename) {
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithSpriteFrame(frame); });
-}
 Sprite* Sprite::createWithTexture(Texture* texture) {
     return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithTexture(texture); });
 }

@@ -18,7 +18,6 @@ public:
     // A whole image file (PNG or .pvr.ccz) through the texture cache.
     static Sprite* create(const std::string& filename);
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithTexture(Texture* texture);
 
     bool init() override;
@@ -31,10 +30,8 @@ public:
     // A missing name is logged and leaves the current picture.
     void setSpriteFrame(const std::string& frameName);
     virtual void setSpriteFrame(SpriteFrame* frame);
-    SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     // The cache name of the frame shown ("" for a plain file or none).
     std::string getSpriteFrameName() const;
-    bool isFrameDisplayed(SpriteFrame* frame) const { return frame_.get() == frame; }
 
     void setFlippedX(bool flipped) override;
     void setFlippedY(bool flipped);

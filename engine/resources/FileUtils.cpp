@@ -88,8 +88,6 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
-
 bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out,
                                 std::string& error) const {
     out.clear();
@@ -114,12 +112,6 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::ui
     if (getDataFromFile(filename, out, error)) return true;
     Log::print("%s: %s", filename.c_str(), error.c_str());
     return false;
-}
-
-std::string FileUtils::getStringFromFile(const std::string& filename) const {
-    std::vector<std::uint8_t> data;
-    if (!getDataFromFile(filename, data)) return {};
-    return std::string(data.begin(), data.end());
 }
 
 void FileUtils::purgeCachedEntries() {

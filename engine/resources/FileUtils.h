@@ -33,7 +33,6 @@ public:
     // The full path of an existing file, or "" when it is not found. An
     // absolute name is returned as is when the file exists.
     std::string fullPathForFilename(const std::string& filename) const;
-    bool isFileExist(const std::string& filename) const;
 
     // The whole file. False (nothing logged) when it is not found, is not a
     // regular file, is over MAX_RESOURCE_FILE_BYTES or cannot be read; error
@@ -41,7 +40,6 @@ public:
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const;
     // Convenience for the common case; logs one line on failure.
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out) const;
-    std::string getStringFromFile(const std::string& filename) const;
 
     // Forgets remembered lookups (after files appear or move).
     void purgeCachedEntries();

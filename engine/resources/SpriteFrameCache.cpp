@@ -204,10 +204,6 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
     return found == frames_.end() ? nullptr : found->second.get();
 }
 
-bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistFile) const {
-    return loadedFiles_.count(plistFile) != 0;
-}
-
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     loadedFiles_.clear();

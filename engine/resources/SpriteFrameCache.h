@@ -37,7 +37,6 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     // The same without logging.
     SpriteFrame* findSpriteFrame(const std::string& name) const;
-    bool isSpriteFramesWithFileLoaded(const std::string& plistFile) const;
     std::size_t size() const { return frames_.size(); }
     void removeSpriteFrames();
 

@@ -153,12 +153,6 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     return result;
 }
 
-Texture* TextureCache::getTextureForKey(const std::string& filename) const {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
-    auto found = textures_.find(path);
-    return found == textures_.end() ? nullptr : found->second.get();
-}
-
 void TextureCache::preload(const std::string& filename) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty() || textures_.count(path) || preloads_.count(path)) return; // addImage will say what is wrong

@@ -23,7 +23,6 @@ public:
     // reason for file i in (*errors)[i], without the file name).
     std::vector<Texture*> addImages(const std::vector<std::string>& filenames,
                                     std::vector<std::string>* errors = nullptr);
-    Texture* getTextureForKey(const std::string& filename) const;
     // Starts decoding a file on a thread of its own, so that it is ready (or
     // nearly) when addImage asks for it: the splash picture decodes beside
     // the atlases. Nothing is logged here; addImage reports as always.

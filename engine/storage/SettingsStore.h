@@ -92,7 +92,4 @@ private:
     std::string failure_;    // the reason last reported
 };
 
-// The name the settings store goes by in code written against other engines.
-using UserDefault = SettingsStore;
-
 } // namespace engine

@@ -9,6 +9,12 @@
 #include "engine/resources/TextureCache.h"
 
 namespace engine {
+namespace {
+
+// How much larger the picture is drawn while the button is held.
+constexpr float PRESSED_ZOOM = 0.1f;
+
+} // namespace
 
 SpriteFrame* loadWidgetPicture(const std::string& name, Widget::TextureResType type) {
     if (name.empty()) return nullptr;
@@ -97,7 +103,7 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, std::uin
     const Size& size = getContentSize();
     // Centre the picture in the button (pressed and disabled pictures may differ in size).
     Size pictureSize = picture->getOriginalSize();
-    float scale = zoom ? 1.0f + zoomScale_ : 1.0f;
+    float scale = zoom ? 1.0f + PRESSED_ZOOM : 1.0f;
     float cx = size.width * 0.5f, cy = size.height * 0.5f;
     AffineTransform place{scale, 0, 0, scale, cx - pictureSize.width * 0.5f * scale, cy - pictureSize.height * 0.5f * scale};
     drawSpriteFrame(renderer, *picture, transform.concat(place), color);

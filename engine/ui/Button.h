@@ -28,11 +28,7 @@ public:
     void loadTextureDisabled(const std::string& name, TextureResType type = TextureResType::PLIST);
     // The name the normal picture was given by ("" when none).
     const std::string& getNormalImageName() const { return normalName_; }
-    SpriteFrame* getNormalFrame() const { return normal_.get(); }
 
-    // How much larger the normal picture is shown while pressed, when there is no pressed picture.
-    void setZoomScale(float scale) { zoomScale_ = scale; }
-    float getZoomScale() const { return zoomScale_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
     void dumpProperties(JsonWriter& json) const override;
@@ -44,7 +40,6 @@ protected:
 private:
     RefPtr<SpriteFrame> normal_, pressed_, disabled_;
     std::string normalName_;
-    float zoomScale_ = 0.1f;
 };
 
 // Loads a widget picture by name: a sprite frame (PLIST) or an image file

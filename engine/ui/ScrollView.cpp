@@ -76,12 +76,6 @@ void ScrollView::setInnerContainerPosition(const Vec2& position) { inner_->setPo
 
 Vec2 ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
 
-void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0, inner_->getPositionY())); }
-
-void ScrollView::jumpToRight() {
-    setInnerContainerPosition(Vec2(getContentSize().width - inner_->getContentSize().width, inner_->getPositionY()));
-}
-
 void ScrollView::moveBy(const Vec2& delta) {
     Vec2 step(direction_ == Direction::HORIZONTAL || direction_ == Direction::BOTH ? delta.x : 0.0f,
               direction_ == Direction::VERTICAL || direction_ == Direction::BOTH ? delta.y : 0.0f);
@@ -164,7 +158,7 @@ void ScrollView::onTouchCancelled(Touch* touch) {
 void ScrollView::startGlide() {
     velocity_ = Vec2::ZERO;
     gliding_ = false;
-    if (!inertiaEnabled_ || sampleCount_ == 0) return;
+    if (sampleCount_ == 0) return;
     Vec2 distance;
     float oldest = clock_;
     for (int i = 0; i < sampleCount_; ++i) {
@@ -195,7 +189,7 @@ void ScrollView::update(float dt) {
 }
 
 void ScrollView::visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity) {
-    if (!clipping_ || !isVisible()) {
+    if (!isVisible()) {
         Widget::visit(renderer, parentTransform, parentOpacity);
         return;
     }
@@ -210,8 +204,7 @@ void ScrollView::draw(Renderer& renderer, const AffineTransform& transform, std:
     if (backgroundType_ != BackGroundColorType::SOLID) return;
     const Size& size = getContentSize();
     renderer.fillRect(Rect(0, 0, size.width, size.height), transform,
-                      Color4B(backgroundColor_.r, backgroundColor_.g, backgroundColor_.b,
-                              std::uint8_t(unsigned(backgroundOpacity_) * opacity / 255)));
+                      Color4B(backgroundColor_.r, backgroundColor_.g, backgroundColor_.b, opacity));
 }
 
 } // namespace engine

@@ -17,7 +17,6 @@ public:
     bool init() override;
 
     void setDirection(Direction direction) { direction_ = direction; }
-    Direction getDirection() const { return direction_; }
 
     // The container's size never gets smaller than the view's.
     void setInnerContainerSize(const Size& size);
@@ -26,24 +25,13 @@ public:
     // Moves the container, kept within the ends.
     void setInnerContainerPosition(const Vec2& position);
     Vec2 getInnerContainerPosition() const;
-    void jumpToLeft();
-    void jumpToRight();
 
-    // Bouncing at the ends is not supported; the flag is kept for callers.
-    void setBounceEnabled(bool enabled) { bounceEnabled_ = enabled; }
-    bool isBounceEnabled() const { return bounceEnabled_; }
-    void setInertiaScrollEnabled(bool enabled) { inertiaEnabled_ = enabled; }
-    bool isInertiaScrollEnabled() const { return inertiaEnabled_; }
     // Whether the container is still gliding after a fling.
     bool isScrolling() const { return gliding_; }
 
     void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
-    BackGroundColorType getBackGroundColorType() const { return backgroundType_; }
     void setBackGroundColor(const Color3B& color) { backgroundColor_ = color; }
     const Color3B& getBackGroundColor() const { return backgroundColor_; }
-    void setBackGroundColorOpacity(std::uint8_t opacity) { backgroundOpacity_ = opacity; }
-    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
-    bool isClippingEnabled() const { return clipping_; }
 
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
@@ -78,12 +66,8 @@ private:
 
     Node* inner_ = nullptr;
     Direction direction_ = Direction::HORIZONTAL;
-    bool bounceEnabled_ = false;
-    bool inertiaEnabled_ = true;
-    bool clipping_ = true;
     BackGroundColorType backgroundType_ = BackGroundColorType::NONE;
     Color3B backgroundColor_ = Color3B::WHITE;
-    std::uint8_t backgroundOpacity_ = 255;
 
     // Recent finger movements (time, distance) for the fling speed.
     struct Sample { float time; Vec2 delta; };

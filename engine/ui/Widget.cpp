@@ -97,7 +97,7 @@ bool Widget::onTouchBegan(Touch* touch) {
     // Only the visible part of a widget inside a clipping scroll view can be touched.
     for (Node* node = getParent(); node; node = node->getParent())
         if (auto* scroll = dynamic_cast<ScrollView*>(node))
-            if (scroll->isClippingEnabled() && !scroll->hitTest(location)) return false;
+            if (!scroll->hitTest(location)) return false;
     touchBegan_ = touchMoved_ = location;
     setHighlighted(true);
     sendTouchEvent(TouchEventType::BEGAN);

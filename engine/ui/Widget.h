@@ -27,9 +27,7 @@ public:
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     virtual void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchEnabled_; }
     void setSwallowTouches(bool swallow);
-    bool isSwallowTouches() const { return swallowTouches_; }
     bool isHighlighted() const { return highlighted_; }
 
     // Touch points in design units (the scene's space).

@@ -1,5 +1,6 @@
 // The shake action, stepped frame by frame on a node of a running scene.
 #include "ShakeAction.h"
+#include "ScopedAssertHandler.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
@@ -145,6 +146,7 @@ TEST_F(ShakeActionTest, ACloneShakesAnotherNodeWithTheSameSettings) {
 }
 
 TEST_F(ShakeActionTest, ReverseReportsTheAssertionAndGivesNothing) {
+    ScopedAssertHandler logged(&engine::Log::logAssert);
     engine::Log::clear();
     auto* shake = ShakeAction::create(0.5f, 1.0f, 1.0f, 1, 0.0f);
     EXPECT_EQ(shake->reverse(), nullptr);

@@ -61,7 +61,6 @@ TEST_F(SettingsStoreTest, DefaultsAndTypes) {
     EXPECT_EQ(store().getStringForKey("isSound"), "1");
     EXPECT_EQ(store().getIntegerForKey("text"), 42);
     EXPECT_EQ(store().getIntegerForKey("word", -1), -1);
-    EXPECT_EQ(UserDefault::getInstance(), SettingsStore::getInstance());
 }
 
 TEST_F(SettingsStoreTest, AwkwardKeysAndTextsSurviveTheFile) {
