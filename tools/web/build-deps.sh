@@ -9,7 +9,7 @@
 # emcc's own ports fetch their sources from the internet; these do not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root="$(realpath -m "${1:-${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/plovarin/web-deps}}")"
+root="$(realpath -m "${1:-${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/plovarin/web-deps}}")"
 src="$root/src"
 prefix="$root/prefix"
 jobs="${PLOVARIN_JOBS:-6}"

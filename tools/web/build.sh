@@ -9,7 +9,7 @@ tools/install-deps.sh
 tools/web/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-deps="${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/plovarin/web-deps}"
+deps="${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/plovarin/web-deps}"
 tools/web/build-deps.sh "$deps"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DPLOVARIN_WEB_DEPS="$(realpath -m "$deps")/prefix" >/dev/null
