@@ -16,7 +16,20 @@ std::vector<Entry>& listeners() {
     return *list;
 }
 
+std::vector<Lifecycle::FrameListener>& frameListeners() {
+    static auto* list = new std::vector<Lifecycle::FrameListener>();
+    return *list;
+}
+
 } // namespace
+
+void Lifecycle::addEndOfFrameListener(FrameListener listener) {
+    frameListeners().push_back(std::move(listener));
+}
+
+void Lifecycle::endOfFrame(double frameSeconds) {
+    for (const FrameListener& listener : frameListeners()) listener(frameSeconds);
+}
 
 int Lifecycle::addListener(Listener listener) {
     static int nextId = 1;

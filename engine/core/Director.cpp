@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/core/EventDispatcher.h"
@@ -8,7 +9,6 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/render/Renderer.h"
-#include "engine/storage/SettingsStore.h"
 
 namespace engine {
 namespace {
@@ -166,7 +166,7 @@ void Director::mainLoopStep() {
     }
     applyPendingScene();
     AutoreleasePool::instance().drain();
-    SettingsStore::getInstance()->endOfFrame(static_cast<double>(dt));
+    Lifecycle::endOfFrame(static_cast<double>(dt));
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
 }

@@ -4,10 +4,11 @@
 // resolution) and the one running scene. Scenes are replaced, never stacked.
 //
 // An update (mainLoopStep): timers, then actions, then a pending scene
-// change, then the autorelease pool drain, then the settings store's
-// end-of-frame flush. Input is injected by the runner before the step. No
-// renderer takes part: drawing (drawScene) is a call of its own that reads
-// the scene and changes none of it, made when a picture is wanted.
+// change, then the autorelease pool drain, then the end-of-frame work the
+// engine's other parts registered (Lifecycle: the settings store's write).
+// Input is injected by the runner before the step. No renderer takes part:
+// drawing (drawScene) is a call of its own that reads the scene and changes
+// none of it, made when a picture is wanted.
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/View.h"

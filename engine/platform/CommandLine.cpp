@@ -147,6 +147,7 @@ std::string commandLineHelp(const std::string& programName) {
 }
 
 std::string defaultDataDirectory(const std::string& appName) {
+    if (appName.empty()) return std::string(); // nobody named: no folder of anyone's
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + appName;
     const char* home = std::getenv("HOME");

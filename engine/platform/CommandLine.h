@@ -12,6 +12,9 @@
 namespace engine {
 
 struct RunOptions {
+    // Who runs: the application names itself (the engine knows no game).
+    std::string appName;     // the data folder's name under XDG_DATA_HOME
+    std::string windowTitle; // the window's (or the page's) title
     bool headless = false;
     int width = 960;
     int height = 640;
@@ -45,7 +48,8 @@ struct CommandLineResult {
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
 // The --help text (several lines, ends with a newline).
 std::string commandLineHelp(const std::string& programName);
-// $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>; "" when neither is set.
-std::string defaultDataDirectory(const std::string& appName = "plovarin");
+// $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>; "" when neither is
+// set, or when appName is empty.
+std::string defaultDataDirectory(const std::string& appName);
 
 } // namespace engine

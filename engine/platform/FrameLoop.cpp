@@ -32,7 +32,7 @@ void FrameLoop::prepare(const RunOptions& options) {
     View::setDefaultFrameSize(frame);
     if (View* view = Director::getInstance()->getOpenGLView()) view->setFrameSize(frame.width, frame.height);
     if (options.seed) applySeed(*options.seed);
-    const std::string dir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    const std::string dir = options.dataDir.empty() ? defaultDataDirectory(options.appName) : options.dataDir;
     SettingsStore::getInstance()->setDataDirectory(dir);
 }
 

@@ -43,7 +43,7 @@ bool WebRunner::start(Application& app, std::string& error) {
     // The size is in CSS pixels (the page passes the browser window's); SDL
     // gives the canvas a drawing buffer of device pixels, so a high-density
     // screen is drawn sharp, and a resizable window follows the browser's.
-    window_ = SDL_CreateWindow("Plovarin", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options_.width,
+    window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options_.width,
                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("cannot open the canvas (") + SDL_GetError() + ")";

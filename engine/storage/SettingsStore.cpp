@@ -67,6 +67,9 @@ SettingsStore::SettingsStore() {
     Lifecycle::addListener([this](LifecycleEvent event) {
         if (event == LifecycleEvent::BACKGROUND || event == LifecycleEvent::EXIT) flush();
     });
+    // A change is written at the end of the update it happened in, so the
+    // entries of one tamper-evident write land together.
+    Lifecycle::addEndOfFrameListener([this](double frameSeconds) { endOfFrame(frameSeconds); });
 }
 
 int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) const {

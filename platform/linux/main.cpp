@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
+    options.appName = "plovarin";
+    options.windowTitle = "Plovarin";
 
     if (options.help) {
         std::string help = engine::commandLineHelp("plovarin");
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
         script = std::move(loaded.commands);
     }
 
-    if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory();
+    if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory(options.appName);
     if (options.dataDir.empty()) return fail("no data directory: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
 
     if (!options.headless) {

@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
+    options.appName = "plovarin";
+    options.windowTitle = "Plovarin";
     if (options.help || options.version) return fail("help and version are for the desktop build");
 
     std::error_code ec;
