@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/SdlKeys.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -52,18 +53,14 @@ bool DesktopRunner::hasDisplay(std::string& reason) {
     return true;
 }
 
-float DesktopRunner::pixelScaleX() const {
+Vec2 DesktopRunner::windowPixel(int x, int y) const {
+    // The mouse is given in window points; a high-density window has more pixels.
     int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
-    return w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
-}
-
-float DesktopRunner::pixelScaleY() const {
-    int w = 1, h = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
-    return h > 0 && ph > 0 ? float(ph) / float(h) : 1.0f;
+    const float sx = w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
+    const float sy = h > 0 && ph > 0 ? float(ph) / float(h) : 1.0f;
+    return Vec2(float(x) * sx, float(y) * sy);
 }
 
 void DesktopRunner::updateFrameSize() {
@@ -132,35 +129,25 @@ void DesktopRunner::handleEvents() {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_ && event.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown_ = true;
-                loop_.touchDown(MOUSE_FINGER, Vec2(event.button.x * pixelScaleX(), event.button.y * pixelScaleY()));
+                loop_.touchDown(MOUSE_FINGER, windowPixel(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_)
-                loop_.touchMove(MOUSE_FINGER, Vec2(event.motion.x * pixelScaleX(), event.motion.y * pixelScaleY()));
+                loop_.touchMove(MOUSE_FINGER, windowPixel(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                loop_.touchUp(MOUSE_FINGER, Vec2(event.button.x * pixelScaleX(), event.button.y * pixelScaleY()));
+                loop_.touchUp(MOUSE_FINGER, windowPixel(event.button.x, event.button.y));
             }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            bool down = event.type == SDL_KEYDOWN;
+            const bool down = event.type == SDL_KEYDOWN;
             if (event.key.repeat) break;
-            KeyCode code = KeyCode::NONE;
-            switch (event.key.keysym.sym) {
-            case SDLK_ESCAPE:
-            case SDLK_AC_BACK: code = KeyCode::BACK; break;
-            case SDLK_BACKSPACE: code = KeyCode::BACKSPACE; break;
-            case SDLK_RETURN: code = KeyCode::ENTER; break;
-            case SDLK_SPACE: code = KeyCode::SPACE; break;
-            case SDLK_F11:
-                if (down) toggleFullscreen();
-                break;
-            default: break;
-            }
+            if (event.key.keysym.sym == SDLK_F11 && down) toggleFullscreen();
+            const KeyCode code = keyCodeForSdlKey(event.key.keysym.sym);
             if (code == KeyCode::NONE) break;
             if (down) loop_.keyPress(code);
             else loop_.keyRelease(code);

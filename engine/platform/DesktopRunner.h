@@ -54,8 +54,7 @@ private:
     std::unique_ptr<Renderer> makeRenderer();
     void toggleFullscreen();
     void updateFrameSize();
-    float pixelScaleX() const;
-    float pixelScaleY() const;
+    Vec2 windowPixel(int x, int y) const;
 
     RunOptions options_;
     FrameLoop loop_;

@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/SdlKeys.h"
 #include "engine/platform/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -261,15 +262,7 @@ void WebRunner::handleEvents() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) break;
-            KeyCode code = KeyCode::NONE;
-            switch (event.key.keysym.sym) {
-            case SDLK_ESCAPE:
-            case SDLK_AC_BACK: code = KeyCode::BACK; break;
-            case SDLK_BACKSPACE: code = KeyCode::BACKSPACE; break;
-            case SDLK_RETURN: code = KeyCode::ENTER; break;
-            case SDLK_SPACE: code = KeyCode::SPACE; break;
-            default: break;
-            }
+            const KeyCode code = keyCodeForSdlKey(event.key.keysym.sym);
             if (code == KeyCode::NONE) break;
             if (event.type == SDL_KEYDOWN) loop_.keyPress(code);
             else loop_.keyRelease(code);
