@@ -3,7 +3,7 @@
 #include "BulletsManager.h"
 #include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 
 #include <new>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The reload button of a level. With an empty gun it blinks and clicks, so
 // the player's eye goes to it.
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
 

@@ -5,7 +5,7 @@
 // face left, so a chicken heading right is mirrored.
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 #include "engine/base/Types.h"
 
 class ChickenFly : public Chicken {

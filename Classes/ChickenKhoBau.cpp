@@ -3,7 +3,7 @@
 #include "ChickenManager.h"
 #include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 #include "engine/base/Random.h"
 
 ChickenKhoBau* ChickenKhoBau::create() { return createKind<ChickenKhoBau>(); }

@@ -3,7 +3,7 @@
 // closed for 10 to 35 s, for as long as the level lasts.
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 
 class ChickenKhoBau : public Chicken {
 public:

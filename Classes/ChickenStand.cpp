@@ -4,7 +4,7 @@
 #include "ChickenManager.h"
 #include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 #include "engine/base/Random.h"
 
 ChickenStand* ChickenStand::create() { return createKind<ChickenStand>(); }

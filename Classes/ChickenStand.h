@@ -4,7 +4,7 @@
 // layer reads its score as seconds).
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 
 class ChickenStand : public Chicken {
 public:

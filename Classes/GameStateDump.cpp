@@ -7,7 +7,7 @@
 #include "ScoreManager.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/core/Director.h"
-#include "engine/platform/StateDump.h"
+#include "engine/base/StateDump.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pause panel: freezes the level (its layer, the landscape view and every
 // live target), dims it, and drops in with Resume and Menu.
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"

@@ -1,6 +1,6 @@
 #include "ScreenDim.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/core/Renderer.h"
 
 #include <new>
 

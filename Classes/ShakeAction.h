@@ -1,7 +1,7 @@
 #pragma once
 // Jolts the node it runs on by small random steps and a tiny tilt, then puts
 // it back exactly where and how it was.
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 class ShakeAction : public engine::ActionInterval {
 public:

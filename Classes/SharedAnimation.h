@@ -6,7 +6,7 @@
 // sprite frame cache (an atlas was loaded again); a missing frame is left
 // out, and named in the log once for the whole run.
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 #include "engine/base/RefPtr.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // (1.05 s), it lies sunk for 8 to 12 s, then rocks again.
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
-#include "engine/actions/Animation.h"
+#include "engine/render/Animation.h"
 
 class Thuyen : public Chicken {
 public:

@@ -3,8 +3,8 @@
 // inflation of the same bytes. Uses the game's built atlases when present
 // (build/Resources/*.pvr.ccz), else synthetic ones of realistic size.
 // Prints one line per figure, the ratio first (goal: <= 1.0).
-#include "engine/render/Texture.h"
-#include "engine/resources/PvrCcz.h"
+#include "engine/resources/Texture.h"
+#include "engine/formats/PvrCcz.h"
 #include "engine/resources/TextureCache.h"
 
 #include <zlib.h>

@@ -3,7 +3,7 @@
 // they run. Every node carries one repeat-forever move and every tenth node
 // a repeating timer, like a busy level.
 #include "CountingAllocator.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/core/src/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

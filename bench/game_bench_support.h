@@ -19,10 +19,10 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/QuadPlacement.h"
+#include "engine/render/src/QuadPlacement.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/Texture.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>

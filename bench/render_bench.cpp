@@ -10,8 +10,8 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/Texture.h"
 #include "engine/resources/SpriteFrameCache.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 #include "LocalLeaderboard.h"
 
 #include "engine/base/Log.h"
-#include "engine/resources/RegularFile.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/base/RegularFile.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <cstdlib>

@@ -19,7 +19,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Script.h"
-#include "engine/platform/StateDump.h"
+#include "engine/base/StateDump.h"
 #include "engine/platform/WebRunner.h"
 #include "engine/resources/FileUtils.h"
 

@@ -12,7 +12,7 @@
 // launch() returns at once, for tests that drive the window from outside
 // while it runs (onDisplay runs a program, e.g. xdotool, on its X server).
 #include "Json.h"
-#include "engine/resources/Image.h"
+#include "engine/formats/Image.h"
 
 #include <filesystem>
 #include <optional>

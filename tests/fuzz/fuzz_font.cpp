@@ -3,7 +3,7 @@
 // empty label and one log line, never a crash.
 #include "engine/base/Ref.h"
 #include "engine/base/Log.h"
-#include "engine/render/FontCache.h"
+#include "engine/render/src/FontCache.h"
 #include "engine/render/Label.h"
 #include "engine/resources/FileUtils.h"
 

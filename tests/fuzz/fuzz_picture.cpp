@@ -2,7 +2,7 @@
 // .pvr.ccz): any bytes may be refused, with a reason, but never crash, read
 // past the end, or give a picture larger than the largest one taken.
 #include "engine/base/Log.h"
-#include "engine/resources/Image.h"
+#include "engine/formats/Image.h"
 
 #include <cstddef>
 #include <cstdint>

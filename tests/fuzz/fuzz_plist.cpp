@@ -1,5 +1,5 @@
 // The property-list reader on arbitrary bytes: it may refuse, never crash.
-#include "engine/resources/Plist.h"
+#include "engine/formats/Plist.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The texture decoder on arbitrary bytes, both as a CCZ container and as a
 // bare PVR file: it may refuse, never crash or read past the end.
-#include "engine/resources/PvrCcz.h"
+#include "engine/formats/PvrCcz.h"
 
 #include <cstddef>
 #include <cstdint>

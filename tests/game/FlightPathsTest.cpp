@@ -5,7 +5,7 @@
 #include "Chicken.h"
 #include "ChickenFly.h"
 #include "ChickenManager.h"
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "fixtures/LandscapeStage.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Chicken.h"
 #include "ChickenManager.h"
 #include "Thuyen.h"
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "fixtures/LandscapeStage.h"

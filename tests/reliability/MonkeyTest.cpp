@@ -11,7 +11,7 @@
 #include "InProcessGame.h"
 #include "NodeReport.h"
 #include "ScoreManager.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/core/src/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionScene.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/core/src/ActionManager.h"
 #include "engine/resources/TextureCache.h"
 #include "ScoreManager.h"
 #include "engine/audio/AudioEngine.h"

@@ -1,7 +1,7 @@
 // Every frame the game's code asks for is in exactly one of the atlases the
 // build made, and the atlases hold exactly what assets/atlases.txt lists.
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/Plist.h"
+#include "engine/formats/Plist.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "AtlasFiles.h"
 #include "PngFile.h"
 
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/Texture.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/Plist.h"
+#include "engine/formats/Plist.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 

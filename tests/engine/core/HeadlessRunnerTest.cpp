@@ -5,7 +5,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/View.h"
 #include "engine/platform/HeadlessRunner.h"
-#include "engine/platform/StateDump.h"
+#include "engine/base/StateDump.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,9 +4,9 @@
 // after a failed save.
 #include "EngineTestSupport.h"
 
-#include "engine/platform/InputText.h"
-#include "engine/resources/RegularFile.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/src/InputText.h"
+#include "engine/base/RegularFile.h"
+#include "engine/base/AtomicFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "engine/actions/ActionManager.h"
+#include "engine/core/src/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Layer.h"

@@ -7,9 +7,9 @@
 #include "engine/core/View.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
-#include "engine/resources/PvrCcz.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/Texture.h"
+#include "engine/formats/PvrCcz.h"
 #include "engine/resources/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Lifecycle.h"
-#include "engine/platform/StateDump.h"
+#include "engine/base/StateDump.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>

@@ -1,11 +1,11 @@
 // Labels drawn glyph by glyph from the atlas put their ink where the font
 // engine puts it when it draws each whole line at once.
 #include "MediaTestSupport.h"
-#include "engine/render/FontCache.h"
+#include "engine/render/src/FontCache.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Label.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/Texture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -3,7 +3,7 @@
 // temporary folder, an off-screen renderer and frame read-back.
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
-#include "engine/resources/Image.h"
+#include "engine/formats/Image.h"
 
 #include <cstdint>
 #include <filesystem>

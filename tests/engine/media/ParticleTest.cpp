@@ -3,9 +3,9 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/Texture.h"
 #include "engine/resources/ParticleDescription.h"
-#include "engine/resources/Plist.h"
+#include "engine/formats/Plist.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // The property-list reader.
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/Plist.h"
+#include "engine/formats/Plist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The texture format: what we write reads back, and every kind of damage is
 // refused with a message that says what is wrong.
 #include "MediaTestSupport.h"
-#include "engine/resources/Image.h"
-#include "engine/resources/PvrCcz.h"
+#include "engine/resources/ResourceFiles.h"
+#include "engine/formats/Image.h"
+#include "engine/formats/PvrCcz.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

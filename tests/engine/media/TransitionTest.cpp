@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
+#include "engine/resources/Texture.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionZoomFlipX.h"
 

@@ -1,0 +1,168 @@
+#include "engine/base/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports whether the close itself failed (NFS reports
+    // write errors there).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* p, std::size_t left) {
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string reasonFromErrno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// A name no other write holds: the process, a count and random bits, so a
+// name planted in advance can only make one attempt pick another.
+std::string uniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    static thread_local std::mt19937 random{std::random_device{}()};
+    return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random() & 0xffffff);
+}
+
+void notify(const WriteObserver& observer, WriteStage stage, const std::string& temp) {
+    if (observer) observer(stage, temp);
+}
+
+} // namespace
+
+std::string temporaryPrefixFor(const std::string& path) {
+    return std::filesystem::path(path).filename().string() + ".tmp-";
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error,
+                         const WriteObserver& observer) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string name = target.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        error = "not a file name";
+        return false;
+    }
+    notify(observer, WriteStage::STARTING, std::string());
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // Everything below happens relative to the folder as opened now, so the
+    // temporary and the rename stay in the same place whatever the path does.
+    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        error = reasonFromErrno("cannot open the folder");
+        return false;
+    }
+    std::string tempName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tempName = temporaryPrefixFor(path) + uniqueSuffix();
+        fd = ::openat(folder.get(), tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = reasonFromErrno("cannot create a temporary file");
+        return false;
+    }
+    Descriptor temp(fd);
+    const std::string tempPath = (dir / tempName).string();
+    auto discard = [&](const char* what) {
+        error = reasonFromErrno(what);
+        ::unlinkat(folder.get(), tempName.c_str(), 0);
+        return false;
+    };
+    const std::size_t half = text.size() / 2;
+    if (!writeAll(temp.get(), text.data(), half)) return discard("cannot write");
+    notify(observer, WriteStage::BEGUN, tempPath);
+    if (!writeAll(temp.get(), text.data() + half, text.size() - half)) return discard("cannot write");
+    if (::fsync(temp.get()) != 0) return discard("cannot flush to the disk");
+    if (!temp.close()) return discard("cannot write");
+    notify(observer, WriteStage::BEFORE_RENAME, tempPath);
+    // The rename is the moment the new contents replace the old, all at once.
+    if (::renameat(folder.get(), tempName.c_str(), folder.get(), name.c_str()) != 0)
+        return discard("cannot replace the file");
+    notify(observer, WriteStage::AFTER_RENAME, tempPath);
+    // Some file systems refuse to flush a folder; the rename has still happened.
+    ::fsync(folder.get());
+    return true;
+}
+
+std::string moveAside(const std::string& path, std::string& error) {
+    for (int n = 1; n < 100000; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        // RENAME_NOREPLACE: a name taken between a check and the rename is
+        // not lost; file systems without it get the check alone.
+#if defined(RENAME_NOREPLACE)
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = std::strerror(errno);
+            return std::string();
+        }
+#endif
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = std::strerror(errno);
+        return std::string();
+    }
+    error = "every name to keep it aside is taken";
+    return std::string();
+}
+
+int removeLeftoverTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temporaryPrefixFor(path);
+    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return 0;
+    DIR* listing = ::fdopendir(::dup(folder.get()));
+    if (!listing) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        struct stat info {};
+        if (::fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlinkat(folder.get(), entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/base/RegularFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+using Status = FileReadResult::Status;
+
+FileReadResult failure(Status status, std::string reason) {
+    FileReadResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+FileReadResult failureFromErrno(const char* what) {
+    const int error = errno;
+    const Status status = error == ENOENT || error == ENOTDIR ? Status::MISSING
+                          : error == EACCES || error == EPERM ? Status::NO_PERMISSION
+                                                              : Status::READ_ERROR;
+    return failure(status, std::string(what) + ": " + std::strerror(error));
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string megabytes(std::size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+} // namespace
+
+FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+    out.clear();
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failureFromErrno("cannot open");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        FileReadResult result = failureFromErrno("cannot look at the file");
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failure(Status::NOT_A_FILE, std::string("is ") + kindOf(info.st_mode) + ", not a file");
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (info.st_size < 0 || size > limit) {
+        ::close(fd);
+        return failure(Status::TOO_BIG, "is " + megabytes(size) + ", over the limit of " + megabytes(limit) +
+                                            "; not read");
+    }
+    out.resize(size);
+    std::size_t got = 0;
+    // A file growing while it is read stops at the limit all the same.
+    while (true) {
+        if (got == out.size()) {
+            if (out.size() > limit) break;
+            out.resize(out.size() + 4096);
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileReadResult result = failureFromErrno("cannot read");
+            ::close(fd);
+            out.clear();
+            return result;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > limit) {
+        out.clear();
+        return failure(Status::TOO_BIG, "grew over the limit of " + megabytes(limit) + " while it was read");
+    }
+    out.resize(got);
+    return {};
+}
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Decoded pixels: RGBA, 8 bits a channel, straight (not premultiplied)
+// alpha, rows top to bottom with no padding.
+#include "engine/formats/PixelBytes.h"
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    PixelBytes pixels; // width * height * 4 bytes
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint8_t* pixelAt(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    const std::uint8_t* pixelAt(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+};
+
+// The largest width or height a picture may have: the largest texture the
+// renderer takes, and never more than MAX_PICTURE_SIDE. A picture's size is
+// read from its header and checked against this before it is decoded, so a
+// small file claiming a huge picture costs nothing.
+constexpr int MAX_PICTURE_SIDE = 8192;
+int largestPictureSide();
+// The renderer tells what it takes (clamped to 1..MAX_PICTURE_SIDE).
+void setLargestPictureSide(int side);
+
+// Decodes a picture from memory: a .pvr.ccz texture (recognised by its
+// "CCZ!" header), an uncompressed PVR, or a PNG. On failure returns false and
+// sets error to what is wrong (without the file name).
+bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+
+// Writes an image as PNG. False (and a log line) on failure.
+bool saveImagePng(const Image& image, const std::string& path);
+
+} // namespace engine

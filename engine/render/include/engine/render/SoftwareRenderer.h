@@ -1,0 +1,64 @@
+#pragma once
+// Drawing with the engine's own rasterizer, for a window on a machine
+// without a GPU and for pictures taken off screen (screenshots of headless
+// runs). A frame is drawn whole into pixels of the renderer's own, on the
+// calling thread; a window is then shown a copy of them.
+//
+// Textures are drawn from the pixels they were loaded with, in place; all
+// the renderer keeps of one is where anything in it shows, so that a
+// picture is laid out only over that part (a rain drop is a streak down the
+// middle of a clear square, and hundreds fall at once).
+#include "engine/render/Rasterizer.h"
+#include "engine/core/Renderer.h"
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+
+namespace engine {
+
+class SoftwareRenderer : public Renderer {
+public:
+    // Pictures of width x height that only code reads.
+    static std::unique_ptr<SoftwareRenderer> createOffscreen(int width, int height);
+    // Frames shown in the window through its surface: the window must have
+    // no SDL renderer. Null (and a log line) when SDL gives it no surface.
+    static std::unique_ptr<SoftwareRenderer> createForWindow(SDL_Window* window);
+    ~SoftwareRenderer() override;
+
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    void present() override;
+    Size getOutputSize() const override;
+    bool readPixels(Image& out) override;
+    // Written straight from the renderer's own pixels.
+    bool saveScreenshot(const std::string& path) override;
+
+    void drawQuad(const Quad& quad, const AffineTransform& transform) override;
+    void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
+                  BlendMode blend) override;
+    void pushClip(const Rect& windowRect) override;
+    void popClip() override;
+    void forgetTexture(const Texture* texture) override;
+
+    // Laying pictures out only where they show is on unless turned off;
+    // tests compare both ways.
+    void setTrimsClearTexels(bool on) { trimsClearTexels_ = on; }
+
+private:
+    struct Record;
+    SoftwareRenderer() = default;
+    const Record& recordFor(const Texture& texture);
+    RasterTarget target();
+    RasterClip currentClip() const;
+
+    SDL_Window* window_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> pixels_; // RGBA bytes, rows packed
+    std::vector<RasterClip> clips_;
+    std::vector<const Texture*> recorded_;
+    bool trimsClearTexels_ = true;
+};
+
+} // namespace engine

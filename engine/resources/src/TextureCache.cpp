@@ -1,0 +1,185 @@
+#include "engine/resources/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/Texture.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/formats/Image.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace engine {
+
+struct TextureCache::Job {
+    std::string name;
+    std::string path;
+    Image image;
+    std::string error;
+    bool ok = false;
+    bool done = false; // decoded already, in the background
+};
+
+struct TextureCache::Preload {
+    Job job;
+    std::thread decoder;
+};
+
+namespace {
+
+using Job = TextureCache::Job;
+
+// The cores this process may run on (a pinned process may have fewer than
+// the machine).
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool HAVE_THREADS = false; // the web build runs on one thread
+#else
+constexpr bool HAVE_THREADS = true;
+#endif
+
+void decodeJob(Job& job) {
+    std::vector<std::uint8_t> data;
+    job.ok = FileUtils::getInstance()->getDataFromFile(job.path, data, job.error) &&
+             decodeImage(data.data(), data.size(), job.image, job.error);
+}
+
+} // namespace
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+Texture* TextureCache::addImage(const std::string& filename) {
+    return addImages({filename}).front();
+}
+
+std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& filenames,
+                                              std::vector<std::string>* errors) {
+    std::vector<Texture*> result(filenames.size(), nullptr);
+    if (errors) errors->assign(filenames.size(), std::string());
+    auto fail = [&](std::size_t i, const std::string& reason) {
+        if (errors) (*errors)[i] = reason;
+        else Log::print("%s: %s", filenames[i].c_str(), reason.c_str());
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> jobOf(filenames.size(), SIZE_MAX);
+    FileUtils* files = FileUtils::getInstance();
+    for (std::size_t i = 0; i < filenames.size(); ++i) {
+        std::string path = files->fullPathForFilename(filenames[i]);
+        if (path.empty()) {
+            fail(i, !filenames[i].empty() && filenames[i][0] != '/' && isUnsafeRelativeName(filenames[i])
+                        ? "name leaves the resource folder"
+                        : "file not found");
+            continue;
+        }
+        auto cached = textures_.find(path);
+        if (cached != textures_.end()) {
+            result[i] = cached->second.get();
+            continue;
+        }
+        // The same new file twice in one list is decoded once.
+        auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; });
+        if (same != jobs.end()) {
+            jobOf[i] = std::size_t(same - jobs.begin());
+            continue;
+        }
+        jobOf[i] = jobs.size();
+        jobs.push_back(Job{filenames[i], path, {}, {}, false, false});
+    }
+
+    // A file decoding in the background already is waited for and taken.
+    for (auto& job : jobs) {
+        auto preloaded = preloads_.find(job.path);
+        if (preloaded == preloads_.end()) continue;
+        if (preloaded->second->decoder.joinable()) preloaded->second->decoder.join();
+        job = std::move(preloaded->second->job);
+        job.path = preloaded->first;
+        job.done = true;
+        preloads_.erase(preloaded);
+    }
+    std::vector<Job*> toDecode;
+    for (auto& job : jobs)
+        if (!job.done) toDecode.push_back(&job);
+    // One worker per core this process may use (at most one per file); each takes the next file.
+    const unsigned workers = HAVE_THREADS ? std::min<unsigned>(unsigned(toDecode.size()), usableCores()) : 1;
+    if (workers <= 1) {
+        for (Job* job : toDecode) decodeJob(*job);
+    } else {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> threads;
+        threads.reserve(workers);
+        for (unsigned w = 0; w < workers; ++w)
+            threads.emplace_back([&] {
+                for (std::size_t j; (j = next.fetch_add(1)) < toDecode.size();) decodeJob(*toDecode[j]);
+                // SDL keeps a failed decode's error text per thread; free it
+                // before the thread ends, or it stays allocated for good.
+                SDL_TLSCleanup();
+            });
+        for (auto& thread : threads) thread.join();
+    }
+
+    std::vector<Texture*> made(jobs.size(), nullptr);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        if (!jobs[j].ok) {
+            for (std::size_t i = 0; i < filenames.size(); ++i)
+                if (jobOf[i] == j) {
+                    fail(i, jobs[j].error);
+                    if (!errors) break; // logged once per file
+                }
+            continue;
+        }
+        Texture* texture = Texture::createWithImage(std::move(jobs[j].image));
+        if (!texture) continue;
+        texture->setSourceName(jobs[j].name);
+        textures_[jobs[j].path] = texture;
+        made[j] = texture;
+    }
+    for (std::size_t i = 0; i < filenames.size(); ++i)
+        if (jobOf[i] != SIZE_MAX) result[i] = made[jobOf[i]];
+    return result;
+}
+
+void TextureCache::preload(const std::string& filename) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+    if (path.empty() || textures_.count(path) || preloads_.count(path)) return; // addImage will say what is wrong
+    auto preload = std::make_unique<Preload>();
+    preload->job = Job{filename, path, {}, {}, false, false};
+    if (HAVE_THREADS) {
+        Job* job = &preload->job;
+        preload->decoder = std::thread([job] {
+            decodeJob(*job);
+            SDL_TLSCleanup();
+        });
+    } else {
+        decodeJob(preload->job);
+    }
+    preloads_[path] = std::move(preload);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
+    preloads_.clear();
+    textures_.clear();
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/ui/ImageView.h"
+
+#include "engine/base/JsonWriter.h"
+#include "engine/render/FrameDrawing.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+ImageView::ImageView() = default;
+ImageView::~ImageView() = default;
+
+ImageView* ImageView::create() {
+    auto* view = new ImageView();
+    if (!view->init()) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+ImageView* ImageView::create(const std::string& image, TextureResType type) {
+    auto* view = new ImageView();
+    if (!view->init(image, type)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool ImageView::init() { return Widget::init(); }
+
+bool ImageView::init(const std::string& image, TextureResType type) {
+    if (!Widget::init()) return false;
+    loadTexture(image, type);
+    return true;
+}
+
+void ImageView::loadTexture(const std::string& image, TextureResType type) {
+    SpriteFrame* frame = loadWidgetPicture(image, type);
+    if (!frame && !image.empty()) return;
+    frame_ = frame;
+    name_ = image;
+    if (frame) setContentSize(frame->getOriginalSize());
+}
+
+void ImageView::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) {
+    if (!frame_ || opacity == 0) return;
+    const Color3B& tint = getColor();
+    drawSpriteFrame(renderer, *frame_, transform, Color4B(tint.r, tint.g, tint.b, opacity), isFlippedX());
+}
+
+void ImageView::dumpProperties(JsonWriter& json) const {
+    Widget::dumpProperties(json);
+    json.field("frame", name_);
+}
+
+} // namespace engine
