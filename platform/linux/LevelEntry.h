@@ -3,18 +3,12 @@
 // way in for tests and for trying a level without playing up to it. Shared
 // by the desktop and the web start-up hooks.
 #include "GameApplication.h"
+#include "engine/platform/CommandLine.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
-struct StartLevel {
-    std::optional<int> level;
-    std::string error; // set when the option's value is not a level number
-};
-
-// Takes --start-level N (or --start-level=N) out of the arguments.
-StartLevel takeStartLevel(std::vector<const char*>& args);
+// --start-level N for the engine's command line; a good value lands in level.
+engine::AppOption startLevelOption(std::optional<int>& level);
 
 // The launch as always, then the level replaces the splash before the first
 // frame is drawn.

@@ -54,20 +54,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// --verbose also prints the game's own log lines (a scene built, a score
-// posted); without it the terminal shows warnings and errors only. The log
-// and the state dump keep every line either way.
-bool takeVerbose(std::vector<const char*>& args) {
-    bool verbose = false;
-    for (std::size_t i = 1; i < args.size(); i++) {
-        if (std::strcmp(args[i], "--verbose") != 0) continue;
-        verbose = true;
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-        i--;
-    }
-    return verbose;
-}
-
 fs::path executableDirectory(const char* argv0) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -107,22 +93,17 @@ bool haveDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<const char*> args(argv, argv + argc);
-    StartLevel startLevel = takeStartLevel(args);
-    if (!startLevel.error.empty()) return fail(startLevel.error);
-    engine::Log::setVerbose(takeVerbose(args));
-
-    engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+    std::optional<int> startLevel;
+    const std::vector<engine::AppOption> gameOptions = {startLevelOption(startLevel)};
+    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions);
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
+    engine::Log::setVerbose(options.verbose);
     options.appName = "plovarin";
     options.windowTitle = "Plovarin";
 
     if (options.help) {
-        std::string help = engine::commandLineHelp("plovarin");
-        help += "  --start-level N       build level N (from 0) at launch instead of the splash\n";
-        help += "  --verbose             also print the game's own log lines (warnings and errors always)\n";
-        std::fputs(help.c_str(), stdout);
+        std::fputs(engine::commandLineHelp("plovarin", gameOptions).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -152,7 +133,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
-    LevelEntryApplication app(startLevel.level);
+    LevelEntryApplication app(startLevel);
 
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     GameStateDump::registerSections();

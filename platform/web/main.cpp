@@ -134,13 +134,11 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
 } // extern "C"
 
 int main(int argc, char** argv) {
-    std::vector<const char*> args(argv, argv + argc);
-    StartLevel startLevel = takeStartLevel(args);
-    if (!startLevel.error.empty()) return fail(startLevel.error);
-
-    engine::CommandLineResult parsed = engine::parseCommandLine(static_cast<int>(args.size()), args.data());
+    std::optional<int> startLevel;
+    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, {startLevelOption(startLevel)});
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
+    engine::Log::setVerbose(options.verbose);
     options.appName = "plovarin";
     options.windowTitle = "Plovarin";
     if (options.help || options.version) return fail("help and version are for the desktop build");
@@ -167,7 +165,7 @@ int main(int argc, char** argv) {
 
     WebGame& g = game();
     engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
-    g.app = std::make_unique<LevelEntryApplication>(startLevel.level);
+    g.app = std::make_unique<LevelEntryApplication>(startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(kResources);
     GameStateDump::registerSections();
 

@@ -2,6 +2,7 @@
 
 #include "InputText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -47,7 +48,7 @@ bool parseSeconds(const std::string& text, double& out) {
 
 } // namespace
 
-CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+CommandLineResult parseCommandLine(int argc, const char* const* argv, const std::vector<AppOption>& appOptions) {
     CommandLineResult result;
     RunOptions& o = result.options;
     auto fail = [&](const std::string& message) {
@@ -80,12 +81,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             return true;
         };
         if (arg == "--headless" || arg == "--fullscreen" || arg == "--autoplay" || arg == "--mute" ||
-            arg == "--draw-every-frame" || arg == "--help" || arg == "-h" || arg == "--version") {
+            arg == "--draw-every-frame" || arg == "--verbose" || arg == "--help" || arg == "-h" ||
+            arg == "--version") {
             bool* target = arg == "--headless"           ? &o.headless
                            : arg == "--fullscreen"       ? &o.fullscreen
                            : arg == "--autoplay"         ? &o.autoplay
                            : arg == "--mute"             ? &o.mute
                            : arg == "--draw-every-frame" ? &o.drawEveryFrame
+                           : arg == "--verbose"          ? &o.verbose
                            : arg == "--version"          ? &o.version
                                                          : &o.help;
             if (!flag(*target)) return fail("option " + arg + " takes no value");
@@ -120,14 +123,22 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             }
             continue;
         }
+        const auto own = std::find_if(appOptions.begin(), appOptions.end(),
+                                      [&](const AppOption& option) { return option.name == arg; });
+        if (own != appOptions.end()) {
+            if (!takeValue()) return fail("option " + arg + " needs a value");
+            const std::string wrong = own->take ? own->take(value) : std::string();
+            if (!wrong.empty()) return fail(wrong);
+            continue;
+        }
         return fail("unknown argument \"" + arg + "\" (see --help)");
     }
     result.ok = true;
     return result;
 }
 
-std::string commandLineHelp(const std::string& programName) {
-    return "Usage: " + programName +
+std::string commandLineHelp(const std::string& programName, const std::vector<AppOption>& appOptions) {
+    std::string help = "Usage: " + programName +
            " [options]\n"
            "  --headless            no window and no audio device; game time runs 1/60 s a frame\n"
            "  --size WxH            window size in pixels (default 960x640)\n"
@@ -142,8 +153,15 @@ std::string commandLineHelp(const std::string& programName) {
            "  --mute                no sound output\n"
            "  --draw-every-frame    headless: draw every frame, not only for screenshots\n"
            "  --renderer WHICH      auto (default), gpu or software: how a window is drawn\n"
+           "  --verbose             also print the log's narration (warnings and errors always)\n"
            "  --help                this text\n"
            "  --version             the version\n";
+    for (const AppOption& option : appOptions) {
+        std::string usage = "  " + option.name + " " + option.valueName;
+        usage.resize(std::max<std::size_t>(usage.size() + 1, 24), ' ');
+        help += usage + option.help + "\n";
+    }
+    return help;
 }
 
 std::string defaultDataDirectory(const std::string& appName) {

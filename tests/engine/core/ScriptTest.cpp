@@ -109,6 +109,43 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
     }
 }
 
+// The application's options follow the engine's rules: both spellings, a
+// missing value, a refused value reported as the application words it, and
+// a line of --help.
+TEST(CommandLine, TheApplicationsOwnOptionsAreReadByTheSameRules) {
+    std::string kept;
+    const std::vector<AppOption> own = {{"--level", "N", "start at level N", [&](const std::string& value) {
+                                             if (value == "bad") return std::string("--level: \"bad\" is no level");
+                                             kept = value;
+                                             return std::string();
+                                         }}};
+    const struct {
+        std::vector<const char*> args;
+        const char* kept;  // what the option kept ("" when the parse fails)
+        const char* error; // the start of the message, or null
+    } cases[] = {
+        {{"--level", "3", "--verbose"}, "3", nullptr},
+        {{"--headless", "--level=4"}, "4", nullptr},
+        {{"--level"}, "", "option --level needs a value"},
+        {{"--level", "bad"}, "", "--level: \"bad\" is no level"},
+        {{"--levels", "3"}, "", "unknown argument \"--levels\""},
+    };
+    for (const auto& c : cases) {
+        kept.clear();
+        std::vector<const char*> argv{"plovarin"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto r = parseCommandLine(int(argv.size()), argv.data(), own);
+        EXPECT_EQ(r.ok, c.error == nullptr) << c.args[0];
+        if (c.error) {
+            EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << "got: " << r.error;
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
+    const char* plain[] = {"plovarin", "--verbose"};
+    EXPECT_TRUE(parseCommandLine(2, plain).options.verbose);
+    EXPECT_NE(commandLineHelp("plovarin", own).find("  --level N             start at level N\n"), std::string::npos);
+}
+
 TEST(CommandLine, DefaultsAndHelp) {
     const char* argv[] = {"plovarin"};
     const auto r = parseCommandLine(1, argv);

@@ -3,11 +3,13 @@
 //   plovarin [--headless] [--size WxH] [--fullscreen] [--seed N] [--data-dir DIR]
 //            [--resources DIR] [--script FILE] [--autoplay] [--quit-after SECONDS]
 //            [--dump FILE] [--mute] [--draw-every-frame] [--renderer auto|gpu|software]
-//            [--help] [--version]
+//            [--verbose] [--help] [--version] [the application's own options]
 // Options take their value as the next argument or after '=' (--size=1136x640).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +35,9 @@ struct RunOptions {
     // A window's drawing path: auto takes SDL's renderer on a real GPU and
     // the engine's software renderer otherwise. Also PLOVARIN_RENDERER.
     std::string renderer = "auto";
+    // The terminal also shows the log's narration, not only warnings and
+    // errors (the log itself keeps every line either way).
+    bool verbose = false;
     bool help = false;
     bool version = false;
 };
@@ -45,9 +50,20 @@ struct CommandLineResult {
     std::string error;
 };
 
-CommandLineResult parseCommandLine(int argc, const char* const* argv);
-// The --help text (several lines, ends with a newline).
-std::string commandLineHelp(const std::string& programName);
+// An option of the application's own, read by the same rules as the engine's
+// (--name VALUE or --name=VALUE). take checks and keeps the value, and returns
+// what is wrong with it, "" when nothing is.
+struct AppOption {
+    std::string name;      // "--start-level"
+    std::string valueName; // "N", for --help
+    std::string help;      // one line, for --help
+    std::function<std::string(const std::string& value)> take;
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv, const std::vector<AppOption>& appOptions = {});
+// The --help text, the application's options included (several lines, ends
+// with a newline).
+std::string commandLineHelp(const std::string& programName, const std::vector<AppOption>& appOptions = {});
 // $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>; "" when neither is
 // set, or when appName is empty.
 std::string defaultDataDirectory(const std::string& appName);
