@@ -20,6 +20,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/src/QuadPlacement.h"
+#include "engine/render/src/SdlCopy.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/resources/Texture.h"
@@ -120,54 +121,6 @@ inline void makeBusy(GameScene* layer, int targets) {
     }
 }
 
-// One copy of the SDL renderer's turning of a placement into a copy
-// (SdlRenderer.cpp), so the bare loop issues the very calls the engine would.
-inline bool toSdlCopy(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 columnAxis, SDL_FRect& dst,
-                      double& angle, SDL_RendererFlip& flip) {
-    float w = rowAxis.length();
-    float h = columnAxis.length();
-    if (!(w > 0.0f) || !(h > 0.0f)) return false;
-    float dot = rowAxis.x * columnAxis.x + rowAxis.y * columnAxis.y;
-    if (std::fabs(dot) > 1e-3f * w * h) return false;
-    engine::Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
-    int flags = SDL_FLIP_NONE;
-    if (rowAxis.x < 0 && std::fabs(rowAxis.y) <= 1e-4f * w) {
-        rowAxis = -rowAxis;
-        flags |= SDL_FLIP_HORIZONTAL;
-    }
-    float cross = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x;
-    if (cross < 0) flags |= SDL_FLIP_VERTICAL;
-    flip = SDL_RendererFlip(flags);
-    angle = std::fabs(rowAxis.y) <= 1e-4f * w ? 0.0 : double(std::atan2(rowAxis.y, rowAxis.x) * 57.29577951308232);
-    dst = SDL_FRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    return true;
-}
-
-// And its squaring of a barely sheared quad (a turned rain drop).
-inline bool placeNearlyRectangular(engine::Vec2 origin, engine::Vec2 rowAxis, engine::Vec2 columnAxis, SDL_FRect& dst,
-                                   double& angle, SDL_RendererFlip& flip) {
-    const float w = rowAxis.length(), h = columnAxis.length();
-    if (!(w > 0.0f) || !(h > 0.0f)) return false;
-    const float side = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x >= 0 ? 1.0f : -1.0f;
-    const float rowAngle = std::atan2(rowAxis.y, rowAxis.x);
-    float skew = std::atan2(columnAxis.y, columnAxis.x) - (rowAngle + side * float(M_PI / 2));
-    skew = std::remainder(skew, float(2 * M_PI));
-    if (std::fabs(skew) * 0.5f * std::max(w, h) > 1.0f) return false;
-    const float mid = rowAngle + skew * 0.5f;
-    const engine::Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
-    const engine::Vec2 u(w * std::cos(mid), w * std::sin(mid));
-    const engine::Vec2 v(-side * h * std::sin(mid), side * h * std::cos(mid));
-    return toSdlCopy(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
-}
-
-inline SDL_BlendMode toSdl(engine::BlendMode blend) {
-    switch (blend) {
-    case engine::BlendMode::ADDITIVE: return SDL_BLENDMODE_ADD;
-    case engine::BlendMode::NONE: return SDL_BLENDMODE_NONE;
-    default: return SDL_BLENDMODE_BLEND;
-    }
-}
-
 // Passes every call on to the engine's renderer and, while recording, keeps what
 // reached the screen: the copies and fills that land inside the output, and
 // the clips.
@@ -218,8 +171,8 @@ public:
                             int(quad.source.size.height)};
         item.color = quad.color;
         item.blend = quad.blend;
-        if (!toSdlCopy(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip) &&
-            !placeNearlyRectangular(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip))
+        if (!engine::placeAsSdlCopy(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip) &&
+            !engine::placeNearlyRectangular(origin, rowAxis, columnAxis, item.dst, item.angle, item.flip))
             return;
         ++allQuads_;
         allArea_ += double(item.dst.w) * item.dst.h;
@@ -297,13 +250,13 @@ public:
                 SDL_Texture* t = textures_[item.texture];
                 SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
                 SDL_SetTextureAlphaMod(t, item.color.a);
-                SDL_SetTextureBlendMode(t, toSdl(item.blend));
+                SDL_SetTextureBlendMode(t, engine::toSdlBlendMode(item.blend));
                 if (item.angle == 0 && item.flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, t, &item.src, &item.dst);
                 else SDL_RenderCopyExF(sdl_, t, &item.src, &item.dst, item.angle, nullptr, item.flip);
                 break;
             }
             case RecordingRenderer::Item::FILL:
-                SDL_SetRenderDrawBlendMode(sdl_, toSdl(item.blend));
+                SDL_SetRenderDrawBlendMode(sdl_, engine::toSdlBlendMode(item.blend));
                 SDL_SetRenderDrawColor(sdl_, item.color.r, item.color.g, item.color.b, item.color.a);
                 SDL_RenderFillRectF(sdl_, &item.dst);
                 break;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "QuadPlacement.h"
+#include "SdlCopy.h"
 #include "engine/resources/Texture.h"
 #include "engine/formats/Image.h"
 
@@ -14,63 +15,6 @@
 namespace engine {
 
 namespace {
-
-constexpr float RADIANS_TO_DEGREES = 57.29577951308232f;
-
-SDL_BlendMode toSdl(BlendMode blend) {
-    switch (blend) {
-    case BlendMode::ADDITIVE: return SDL_BLENDMODE_ADD;
-    case BlendMode::NONE: return SDL_BLENDMODE_NONE;
-    case BlendMode::ALPHA: break;
-    }
-    return SDL_BLENDMODE_BLEND;
-}
-
-// Turns the three corners of a picture (its top left corner in window
-// pixels and the directions of its rows and columns) into the rectangle,
-// angle and flip of one SDL_RenderCopyExF. False when the map shears, which
-// only triangles can draw.
-bool decompose(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, double& angle, SDL_RendererFlip& flip) {
-    float w = rowAxis.length();
-    float h = columnAxis.length();
-    if (!(w > 0.0f) || !(h > 0.0f)) return false;
-    float dot = rowAxis.x * columnAxis.x + rowAxis.y * columnAxis.y;
-    if (std::fabs(dot) > 1e-3f * w * h) return false;
-    Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
-    int flags = SDL_FLIP_NONE;
-    // A mirror image is cheaper as a flip than as a half turn.
-    if (rowAxis.x < 0 && std::fabs(rowAxis.y) <= 1e-4f * w) {
-        rowAxis = -rowAxis;
-        flags |= SDL_FLIP_HORIZONTAL;
-    }
-    float cross = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x;
-    if (cross < 0) flags |= SDL_FLIP_VERTICAL;
-    flip = SDL_RendererFlip(flags);
-    angle = std::fabs(rowAxis.y) <= 1e-4f * w ? 0.0 : double(std::atan2(rowAxis.y, rowAxis.x) * RADIANS_TO_DEGREES);
-    dst = SDL_FRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    return true;
-}
-
-// A quad sheared so little that squaring it moves no corner by more than a
-// pixel (a turned particle in a system stretched along x: the rain) is drawn
-// as a copy: on the software renderer geometry costs ten times as much.
-bool nearlyRectangular(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, double& angle,
-                       SDL_RendererFlip& flip) {
-    constexpr float MAX_CORNER_SHIFT = 1.0f; // pixels
-    const float w = rowAxis.length(), h = columnAxis.length();
-    if (!(w > 0.0f) || !(h > 0.0f)) return false;
-    const float side = rowAxis.x * columnAxis.y - rowAxis.y * columnAxis.x >= 0 ? 1.0f : -1.0f;
-    const float rowAngle = std::atan2(rowAxis.y, rowAxis.x);
-    float skew = std::atan2(columnAxis.y, columnAxis.x) - (rowAngle + side * float(M_PI / 2));
-    skew = std::remainder(skew, float(2 * M_PI));
-    // Each axis turns by half the skew; a far corner moves by about that times the longer side.
-    if (std::fabs(skew) * 0.5f * std::max(w, h) > MAX_CORNER_SHIFT) return false;
-    const float mid = rowAngle + skew * 0.5f;
-    const Vec2 centre = origin + rowAxis * 0.5f + columnAxis * 0.5f;
-    const Vec2 u(w * std::cos(mid), w * std::sin(mid));
-    const Vec2 v(-side * h * std::sin(mid), side * h * std::cos(mid));
-    return decompose(centre - u * 0.5f - v * 0.5f, u, v, dst, angle, flip);
-}
 
 // Whether a quad's window-pixel parallelogram meets the area that can be
 // drawn on (the output, or the clip). SDL's software renderer turns a
@@ -232,13 +176,13 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (!texture) return;
     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(texture, quad.color.a);
-    SDL_SetTextureBlendMode(texture, toSdl(quad.blend));
+    SDL_SetTextureBlendMode(texture, toSdlBlendMode(quad.blend));
 
     SDL_FRect dst;
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    if (decompose(origin, rowAxis, columnAxis, dst, angle, flip) ||
-        nearlyRectangular(origin, rowAxis, columnAxis, dst, angle, flip)) {
+    if (placeAsSdlCopy(origin, rowAxis, columnAxis, dst, angle, flip) ||
+        placeNearlyRectangular(origin, rowAxis, columnAxis, dst, angle, flip)) {
         // The software renderer scales a copy with a turn or a flip into a
         // temporary picture of the whole destination before clipping it; a
         // plain copy is clipped first. The stretched sky strips of the
@@ -260,7 +204,7 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Color4B& color, BlendMode blend) {
     if (color.a == 0 && blend != BlendMode::NONE) return;
-    SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
+    SDL_SetRenderDrawBlendMode(renderer_, toSdlBlendMode(blend));
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     Vec2 p0 = m.apply(rect.origin);
     Vec2 p1 = m.apply(Vec2(rect.getMaxX(), rect.origin.y));
