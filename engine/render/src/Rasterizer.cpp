@@ -1,4 +1,4 @@
-#include "engine/render/Rasterizer.h"
+#include "Rasterizer.h"
 
 #include <algorithm>
 #include <cmath>

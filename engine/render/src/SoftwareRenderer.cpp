@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "QuadPlacement.h"
+#include "Rasterizer.h"
 #include "engine/resources/Texture.h"
 #include "engine/formats/Image.h"
 #include "engine/formats/PngEncoder.h"
@@ -96,6 +97,8 @@ struct SoftwareRenderer::Record : TextureRecord {
     Record(Renderer& owner, const RasterSource& part) : TextureRecord(owner), shown(part) {}
     RasterSource shown;
 };
+
+SoftwareRenderer::SoftwareRenderer() = default;
 
 SoftwareRenderer::~SoftwareRenderer() {
     while (!recorded_.empty()) forgetTexture(recorded_.back());

@@ -7,6 +7,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/src/Rasterizer.h"
 #include "engine/resources/Texture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,6 @@
 // the renderer keeps of one is where anything in it shows, so that a
 // picture is laid out only over that part (a rain drop is a streak down the
 // middle of a clear square, and hundreds fall at once).
-#include "engine/render/Rasterizer.h"
 #include "engine/core/Renderer.h"
 #include <cstdint>
 #include <memory>
@@ -17,6 +16,9 @@
 struct SDL_Window;
 
 namespace engine {
+
+struct RasterClip;
+struct RasterTarget;
 
 class SoftwareRenderer : public Renderer {
 public:
@@ -48,7 +50,7 @@ public:
 
 private:
     struct Record;
-    SoftwareRenderer() = default;
+    SoftwareRenderer();
     const Record& recordFor(const Texture& texture);
     RasterTarget target();
     RasterClip currentClip() const;
