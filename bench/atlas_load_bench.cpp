@@ -63,7 +63,7 @@ int main() {
         fs::create_directories(temp);
         for (int i = 0; i < 5; ++i) {
             std::string path = (temp / ("atlas" + std::to_string(i) + ".pvr.ccz")).string();
-            std::vector<std::uint8_t> bytes = encodePvrCcz(syntheticArt(2048, i), false, 9);
+            std::vector<std::uint8_t> bytes = encodePvrCcz(syntheticArt(2048, i));
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           std::streamsize(bytes.size()));
             files.push_back(path);

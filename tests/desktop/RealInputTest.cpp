@@ -3,6 +3,7 @@
 // written. The game writes a dump every quarter second of game time, which
 // the test watches to know where the game is.
 #include "WindowRun.h"
+#include "engine/formats/ImageOps.h"
 #if PLOVARIN_HAVE_X11
 #include "XWindowClose.h"
 #endif
@@ -61,7 +62,8 @@ TEST(RealInputTest, MouseClickAndEscapeReachTheGameAndClosingEndsTheRun) {
     EXPECT_EQ(shellValue(geometry, "HEIGHT"), 640);
     const engine::Image screen = run.screen();
     ASSERT_FALSE(screen.empty()) << "the X server's screen could not be read";
-    const engine::Image inWindow = desktop::crop(screen, shellValue(geometry, "X"), shellValue(geometry, "Y"), 960, 640);
+    const engine::Image inWindow =
+        engine::cropImage(screen, shellValue(geometry, "X"), shellValue(geometry, "Y"), 960, 640);
     EXPECT_GT(desktop::litFraction(inWindow), 0.97) << "the window shows black on the screen";
 
     // The Help button: (375, 140) of the menu's design, y measured upwards.

@@ -259,18 +259,6 @@ engine::Image WindowRun::screen() const {
     return image;
 }
 
-engine::Image crop(const engine::Image& image, int left, int top, int width, int height) {
-    engine::Image part;
-    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > image.width || top + height > image.height)
-        return part;
-    part.width = width;
-    part.height = height;
-    part.pixels.resize(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(image.pixelAt(left, top + y), std::size_t(width) * 4, part.pixelAt(0, y));
-    return part;
-}
-
 std::string screenClass(const e2e::Json& dump) {
     const e2e::Json& scene = dump["scene"];
     const e2e::Json& children = scene["children"];

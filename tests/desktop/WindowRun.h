@@ -82,8 +82,6 @@ private:
 // The class of the running scene's first child (the screen's layer), or of
 // the scene itself (a transition).
 std::string screenClass(const e2e::Json& dump);
-// A rectangle of a picture (empty when it does not fit inside).
-engine::Image crop(const engine::Image& image, int left, int top, int width, int height);
 // How many of the picture's pixels are not (nearly) black, from 0 to 1.
 double litFraction(const engine::Image& image);
 // The share of pixels whose colour differs clearly between two pictures of one size.

@@ -1,27 +1,11 @@
 #include "SettingsFiles.h"
 
 #include "MD5.h"
+#include "engine/formats/XmlText.h"
 
 #include <string>
 
 namespace reliability {
-namespace {
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::string nonceKey(const std::string& key) { return md5(key); }
 std::string checkKey(const std::string& key) { return md5(md5(key)); }
@@ -35,8 +19,8 @@ void putRecord(SettingsEntries& entries, const std::string& key, int value, int 
 std::string settingsXml(const SettingsEntries& entries) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n";
     for (const auto& [key, entry] : entries)
-        xml += "    <entry key=\"" + escape(key) + "\" type=\"" + (entry.isInt ? "int" : "string") + "\">" +
-               escape(entry.value) + "</entry>\n";
+        xml += "    <entry key=\"" + engine::escapeXmlText(key) + "\" type=\"" + (entry.isInt ? "int" : "string") +
+               "\">" + engine::escapeXmlText(entry.value) + "</entry>\n";
     return xml + "</settings>\n";
 }
 

@@ -17,7 +17,7 @@ void putRecord(SettingsEntries& entries, const std::string& key, int value, int 
 std::string nonceKey(const std::string& key);
 std::string checkKey(const std::string& key);
 
-// The file text; keys and texts are escaped as XML needs.
+// The file text; keys and texts are escaped as the game escapes them.
 std::string settingsXml(const SettingsEntries& entries);
 
 } // namespace reliability

@@ -2,13 +2,13 @@
 // synthetic atlas, then on every atlas the build made from the game's art.
 #include "AtlasBuilder.h"
 #include "AtlasFiles.h"
-#include "PngFile.h"
+#include "TestPictures.h"
 
-#include "engine/resources/SpriteFrame.h"
-#include "engine/resources/Texture.h"
+#include "engine/formats/ImageOps.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/formats/Plist.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/Texture.h"
 #include "engine/resources/TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,10 @@
 #include <filesystem>
 
 namespace {
+
+using atlaspack_test::patterned;
+using engine::Image;
+using engine::PvrFormat;
 
 const char* const GAME_ATLASES[] = {"Lua", "Chicken", "Sm1", "sp_sm", "sp"};
 
@@ -43,35 +47,31 @@ private:
 };
 
 // The untrimmed, upright picture of an engine frame, cut from its texture.
-atlaspack::Bitmap pictureOf(const engine::SpriteFrame& frame) {
-    const engine::Image& image = frame.getTexture()->getImage();
-    atlaspack::Bitmap texture(image.width, image.height);
-    texture.rgba.assign(image.pixels.begin(), image.pixels.end());
+Image pictureOf(const engine::SpriteFrame& frame) {
     const engine::Rect stored = frame.getStoredRect();
-    atlaspack::Bitmap trimmed = atlaspack::crop(
-        texture, {int(stored.origin.x), int(stored.origin.y), int(stored.size.width), int(stored.size.height)});
-    if (frame.isRotated()) trimmed = atlaspack::rotateCounterClockwise(trimmed);
+    Image trimmed = engine::cropImage(frame.getTexture()->getImage(), int(stored.origin.x), int(stored.origin.y),
+                                      int(stored.size.width), int(stored.size.height));
+    if (frame.isRotated()) trimmed = engine::rotateCounterClockwise(trimmed);
     // Where the trimmed part sits in the original, from the offset (y up).
     const engine::Size original = frame.getOriginalSize();
     const engine::Vec2 offset = frame.getOffset();
     const int left = int(std::lround(original.width / 2 + offset.x - trimmed.width / 2.0));
     const int top = int(std::lround(original.height / 2 - offset.y - trimmed.height / 2.0));
-    atlaspack::Bitmap whole(int(original.width), int(original.height));
-    atlaspack::blit(trimmed, whole, left, top);
+    Image whole = engine::blankImage(int(original.width), int(original.height));
+    engine::blit(trimmed, whole, left, top);
     return whole;
 }
 
 // Pictures agree on alpha everywhere and on colour where visible; with a
 // 4-bit format each channel may be off by one step (17), rounding plus dithering.
-::testing::AssertionResult samePicture(const atlaspack::Bitmap& expected, const atlaspack::Bitmap& actual,
-                                       int tolerance) {
+::testing::AssertionResult samePicture(const Image& expected, const Image& actual, int tolerance) {
     if (expected.width != actual.width || expected.height != actual.height)
         return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
                                              << expected.width << "x" << expected.height;
     for (int y = 0; y < expected.height; ++y)
         for (int x = 0; x < expected.width; ++x) {
-            const std::uint8_t* e = expected.at(x, y);
-            const std::uint8_t* a = actual.at(x, y);
+            const std::uint8_t* e = expected.pixelAt(x, y);
+            const std::uint8_t* a = actual.pixelAt(x, y);
             const int channels = e[3] == 0 ? 1 : 4;
             for (int c = 0; c < channels; ++c) {
                 const int ch = channels == 1 ? 3 : c;
@@ -84,33 +84,20 @@ atlaspack::Bitmap pictureOf(const engine::SpriteFrame& frame) {
     return ::testing::AssertionSuccess();
 }
 
-atlaspack::Bitmap patterned(int width, int height, const atlaspack::IntRect& visible) {
-    atlaspack::Bitmap b(width, height);
-    for (int y = visible.y; y < visible.y + visible.h; ++y)
-        for (int x = visible.x; x < visible.x + visible.w; ++x) {
-            std::uint8_t* p = b.at(x, y);
-            p[0] = std::uint8_t(16 * x + 1);
-            p[1] = std::uint8_t(16 * y + 2);
-            p[2] = std::uint8_t(x * y + 3);
-            p[3] = std::uint8_t(255 - x - y);
-        }
-    return b;
-}
-
 } // namespace
 
 TEST_F(EngineAtlasTest, SyntheticAtlasLoadsWithTheSameFramesAndPixels) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("atlas-roundtrip-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    // A trimmed frame, and a bar and a post of which one must turn to fit
-    // the 24-pixel limit.
+    // A trimmed frame (its name needs escaping), and a bar and a post of
+    // which one must turn to fit the 24-pixel limit.
     const std::vector<atlaspack::SourceFrame> frames = {
-        {"trimmed.png", patterned(10, 8, {1, 1, 4, 3})},
+        {"trimmed & <odd> \"name\".png", patterned(10, 8, {1, 1, 4, 3})},
         {"bar.png", patterned(22, 4, {0, 0, 22, 4})},
         {"post.png", patterned(4, 22, {0, 0, 4, 22})},
     };
-    for (atlaspack::PixelFormat format : {atlaspack::PixelFormat::RGBA8888, atlaspack::PixelFormat::RGBA4444}) {
+    for (PvrFormat format : {PvrFormat::RGBA8888, PvrFormat::RGBA4444}) {
         atlaspack::PackOptions options;
         options.maxSide = 24;
         options.format = format;
@@ -125,7 +112,7 @@ TEST_F(EngineAtlasTest, SyntheticAtlasLoadsWithTheSameFramesAndPixels) {
         bool sawRotated = false;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const atlaspack::AtlasFrame& packed = atlas.frames[i];
-            SCOPED_TRACE(packed.name + " " + atlaspack::formatName(format));
+            SCOPED_TRACE(packed.name + " " + engine::pvrFormatName(format));
             const engine::SpriteFrame* frame =
                 engine::SpriteFrameCache::getInstance()->findSpriteFrame(packed.name);
             ASSERT_NE(frame, nullptr);
@@ -136,7 +123,7 @@ TEST_F(EngineAtlasTest, SyntheticAtlasLoadsWithTheSameFramesAndPixels) {
             EXPECT_EQ(frame->getOffset(), engine::Vec2(float(packed.offset.x), float(packed.offset.y)));
             EXPECT_EQ(frame->getOriginalSize(),
                       engine::Size(float(packed.sourceWidth), float(packed.sourceHeight)));
-            const int tolerance = format == atlaspack::PixelFormat::RGBA8888 ? 0 : 17;
+            const int tolerance = format == PvrFormat::RGBA8888 ? 0 : 17;
             EXPECT_TRUE(samePicture(frames[i].picture, pictureOf(*frame), tolerance));
         }
         EXPECT_TRUE(sawRotated);
@@ -160,9 +147,10 @@ TEST_F(EngineAtlasTest, EveryGameAtlasLoadsAndGivesBackTheRenderedFrames) {
             const engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(f.name);
             ASSERT_NE(frame, nullptr);
             // The frame as rendered from its SVG, before packing.
-            atlaspack::Bitmap rendered;
-            ASSERT_TRUE(atlaspack::loadPng(std::string(PLOVARIN_FRAMES_DIR) + "/" + f.name, rendered, error)) << error;
-            const int tolerance = packed.format == atlaspack::PixelFormat::RGBA8888 ? 0 : 17;
+            Image rendered;
+            ASSERT_TRUE(atlaspack::loadPicture(std::string(PLOVARIN_FRAMES_DIR) + "/" + f.name, rendered, error))
+                << error;
+            const int tolerance = packed.format == PvrFormat::RGBA8888 ? 0 : 17;
             EXPECT_TRUE(samePicture(rendered, pictureOf(*frame), tolerance));
         }
     }

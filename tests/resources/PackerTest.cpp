@@ -3,45 +3,36 @@
 #include "AtlasBuilder.h"
 #include "AtlasFiles.h"
 #include "AtlasPlist.h"
-#include "FileIo.h"
 #include "MaxRectsPacker.h"
-#include "PvrCczFile.h"
+#include "TestPictures.h"
+
+#include "engine/base/AtomicFile.h"
+#include "engine/formats/PvrCcz.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
 
 using namespace atlaspack;
+using atlaspack_test::patterned;
+using engine::Image;
+using engine::PvrFormat;
 
 namespace {
 
-// A picture whose every visible pixel has its own colour, inside a
-// transparent border, so any misplaced or turned pixel shows.
-Bitmap patterned(int width, int height, const IntRect& visible) {
-    Bitmap b(width, height);
-    for (int y = visible.y; y < visible.y + visible.h; ++y)
-        for (int x = visible.x; x < visible.x + visible.w; ++x) {
-            std::uint8_t* p = b.at(x, y);
-            p[0] = std::uint8_t(16 * x + 1);
-            p[1] = std::uint8_t(16 * y + 2);
-            p[2] = std::uint8_t(x * y + 3);
-            p[3] = std::uint8_t(255 - x - y);
-        }
-    return b;
-}
-
 // Alpha everywhere, colour where visible (transparent pixels get their
 // colour bled in from their neighbours, which is fine).
-void expectSamePicture(const Bitmap& expected, const Bitmap& actual, const std::string& name) {
+void expectSamePicture(const Image& expected, const Image& actual, const std::string& name) {
     ASSERT_EQ(expected.width, actual.width) << name;
     ASSERT_EQ(expected.height, actual.height) << name;
     for (int y = 0; y < expected.height; ++y)
         for (int x = 0; x < expected.width; ++x) {
-            const std::uint8_t* e = expected.at(x, y);
-            const std::uint8_t* a = actual.at(x, y);
+            const std::uint8_t* e = expected.pixelAt(x, y);
+            const std::uint8_t* a = actual.pixelAt(x, y);
             ASSERT_EQ(e[3], a[3]) << name << " alpha at " << x << "," << y;
             if (e[3] != 0) {
                 ASSERT_TRUE(e[0] == a[0] && e[1] == a[1] && e[2] == a[2]) << name << " colour at " << x << "," << y;
@@ -117,7 +108,7 @@ TEST(PackerTrim, TrimmedFrameKeepsItsPlaceInTheUntrimmedPicture) {
 TEST(PackerTrim, WhollyTransparentFrameKeepsOnePixel) {
     Atlas atlas;
     std::string error;
-    ASSERT_TRUE(buildAtlas("Empty", {{"nothing.png", Bitmap(6, 4)}}, {}, atlas, error)) << error;
+    ASSERT_TRUE(buildAtlas("Empty", {{"nothing.png", engine::blankImage(6, 4)}}, {}, atlas, error)) << error;
     const AtlasFrame& f = atlas.frames.at(0);
     EXPECT_EQ(f.frame.w, 1);
     EXPECT_EQ(f.frame.h, 1);
@@ -136,17 +127,17 @@ TEST(PackerRotation, FrameStoredTurnedClockwiseComesBackUpright) {
     const AtlasFrame& post = frameNamed(atlas, "post.png");
     ASSERT_NE(bar.rotated, post.rotated) << "exactly one of them has to turn to fit";
     const AtlasFrame& turned = bar.rotated ? bar : post;
-    const Bitmap& upright = bar.rotated ? frames[0].picture : frames[1].picture;
+    const Image& upright = bar.rotated ? frames[0].picture : frames[1].picture;
 
     // The frame keeps its upright size; in the texture it takes h x w, and
     // its upright top-left pixel sits at the top right of that region.
     EXPECT_EQ(turned.frame.w, upright.width);
     EXPECT_EQ(turned.frame.h, upright.height);
-    const std::uint8_t* topLeft = upright.at(0, 0);
-    const std::uint8_t* stored = atlas.texture.at(turned.frame.x + turned.frame.h - 1, turned.frame.y);
+    const std::uint8_t* topLeft = upright.pixelAt(0, 0);
+    const std::uint8_t* stored = atlas.texture.pixelAt(turned.frame.x + turned.frame.h - 1, turned.frame.y);
     EXPECT_TRUE(std::equal(topLeft, topLeft + 4, stored));
-    const std::uint8_t* bottomLeft = upright.at(0, upright.height - 1);
-    EXPECT_TRUE(std::equal(bottomLeft, bottomLeft + 4, atlas.texture.at(turned.frame.x, turned.frame.y)));
+    const std::uint8_t* bottomLeft = upright.pixelAt(0, upright.height - 1);
+    EXPECT_TRUE(std::equal(bottomLeft, bottomLeft + 4, atlas.texture.pixelAt(turned.frame.x, turned.frame.y)));
 
     expectSamePicture(frames[0].picture, extractFrame(atlas.texture, bar), "bar");
     expectSamePicture(frames[1].picture, extractFrame(atlas.texture, post), "post");
@@ -165,7 +156,7 @@ TEST(PackerRotation, NoRotateOptionRefusesWhatOnlyFitsTurned) {
 TEST(PackerPadding, EdgePixelsAreRepeatedIntoThePadding) {
     Atlas atlas;
     std::string error;
-    const Bitmap picture = patterned(5, 3, {0, 0, 5, 3});
+    const Image picture = patterned(5, 3, {0, 0, 5, 3});
     PackOptions upright;
     upright.allowRotation = false;
     ASSERT_TRUE(buildAtlas("Edges", {{"block.png", picture}}, upright, atlas, error)) << error;
@@ -174,14 +165,19 @@ TEST(PackerPadding, EdgePixelsAreRepeatedIntoThePadding) {
     ASSERT_GE(f.frame.x, 1);
     ASSERT_GE(f.frame.y, 1);
     for (int y = 0; y < 3; ++y) {
-        EXPECT_TRUE(std::equal(picture.at(0, y), picture.at(0, y) + 4, atlas.texture.at(f.frame.x - 1, f.frame.y + y)));
-        EXPECT_TRUE(std::equal(picture.at(4, y), picture.at(4, y) + 4, atlas.texture.at(f.frame.x + 5, f.frame.y + y)));
+        EXPECT_TRUE(std::equal(picture.pixelAt(0, y), picture.pixelAt(0, y) + 4,
+                               atlas.texture.pixelAt(f.frame.x - 1, f.frame.y + y)));
+        EXPECT_TRUE(std::equal(picture.pixelAt(4, y), picture.pixelAt(4, y) + 4,
+                               atlas.texture.pixelAt(f.frame.x + 5, f.frame.y + y)));
     }
     for (int x = 0; x < 5; ++x) {
-        EXPECT_TRUE(std::equal(picture.at(x, 0), picture.at(x, 0) + 4, atlas.texture.at(f.frame.x + x, f.frame.y - 1)));
-        EXPECT_TRUE(std::equal(picture.at(x, 2), picture.at(x, 2) + 4, atlas.texture.at(f.frame.x + x, f.frame.y + 3)));
+        EXPECT_TRUE(std::equal(picture.pixelAt(x, 0), picture.pixelAt(x, 0) + 4,
+                               atlas.texture.pixelAt(f.frame.x + x, f.frame.y - 1)));
+        EXPECT_TRUE(std::equal(picture.pixelAt(x, 2), picture.pixelAt(x, 2) + 4,
+                               atlas.texture.pixelAt(f.frame.x + x, f.frame.y + 3)));
     }
-    EXPECT_TRUE(std::equal(picture.at(0, 0), picture.at(0, 0) + 4, atlas.texture.at(f.frame.x - 1, f.frame.y - 1)));
+    EXPECT_TRUE(std::equal(picture.pixelAt(0, 0), picture.pixelAt(0, 0) + 4,
+                           atlas.texture.pixelAt(f.frame.x - 1, f.frame.y - 1)));
 }
 
 TEST(PackerLayout, ManyFramesNeverOverlapAndKeepTheirPadding) {
@@ -223,9 +219,15 @@ TEST(PackerLimits, RefusesWhatCannotBePackedNamingTheCulprit) {
     };
     const Case cases[] = {
         {"frame over the limit", {{"huge.png", patterned(70, 10, {0, 0, 70, 10})}}, 64, "huge.png"},
-        {"too many frames", {{"a.png", patterned(40, 40, {0, 0, 40, 40})}, {"b.png", patterned(40, 40, {0, 0, 40, 40})}},
-         64, "do not fit in 64x64"},
-        {"same name twice", {{"twin.png", Bitmap(2, 2)}, {"twin.png", Bitmap(2, 2)}}, 64, "twin.png"},
+        {"too many frames",
+         {{"a.png", patterned(40, 40, {0, 0, 40, 40})}, {"b.png", patterned(40, 40, {0, 0, 40, 40})}},
+         64,
+         "do not fit in 64x64"},
+        {"same name twice",
+         {{"twin.png", engine::blankImage(2, 2)}, {"twin.png", engine::blankImage(2, 2)}},
+         64,
+         "twin.png"},
+        {"empty picture", {{"blank.png", Image()}}, 64, "blank.png is an empty picture"},
     };
     for (const Case& c : cases) {
         PackOptions options;
@@ -240,7 +242,7 @@ TEST(PackerLimits, RefusesWhatCannotBePackedNamingTheCulprit) {
 
 TEST(PackerFiles, PlistAndTextureReadBackAsWritten) {
     ScratchDir dir;
-    for (PixelFormat format : {PixelFormat::RGBA8888, PixelFormat::RGBA4444}) {
+    for (PvrFormat format : {PvrFormat::RGBA8888, PvrFormat::RGBA4444}) {
         PackOptions options;
         options.format = format;
         options.maxSide = 24;
@@ -264,7 +266,8 @@ TEST(PackerFiles, PlistAndTextureReadBackAsWritten) {
             EXPECT_DOUBLE_EQ(a.offset.x, b.offset.x);
             EXPECT_DOUBLE_EQ(a.offset.y, b.offset.y);
         }
-        EXPECT_EQ(back.texture.rgba, quantize(atlas.texture, format).rgba) << formatName(format);
+        EXPECT_EQ(back.texture.pixels, engine::quantizeForPvr(atlas.texture, format).pixels)
+            << engine::pvrFormatName(format);
     }
 }
 
@@ -282,41 +285,77 @@ TEST(PackerFiles, PlistHasTheFormatTwoLayout) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
-TEST(PackerFiles, TextureHeadersAreAsSpecified) {
-    Bitmap picture(3, 2);
-    picture.at(2, 1)[3] = 255;
-    const std::vector<std::uint8_t> file = encodePvrCcz(picture, PixelFormat::RGBA8888);
-    ASSERT_GE(file.size(), 16u);
-    const std::uint8_t ccz[] = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 52 + 3 * 2 * 4};
-    EXPECT_TRUE(std::equal(std::begin(ccz), std::end(ccz), file.begin()));
+TEST(PackerFiles, SavingAnUnchangedAtlasLeavesItsFilesAlone) {
+    // A write replaces the file by renaming a new one over it, so a file
+    // left alone keeps its inode.
+    auto inodeOf = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    ScratchDir dir;
+    PackOptions options;
+    options.maxSide = 24;
+    Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(buildAtlas("Same", barAndPost(), options, atlas, error)) << error;
+    ASSERT_TRUE(saveAtlas(atlas, dir.str(), error)) << error;
+    const std::string texture = dir.str() + "/Same.pvr.ccz", plist = dir.str() + "/Same.plist";
+    const ino_t textureBefore = inodeOf(texture), plistBefore = inodeOf(plist);
+    ASSERT_NE(textureBefore, ino_t(0));
+
+    ASSERT_TRUE(saveAtlas(atlas, dir.str(), error)) << error;
+    EXPECT_EQ(inodeOf(texture), textureBefore);
+    EXPECT_EQ(inodeOf(plist), plistBefore);
+
+    atlas.texture.pixelAt(0, 0)[0] ^= 0xFF;
+    ASSERT_TRUE(saveAtlas(atlas, dir.str(), error)) << error;
+    EXPECT_NE(inodeOf(texture), textureBefore) << "a changed texture is written";
+    EXPECT_EQ(inodeOf(plist), plistBefore) << "the description did not change";
+    Atlas back;
+    ASSERT_TRUE(loadAtlas(plist, back, error)) << error;
+    EXPECT_EQ(back.texture.pixels, atlas.texture.pixels);
 }
 
-TEST(PackerFiles, DamagedTexturesAreRefusedWithAReason) {
-    Bitmap picture(4, 4);
-    const std::vector<std::uint8_t> good = encodePvrCcz(picture, PixelFormat::RGBA8888);
-    auto with = [&](auto change) {
-        std::vector<std::uint8_t> bad = good;
-        change(bad);
-        return bad;
+TEST(PackerFiles, MalformedDescriptionsAreRefusedWithTheReason) {
+    Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(buildAtlas("Bad", {{"dot.png", patterned(4, 4, {1, 1, 2, 2})}}, {}, atlas, error)) << error;
+    const std::string good = writeAtlasPlist(atlas);
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
+    const std::string frameEntry = good.substr(good.find("    <key>dot.png</key>"),
+                                               good.find("  </dict>\n  <key>metadata") - good.find("    <key>dot.png"));
     struct Case {
         const char* what;
-        std::vector<std::uint8_t> data;
+        std::string text;
         const char* reason;
     };
     const Case cases[] = {
-        {"empty", {}, "CCZ"},
-        {"wrong magic", with([](auto& d) { d[0] = 'X'; }), "CCZ"},
-        {"not zlib", with([](auto& d) { d[5] = 1; }), "zlib"},
-        {"truncated stream", with([](auto& d) { d.resize(d.size() - 5); }), "damaged"},
-        {"length too large", with([](auto& d) { d[14] = 0x10; }), "damaged"},
-        {"absurd length", with([](auto& d) { d[12] = 0xff; }), "impossible"},
+        {"not XML", good.substr(0, good.size() / 2), "malformed XML"},
+        {"no metadata", with("<key>metadata</key>", "<key>other</key>"), "no frames or metadata"},
+        {"no texture name", with("<string>Bad.pvr.ccz</string>", "<string></string>"), "textureFileName"},
+        {"half-pixel frame", with("<string>{{1,1},{2,2}}</string>", "<string>{{1.5,1},{2,2}}</string>"),
+         "frame \"dot.png\" has no frame"},
+        {"coordinate past a float", with("<string>{{1,1},{2,2}}</string>", "<string>{{1,1},{1e30,2}}</string>"),
+         "has no frame"},
+        {"size as a number",
+         with("<string>{4,4}</string>\n    <key>textureFileName", "<integer>4</integer>\n    <key>textureFileName"),
+         "metadata size"},
+        {"rotated as text", with("<false/>", "<string>no</string>"), "rotated"},
+        {"offset missing", with("<key>offset</key>", "<key>offside</key>"), "has no offset"},
+        {"frame given twice", with(frameEntry, frameEntry + frameEntry), "is given twice"},
+        {"frame outside the texture",
+         with("<string>{4,4}</string>\n    <key>textureFileName", "<string>{2,2}</string>\n    <key>textureFileName"),
+         "lies outside its texture"},
     };
+    AtlasDescription description;
+    ASSERT_TRUE(readAtlasPlist(good, description, error)) << error;
     for (const Case& c : cases) {
-        Bitmap out;
-        PixelFormat format;
-        std::string error;
-        EXPECT_FALSE(decodePvrCcz(c.data, out, format, error)) << c.what;
+        EXPECT_FALSE(readAtlasPlist(c.text, description, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
 }
@@ -327,7 +366,7 @@ TEST(PackerFiles, BrokenDescriptionIsReportedByFile) {
     std::string error;
     const std::string text = "<plist><dict><key>frames</key><dict><key>x.png</key><dict>"
                              "<key>frame</key><string>{{0,0},{9,9}}</string></dict></dict></dict></plist>";
-    ASSERT_TRUE(writeFileAtomically(path, text.data(), text.size(), error)) << error;
+    ASSERT_TRUE(engine::writeFileAtomically(path, text, error)) << error;
     Atlas atlas;
     EXPECT_FALSE(loadAtlas(path, atlas, error));
     EXPECT_NE(error.find("Broken.plist"), std::string::npos) << error;

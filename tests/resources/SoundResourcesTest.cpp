@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
+
+#include "engine/base/RegularFile.h"
+#include "engine/formats/Image.h"
+#include "engine/formats/Plist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,56 +225,42 @@ TEST(SoundLoops, MusicStreamsAsMusic) {
 
 // --- particle descriptions --------------------------------------------------
 
-using Plist = std::map<std::string, std::string>;
+using Plist = engine::PlistValue;
 
-// The top-level dict of a particle description: key -> text of its value element.
+// A particle description, read with the engine's own property list reader.
 Plist readParticlePlist(const fs::path& path, std::string& error) {
     Plist out;
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        error = path.string() + ": " + doc.ErrorStr();
-        return out;
-    }
-    const tinyxml2::XMLElement* dict = doc.FirstChildElement("plist");
-    dict = dict ? dict->FirstChildElement("dict") : nullptr;
-    if (!dict) {
+    std::string text;
+    const engine::FileReadResult read = engine::readRegularFile(path.string(), 1u << 20, text);
+    if (!read.ok()) {
+        error = path.string() + ": " + read.reason;
+    } else if (!engine::parsePlist(text.data(), text.size(), out, error)) {
+        error = path.string() + ": " + error;
+    } else if (!out.isDict()) {
         error = path.string() + ": no <plist><dict>";
-        return out;
-    }
-    for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (std::string(e->Name()) != "key") continue;
-        const std::string key = e->GetText() ? e->GetText() : "";
-        const tinyxml2::XMLElement* value = e->NextSiblingElement();
-        if (!value || std::string(value->Name()) == "key") {
-            error = path.string() + ": key '" + key + "' has no value";
-            return out;
-        }
-        out[key] = value->GetText() ? value->GetText() : "";
     }
     return out;
 }
 
 double number(const Plist& p, const std::string& key) {
-    auto it = p.find(key);
-    if (it == p.end()) {
+    const Plist* value = p.find(key);
+    if (!value) {
         ADD_FAILURE() << "missing key " << key;
         return 0;
     }
-    char* end = nullptr;
-    const double v = std::strtod(it->second.c_str(), &end);
-    EXPECT_TRUE(end && *end == '\0' && !it->second.empty()) << key << " = '" << it->second << "' is not a number";
-    return v;
+    EXPECT_TRUE(value->isNumber()) << key << " = '" << value->text << "' is not a number";
+    return value->numberOr(0);
 }
 
-// Width and height of a PNG from its IHDR chunk; {0, 0} when it is not a PNG.
-std::pair<uint32_t, uint32_t> pngSize(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[24] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {0, 0};
-    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") return {0, 0};
-    auto be = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
-    return {be(16), be(20)};
+// The size of a picture the game loads; {0, 0} when it does not load.
+std::pair<int, int> pictureSize(const fs::path& path) {
+    std::string bytes;
+    engine::Image image;
+    std::string error;
+    if (!engine::readRegularFile(path.string(), 64u << 20, bytes).ok() ||
+        !engine::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error))
+        return {0, 0};
+    return {image.width, image.height};
 }
 
 const char* const kEmitterKeys[] = {
@@ -292,9 +281,10 @@ TEST_P(EveryParticleFile, IsAGravityEmitterWithItsTexture) {
     EXPECT_EQ(number(p, "duration"), -1) << "runs for ever";
     EXPECT_GT(number(p, "maxParticles"), 0);
     EXPECT_GT(number(p, "particleLifespan"), number(p, "particleLifespanVariance"));
-    ASSERT_TRUE(p.count("textureFileName"));
-    const auto [w, h] = pngSize(resourcesDir() / p.at("textureFileName"));
-    EXPECT_GT(w, 0u) << p.at("textureFileName") << " is missing or not a PNG";
+    const Plist* texture = p.find("textureFileName");
+    ASSERT_TRUE(texture && texture->isString());
+    const auto [w, h] = pictureSize(resourcesDir() / texture->text);
+    EXPECT_GT(w, 0) << texture->text << " is missing or not a picture the game reads";
     EXPECT_EQ(w, h) << "particles are square";
 }
 

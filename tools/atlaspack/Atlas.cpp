@@ -1,13 +1,15 @@
 #include "Atlas.h"
 
+#include "engine/formats/ImageOps.h"
+
 namespace atlaspack {
 
-Bitmap extractFrame(const Bitmap& texture, const AtlasFrame& f) {
+engine::Image extractFrame(const engine::Image& texture, const AtlasFrame& f) {
     const IntRect stored = f.rotated ? IntRect{f.frame.x, f.frame.y, f.frame.h, f.frame.w} : f.frame;
-    Bitmap trimmed = crop(texture, stored);
-    if (f.rotated) trimmed = rotateCounterClockwise(trimmed);
-    Bitmap whole(f.sourceWidth, f.sourceHeight);
-    blit(trimmed, whole, f.sourceColorRect.x, f.sourceColorRect.y);
+    engine::Image trimmed = engine::cropImage(texture, stored.x, stored.y, stored.w, stored.h);
+    if (f.rotated) trimmed = engine::rotateCounterClockwise(trimmed);
+    engine::Image whole = engine::blankImage(f.sourceWidth, f.sourceHeight);
+    engine::blit(trimmed, whole, f.sourceColorRect.x, f.sourceColorRect.y);
     return whole;
 }
 

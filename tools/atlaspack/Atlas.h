@@ -1,9 +1,10 @@
 #pragma once
 // An atlas: one texture and the named frames inside it, as the game's
 // sprite-frame cache reads them.
-#include "Bitmap.h"
-#include "PvrCczFile.h"
 #include "Trim.h"
+
+#include "engine/formats/Image.h"
+#include "engine/formats/PvrCcz.h"
 
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ struct AtlasFrame {
 
 struct Atlas {
     std::string name;
-    PixelFormat format = PixelFormat::RGBA8888;
-    Bitmap texture;
+    engine::PvrFormat format = engine::PvrFormat::RGBA8888;
+    engine::Image texture;
     std::vector<AtlasFrame> frames; // in the order they were given
 
     std::string plistFileName() const { return name + ".plist"; }
@@ -33,6 +34,6 @@ struct Atlas {
 };
 
 // The untrimmed, upright picture of a frame, cut back out of its texture.
-Bitmap extractFrame(const Bitmap& texture, const AtlasFrame& frame);
+engine::Image extractFrame(const engine::Image& texture, const AtlasFrame& frame);
 
 } // namespace atlaspack

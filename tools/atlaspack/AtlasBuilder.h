@@ -10,11 +10,11 @@ namespace atlaspack {
 
 struct SourceFrame {
     std::string name;
-    Bitmap picture;
+    engine::Image picture;
 };
 
 struct PackOptions {
-    PixelFormat format = PixelFormat::RGBA8888;
+    engine::PvrFormat format = engine::PvrFormat::RGBA8888;
     int maxSide = 4096;
     // Pixels between two frames. Each frame's edge pixels are repeated into
     // half of it, so a filtered sample at a frame's edge sees the frame's
@@ -24,8 +24,8 @@ struct PackOptions {
 };
 
 // False with error naming the atlas (and the frame, where one is at fault)
-// when the frames cannot be packed: duplicate names, a frame larger than the
-// atlas may be, or more than fits in maxSide x maxSide.
+// when the frames cannot be packed: duplicate names, an empty picture, a
+// frame larger than the atlas may be, or more than fits in maxSide x maxSide.
 bool buildAtlas(const std::string& atlasName, const std::vector<SourceFrame>& frames, const PackOptions& options,
                 Atlas& out, std::string& error);
 

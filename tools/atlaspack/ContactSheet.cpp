@@ -11,19 +11,21 @@
 namespace atlaspack {
 namespace {
 
+using engine::Image;
+
 struct Colour {
     std::uint8_t r, g, b;
 };
 
-void fill(Bitmap& dst, int x, int y, int w, int h, Colour c) {
+void fill(Image& dst, int x, int y, int w, int h, Colour c) {
     for (int yy = std::max(0, y); yy < std::min(dst.height, y + h); ++yy)
         for (int xx = std::max(0, x); xx < std::min(dst.width, x + w); ++xx) {
-            std::uint8_t* p = dst.at(xx, yy);
+            std::uint8_t* p = dst.pixelAt(xx, yy);
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
         }
 }
 
-void checkerboard(Bitmap& dst, int x, int y, int w, int h) {
+void checkerboard(Image& dst, int x, int y, int w, int h) {
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
             const bool dark = ((xx / 8) + (yy / 8)) % 2;
@@ -32,15 +34,15 @@ void checkerboard(Bitmap& dst, int x, int y, int w, int h) {
 }
 
 // Draws src (straight alpha) over the opaque dst.
-void blendOver(const Bitmap& src, Bitmap& dst, int x, int y) {
+void blendOver(const Image& src, Image& dst, int x, int y) {
     for (int sy = 0; sy < src.height; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= dst.height) continue;
         for (int sx = 0; sx < src.width; ++sx) {
             const int dx = x + sx;
             if (dx < 0 || dx >= dst.width) continue;
-            const std::uint8_t* s = src.at(sx, sy);
-            std::uint8_t* d = dst.at(dx, dy);
+            const std::uint8_t* s = src.pixelAt(sx, sy);
+            std::uint8_t* d = dst.pixelAt(dx, dy);
             for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((s[c] * s[3] + d[c] * (255 - s[3]) + 127) / 255);
         }
     }
@@ -48,8 +50,8 @@ void blendOver(const Bitmap& src, Bitmap& dst, int x, int y) {
 
 // Area-averaged shrink (in premultiplied form, so transparent pixels do not
 // darken the edges).
-Bitmap shrink(const Bitmap& src, int w, int h) {
-    Bitmap out(w, h);
+Image shrink(const Image& src, int w, int h) {
+    Image out = engine::blankImage(w, h);
     for (int y = 0; y < h; ++y) {
         const int y0 = int(std::floor(double(y) * src.height / h));
         const int y1 = std::max(y0 + 1, int(std::floor(double(y + 1) * src.height / h)));
@@ -59,13 +61,13 @@ Bitmap shrink(const Bitmap& src, int w, int h) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int yy = y0; yy < y1; ++yy)
                 for (int xx = x0; xx < x1; ++xx) {
-                    const std::uint8_t* p = src.at(xx, yy);
+                    const std::uint8_t* p = src.pixelAt(xx, yy);
                     r += p[0] * p[3];
                     g += p[1] * p[3];
                     b += p[2] * p[3];
                     a += p[3];
                 }
-            std::uint8_t* q = out.at(x, y);
+            std::uint8_t* q = out.pixelAt(x, y);
             const double n = double(x1 - x0) * (y1 - y0);
             q[3] = std::uint8_t(std::lround(a / n));
             if (a > 0) {
@@ -80,12 +82,13 @@ Bitmap shrink(const Bitmap& src, int w, int h) {
 
 // Repeats a thin strip across its short side until it is at least `to`
 // pixels thick there.
-Bitmap widenStrip(const Bitmap& src, int to) {
+Image widenStrip(const Image& src, int to) {
     const bool tall = src.height > src.width;
     const int w = tall ? std::max(src.width, to) : src.width, h = tall ? src.height : std::max(src.height, to);
-    Bitmap out(w, h);
+    Image out = engine::blankImage(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::copy_n(src.at(tall ? x * src.width / w : x, tall ? y : y * src.height / h), 4, out.at(x, y));
+        for (int x = 0; x < w; ++x)
+            std::copy_n(src.pixelAt(tall ? x * src.width / w : x, tall ? y : y * src.height / h), 4, out.pixelAt(x, y));
     return out;
 }
 
@@ -110,17 +113,17 @@ public:
         return true;
     }
     // Draws text centred on cx (or left-aligned at x when cx < 0), clipped to maxWidth.
-    int draw(Bitmap& dst, const std::string& text, bool detail, int x, int y, int maxWidth, Colour c) {
+    int draw(Image& dst, const std::string& text, bool detail, int x, int y, int maxWidth, Colour c) {
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(detail ? detail_.get() : name_.get(), text.c_str(),
                                                        SDL_Color{c.r, c.g, c.b, 255});
         if (!rendered) return 0;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(rendered);
         if (!rgba) return 0;
-        Bitmap glyphs(std::min(rgba->w, maxWidth), rgba->h);
+        Image glyphs = engine::blankImage(std::min(rgba->w, maxWidth), rgba->h);
         for (int yy = 0; yy < glyphs.height; ++yy)
             std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + yy * rgba->pitch, glyphs.width * 4,
-                        glyphs.at(0, yy));
+                        glyphs.pixelAt(0, yy));
         SDL_FreeSurface(rgba);
         blendOver(glyphs, dst, x + (maxWidth - glyphs.width) / 2, y);
         return glyphs.height;
@@ -143,7 +146,7 @@ namespace {
 
 struct Tile {
     std::string name;
-    Bitmap picture; // untrimmed and upright
+    Image picture; // untrimmed and upright
     bool rotated = false;
 };
 
@@ -155,19 +158,18 @@ struct Section {
 } // namespace
 
 bool renderContactSheet(const std::vector<Atlas>& atlases, const std::vector<PlainPicture>& pictures,
-                        const std::string& fontPath, const ContactSheetStyle& style, Bitmap& out,
-                        std::string& error) {
+                        const std::string& fontPath, const ContactSheetStyle& style, Image& out, std::string& error) {
     TextPainter text;
     if (!text.open(fontPath, style.nameSize, style.detailSize, error)) return false;
 
     std::vector<Section> sections;
     std::size_t totalBytes = 0, totalFrames = 0;
     for (const Atlas& a : atlases) {
-        const std::size_t bytes = decodedBytes(a.texture.width, a.texture.height, a.format);
+        const std::size_t bytes = engine::pvrPixelBytes(a.texture.width, a.texture.height, a.format);
         totalBytes += bytes;
         totalFrames += a.frames.size();
         Section section{a.name + "  —  " + std::to_string(a.texture.width) + "x" + std::to_string(a.texture.height) +
-                            " " + formatName(a.format) + ", " + mebibytes(bytes) + ", " +
+                            " " + engine::pvrFormatName(a.format) + ", " + mebibytes(bytes) + ", " +
                             std::to_string(a.frames.size()) + " frames",
                         {}};
         for (const AtlasFrame& f : a.frames) section.tiles.push_back({f.name, extractFrame(a.texture, f), f.rotated});
@@ -189,7 +191,7 @@ bool renderContactSheet(const std::vector<Atlas>& atlases, const std::vector<Pla
     for (const Section& s : sections) height += headerHeight + rowsOf(s) * rowHeight;
     height += margin;
 
-    Bitmap sheet(width, height);
+    Image sheet = engine::blankImage(width, height);
     fill(sheet, 0, 0, width, height, {250, 248, 240});
     int y = margin;
     text.draw(sheet,
@@ -208,7 +210,7 @@ bool renderContactSheet(const std::vector<Atlas>& atlases, const std::vector<Pla
             const int top = y + int(i / style.columns) * rowHeight;
             checkerboard(sheet, x, top, style.cellWidth, style.cellHeight);
             const int sourceWidth = tile.picture.width, sourceHeight = tile.picture.height;
-            Bitmap picture = std::move(tile.picture);
+            Image picture = std::move(tile.picture);
             // A sky strip a pixel or two wide would vanish; show it widened.
             const bool strip = picture.width * 16 <= picture.height || picture.height * 16 <= picture.width;
             if (strip) picture = widenStrip(picture, style.cellWidth / 3);

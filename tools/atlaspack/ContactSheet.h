@@ -20,12 +20,12 @@ struct ContactSheetStyle {
 // A picture the game loads as a file of its own (the splash).
 struct PlainPicture {
     std::string name;
-    Bitmap picture;
+    engine::Image picture;
 };
 
 // False with error set when the font cannot be opened.
 bool renderContactSheet(const std::vector<Atlas>& atlases, const std::vector<PlainPicture>& pictures,
-                        const std::string& fontPath, const ContactSheetStyle& style, Bitmap& out,
+                        const std::string& fontPath, const ContactSheetStyle& style, engine::Image& out,
                         std::string& error);
 
 } // namespace atlaspack

@@ -2,7 +2,6 @@
 // Each frame is named after its file ("dir/tam.png" is the frame "tam.png").
 #include "AtlasBuilder.h"
 #include "AtlasFiles.h"
-#include "PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,11 +47,11 @@ int main(int argc, char** argv) {
         else if (arg == "--out" && hasValue) outDir = argv[++i];
         else if (arg == "--format" && hasValue) {
             const std::string f = argv[++i];
-            if (f == "rgba8888") options.format = atlaspack::PixelFormat::RGBA8888;
-            else if (f == "rgba4444") options.format = atlaspack::PixelFormat::RGBA4444;
+            if (f == "rgba8888") options.format = engine::PvrFormat::RGBA8888;
+            else if (f == "rgba4444") options.format = engine::PvrFormat::RGBA4444;
             else return fail("unknown format \"" + f + "\" (rgba8888 or rgba4444)");
         } else if (arg == "--max-size" && hasValue) {
-            if (!parseInt(argv[++i], 16, 16384, options.maxSide)) return fail("bad --max-size");
+            if (!parseInt(argv[++i], 16, engine::MAX_PICTURE_SIDE, options.maxSide)) return fail("bad --max-size");
         } else if (arg == "--padding" && hasValue) {
             if (!parseInt(argv[++i], 0, 64, options.padding)) return fail("bad --padding");
         } else if (arg == "--no-rotate") options.allowRotation = false;
@@ -74,7 +73,7 @@ int main(int argc, char** argv) {
         atlaspack::SourceFrame frame;
         frame.name = fileNameOf(path);
         std::string error;
-        if (!atlaspack::loadPng(path, frame.picture, error)) return fail("atlas " + name + ": " + error);
+        if (!atlaspack::loadPicture(path, frame.picture, error)) return fail("atlas " + name + ": " + error);
         frames.push_back(std::move(frame));
     }
 
@@ -88,9 +87,9 @@ int main(int argc, char** argv) {
 
     long long used = 0;
     for (const atlaspack::AtlasFrame& f : atlas.frames) used += static_cast<long long>(f.frame.w) * f.frame.h;
-    const std::size_t bytes = atlaspack::decodedBytes(atlas.texture.width, atlas.texture.height, atlas.format);
+    const std::size_t bytes = engine::pvrPixelBytes(atlas.texture.width, atlas.texture.height, atlas.format);
     std::printf("atlas %s: %zu frames, %dx%d %s, %.2f MiB decoded, %.0f%% covered by frames\n", name.c_str(),
-                atlas.frames.size(), atlas.texture.width, atlas.texture.height, atlaspack::formatName(atlas.format),
+                atlas.frames.size(), atlas.texture.width, atlas.texture.height, engine::pvrFormatName(atlas.format),
                 double(bytes) / (1024.0 * 1024.0),
                 100.0 * double(used) / (double(atlas.texture.width) * atlas.texture.height));
     return 0;

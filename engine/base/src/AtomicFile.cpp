@@ -1,5 +1,7 @@
 #include "engine/base/AtomicFile.h"
 
+#include "engine/base/RegularFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -71,6 +73,12 @@ std::string temporaryPrefixFor(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          const WriteObserver& observer) {
+    return writeFileAtomically(path, text.data(), text.size(), error, observer);
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
+                         const WriteObserver& observer) {
+    const char* const bytes = static_cast<const char*>(data);
     const std::filesystem::path target(path);
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string name = target.filename().string();
@@ -106,10 +114,10 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
         ::unlinkat(folder.get(), tempName.c_str(), 0);
         return false;
     };
-    const std::size_t half = text.size() / 2;
-    if (!writeAll(temp.get(), text.data(), half)) return discard("cannot write");
+    const std::size_t half = size / 2;
+    if (!writeAll(temp.get(), bytes, half)) return discard("cannot write");
     notify(observer, WriteStage::BEGUN, tempPath);
-    if (!writeAll(temp.get(), text.data() + half, text.size() - half)) return discard("cannot write");
+    if (!writeAll(temp.get(), bytes + half, size - half)) return discard("cannot write");
     if (::fsync(temp.get()) != 0) return discard("cannot flush to the disk");
     if (!temp.close()) return discard("cannot write");
     notify(observer, WriteStage::BEFORE_RENAME, tempPath);
@@ -120,6 +128,16 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     // Some file systems refuse to flush a folder; the rename has still happened.
     ::fsync(folder.get());
     return true;
+}
+
+bool writeFileIfChanged(const std::string& path, const void* data, std::size_t size, std::string& error) {
+    // Read with the new size as the limit: a longer file differs, and is not
+    // read at all.
+    std::string existing;
+    if (readRegularFile(path, size, existing).ok() && existing.size() == size &&
+        (size == 0 || std::memcmp(existing.data(), data, size) == 0))
+        return true;
+    return writeFileAtomically(path, data, size, error);
 }
 
 std::string moveAside(const std::string& path, std::string& error) {

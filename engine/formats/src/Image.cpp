@@ -55,6 +55,15 @@ bool checkPngHeader(const std::uint8_t* data, std::size_t size, std::string& err
 
 } // namespace
 
+Image blankImage(int width, int height) {
+    Image image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    return image;
+}
+
 int largestPictureSide() { return largestSide.load(std::memory_order_relaxed); }
 
 void setLargestPictureSide(int side) {

@@ -5,17 +5,18 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
 namespace {
 
-// libdeflate's fastest level on unfiltered rows: a game's screenshot in about
-// a tenth of libpng's time, and smaller than its default (flat colours and
-// repeated pictures are what deflate finds by itself; filtering only hides
-// them).
-constexpr int COMPRESSION_LEVEL = 1;
+// Rows are not filtered: at libdeflate's fastest level a game's screenshot
+// takes about a tenth of libpng's time and comes out smaller than its default
+// (flat colours and repeated pictures are what deflate finds by itself;
+// filtering only hides them).
 constexpr std::uint8_t FILTER_NONE = 0;
+constexpr int SMALLEST_LEVEL = 12;
 
 void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.insert(out.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
@@ -32,22 +33,22 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 
 } // namespace
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
+std::vector<std::uint8_t> encodePng(const Image& image, int level) {
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) return {};
-    return encodePng(image.pixels.data(), image.width, image.height);
+    return encodePng(image.pixels.data(), image.width, image.height, level);
 }
 
 bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path) {
     const std::vector<std::uint8_t> png = encodePng(rgba, width, height);
     std::string error = png.empty() ? "cannot encode it" : "";
-    if (png.empty() || !writeFileAtomically(path, std::string(png.begin(), png.end()), error)) {
+    if (png.empty() || !writeFileAtomically(path, png.data(), png.size(), error)) {
         Log::print("%s: cannot save picture (%s)", path.c_str(), error.c_str());
         return false;
     }
     return true;
 }
 
-std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height) {
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, int level) {
     if (!rgba || width <= 0 || height <= 0) return {};
     // Rows, each behind its filter byte.
     const std::size_t rowBytes = std::size_t(width) * 4;
@@ -59,7 +60,7 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
         *out++ = FILTER_NONE;
         std::memcpy(out, in, rowBytes);
     }
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(COMPRESSION_LEVEL);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(std::clamp(level, PNG_FASTEST, SMALLEST_LEVEL));
     if (!compressor) return {};
     PixelBytes compressed;
     compressed.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));

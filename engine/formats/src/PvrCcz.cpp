@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -263,6 +264,11 @@ bool decodePvr(const std::uint8_t* data, std::size_t size, Image& out, std::stri
 }
 
 bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    PvrFormat format;
+    return decodePvrCcz(data, size, out, format, error);
+}
+
+bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, PvrFormat& format, std::string& error) {
     out = Image();
     PixelBytes pvr;
     if (!inflateCcz(data, size, pvr, error)) return false;
@@ -270,6 +276,7 @@ bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, std::s
     if (!readLayout(pvr.data(), pvr.size(), layout, error)) return false;
     out.width = int(layout.width);
     out.height = int(layout.height);
+    format = layout.bytesPerPixel == 4 ? PvrFormat::RGBA8888 : PvrFormat::RGBA4444;
     if (layout.bytesPerPixel == 4) {
         // The inflated file becomes the picture once its header is dropped:
         // an atlas takes its size once while it loads, and is not copied.
@@ -283,44 +290,91 @@ bool decodePvrCcz(const std::uint8_t* data, std::size_t size, Image& out, std::s
     return true;
 }
 
-std::vector<std::uint8_t> encodePvrCcz(const Image& image, bool rgba4444, int zlibLevel) {
+namespace {
+
+constexpr std::uint32_t CHANNEL_UNSIGNED_BYTE_NORMALISED = 0;
+constexpr std::uint32_t CHANNEL_UNSIGNED_SHORT_NORMALISED = 4;
+
+std::uint8_t toFourBits(std::uint8_t v) { return std::uint8_t((v * 15 + 127) / 255); }
+
+// The level a colour channel keeps: shifted by a 4x4 ordered pattern before
+// it loses its low bits, so a sky gradient does not break into bands.
+std::uint8_t toFourBitsDithered(std::uint8_t v, int x, int y) {
+    static constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int shifted = v * 16 + (BAYER[y & 3][x & 3] - 8) * 17 + 8; // in sixteenths of a level
+    const int level = (shifted * 15 + 255 * 8) / (255 * 16);
+    return std::uint8_t(std::clamp(level, 0, 15));
+}
+
+std::uint16_t packFourBits(const std::uint8_t* p, int x, int y) {
+    return std::uint16_t(toFourBitsDithered(p[0], x, y) << 12 | toFourBitsDithered(p[1], x, y) << 8 |
+                         toFourBitsDithered(p[2], x, y) << 4 | toFourBits(p[3]));
+}
+
+bool holdsItsPixels(const Image& image) {
+    return !image.empty() && image.pixels.size() >= std::size_t(image.width) * std::size_t(image.height) * 4;
+}
+
+} // namespace
+
+const char* pvrFormatName(PvrFormat format) { return format == PvrFormat::RGBA8888 ? "RGBA8888" : "RGBA4444"; }
+
+std::size_t pvrPixelBytes(int width, int height, PvrFormat format) {
+    return std::size_t(width) * std::size_t(height) * (format == PvrFormat::RGBA8888 ? 4 : 2);
+}
+
+Image quantizeForPvr(const Image& image, PvrFormat format) {
+    Image out = image;
+    if (format != PvrFormat::RGBA4444 || !holdsItsPixels(out)) return out;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            std::uint8_t* p = out.pixelAt(x, y);
+            const std::uint16_t v = packFourBits(p, x, y);
+            for (int c = 0; c < 4; ++c) p[c] = std::uint8_t(((v >> (12 - 4 * c)) & 0xF) * 17);
+        }
+    return out;
+}
+
+std::vector<std::uint8_t> encodePvrCcz(const Image& image, PvrFormat format, int zlibLevel) {
+    if (!holdsItsPixels(image)) return {};
+    const bool rgba8888 = format == PvrFormat::RGBA8888;
     std::vector<std::uint8_t> pvr;
+    pvr.reserve(PVR3_HEADER_SIZE + pvrPixelBytes(image.width, image.height, format));
     putLe32(pvr, PVR3_VERSION);
-    putLe32(pvr, 0); // flags
-    std::uint64_t format = rgba4444 ? PVR3_FORMAT_RGBA4444 : PVR3_FORMAT_RGBA8888;
-    putLe32(pvr, std::uint32_t(format));
-    putLe32(pvr, std::uint32_t(format >> 32));
+    putLe32(pvr, 0); // flags: straight alpha
+    const std::uint64_t pixelFormat = rgba8888 ? PVR3_FORMAT_RGBA8888 : PVR3_FORMAT_RGBA4444;
+    putLe32(pvr, std::uint32_t(pixelFormat));
+    putLe32(pvr, std::uint32_t(pixelFormat >> 32));
     putLe32(pvr, 0); // colour space: linear
-    putLe32(pvr, 0); // channel type: unsigned byte, normalised
+    putLe32(pvr, rgba8888 ? CHANNEL_UNSIGNED_BYTE_NORMALISED : CHANNEL_UNSIGNED_SHORT_NORMALISED);
     putLe32(pvr, std::uint32_t(image.height));
     putLe32(pvr, std::uint32_t(image.width));
     putLe32(pvr, 1); // depth
     putLe32(pvr, 1); // surfaces
     putLe32(pvr, 1); // faces
-    putLe32(pvr, 1); // mipmaps
+    putLe32(pvr, 1); // mipmap levels: the base level only
     putLe32(pvr, 0); // metadata size
-    std::size_t count = std::size_t(image.width) * std::size_t(image.height);
-    if (rgba4444) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* p = image.pixels.data() + 4 * i;
-            unsigned v = (unsigned((p[0] + 8) / 17) << 12) | (unsigned((p[1] + 8) / 17) << 8) |
-                         (unsigned((p[2] + 8) / 17) << 4) | unsigned((p[3] + 8) / 17);
-            pvr.push_back(std::uint8_t(v));
-            pvr.push_back(std::uint8_t(v >> 8));
-        }
+    if (rgba8888) {
+        pvr.insert(pvr.end(), image.pixels.begin(),
+                   image.pixels.begin() + std::ptrdiff_t(pvrPixelBytes(image.width, image.height, format)));
     } else {
-        pvr.insert(pvr.end(), image.pixels.begin(), image.pixels.begin() + std::ptrdiff_t(count * 4));
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint16_t v = packFourBits(image.pixelAt(x, y), x, y);
+                pvr.push_back(std::uint8_t(v));
+                pvr.push_back(std::uint8_t(v >> 8));
+            }
     }
-    uLongf bound = compressBound(uLong(pvr.size()));
+    uLongf packed = compressBound(uLong(pvr.size()));
     std::vector<std::uint8_t> out{'C', 'C', 'Z', '!'};
-    putBe16(out, 0);
-    putBe16(out, 2);
-    putBe32(out, 0);
+    putBe16(out, 0); // zlib
+    putBe16(out, 2); // version
+    putBe32(out, 0); // reserved
     putBe32(out, std::uint32_t(pvr.size()));
-    std::size_t headerSize = out.size();
-    out.resize(headerSize + bound);
-    compress2(out.data() + headerSize, &bound, pvr.data(), uLong(pvr.size()), zlibLevel);
-    out.resize(headerSize + bound);
+    const std::size_t headerSize = out.size();
+    out.resize(headerSize + packed);
+    if (compress2(out.data() + headerSize, &packed, pvr.data(), uLong(pvr.size()), zlibLevel) != Z_OK) return {};
+    out.resize(headerSize + packed);
     return out;
 }
 

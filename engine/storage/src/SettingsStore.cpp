@@ -5,6 +5,7 @@
 #include "engine/base/AtomicFile.h"
 #include "engine/base/RegularFile.h"
 #include "engine/base/StateDump.h"
+#include "engine/formats/XmlText.h"
 #include "WriteStopHook.h"
 #include <algorithm>
 #include <cerrno>
@@ -16,28 +17,6 @@
 
 namespace engine {
 namespace {
-
-// Writes text so an XML reader gives back exactly these bytes. Readers turn a
-// raw carriage return into a line feed and drop a text made only of
-// whitespace, so every control character goes out as a character reference
-// and so does every space of a value that is nothing but spaces.
-void appendEscaped(std::string& out, const std::string& text) {
-    const bool onlySpaces = !text.empty() && text.find_first_not_of(' ') == std::string::npos;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (byte < 0x20 || (c == ' ' && onlySpaces))
-                out += "&#" + std::to_string(byte) + ";";
-            else
-                out += c;
-        }
-    }
-}
 
 const char* FILE_NAME = "settings.xml";
 
@@ -256,13 +235,13 @@ std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n";
     for (const auto& [key, entry] : entries) {
         out += "    <entry key=\"";
-        appendEscaped(out, key);
+        appendXmlText(out, key);
         if (entry.type == Type::INTEGER) {
             out += "\" type=\"int\">";
             out += std::to_string(entry.intValue);
         } else {
             out += "\" type=\"string\">";
-            appendEscaped(out, entry.text);
+            appendXmlText(out, entry.text);
         }
         out += "</entry>\n";
     }

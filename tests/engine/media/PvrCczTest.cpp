@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace engine;
@@ -79,12 +80,44 @@ TEST(PvrCcz, Rgba8888ReadsBackExactly) {
 TEST(PvrCcz, Rgba4444ExpandsEachChannel) {
     Image picture = solidImage(2, 2, Color4B(255, 0, 136, 255));
     fillImage(picture, 1, 0, 1, 1, Color4B(17, 34, 51, 68));
-    std::vector<std::uint8_t> file = encodePvrCcz(picture, true);
+    std::vector<std::uint8_t> file = encodePvrCcz(picture, PvrFormat::RGBA4444);
     Image decoded;
     std::string error;
     ASSERT_TRUE(decodePvrCcz(file.data(), file.size(), decoded, error)) << error;
     EXPECT_EQ(describe(pixel(decoded, 0, 0)), describe(Color4B(255, 0, 136, 255)));
     EXPECT_EQ(describe(pixel(decoded, 1, 0)), describe(Color4B(17, 34, 51, 68)));
+}
+
+TEST(PvrCcz, WrittenHeadersSayWhatTheFileHolds) {
+    struct Case {
+        PvrFormat format;
+        std::uint32_t bytesPerPixel, channelType;
+    } cases[] = {{PvrFormat::RGBA8888, 4, 0}, {PvrFormat::RGBA4444, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(pvrFormatName(c.format));
+        const std::vector<std::uint8_t> file = encodePvrCcz(solidImage(3, 2, Color4B(9, 8, 7, 255)), c.format);
+        const std::uint32_t length = std::uint32_t(PVR3_HEADER_SIZE) + 3 * 2 * c.bytesPerPixel;
+        ASSERT_GE(file.size(), CCZ_HEADER_SIZE);
+        // "CCZ!", zlib, version 2, reserved, then the inflated length; big-endian.
+        const std::uint8_t ccz[] = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(length)};
+        EXPECT_TRUE(std::equal(std::begin(ccz), std::end(ccz), file.begin()));
+        PixelBytes pvr;
+        std::string error;
+        ASSERT_TRUE(inflateCcz(file.data(), file.size(), pvr, error)) << error;
+        ASSERT_EQ(pvr.size(), length);
+        auto field = [&](std::size_t at) {
+            return std::uint32_t(pvr[at]) | std::uint32_t(pvr[at + 1]) << 8 | std::uint32_t(pvr[at + 2]) << 16 |
+                   std::uint32_t(pvr[at + 3]) << 24;
+        };
+        const std::uint64_t format = c.format == PvrFormat::RGBA8888 ? PVR3_FORMAT_RGBA8888 : PVR3_FORMAT_RGBA4444;
+        EXPECT_EQ(field(0), PVR3_VERSION);
+        EXPECT_EQ(field(4), 0u) << "straight alpha";
+        EXPECT_EQ(field(8) | std::uint64_t(field(12)) << 32, format);
+        EXPECT_EQ(field(20), c.channelType);
+        EXPECT_EQ(field(24), 2u) << "height";
+        EXPECT_EQ(field(28), 3u) << "width";
+        EXPECT_EQ(field(48), 0u) << "no metadata";
+    }
 }
 
 TEST(PvrCcz, MetadataIsSkipped) {

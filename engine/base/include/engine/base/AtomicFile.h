@@ -7,6 +7,7 @@
 // disk, then renamed over the target, and the folder is flushed so the rename
 // lasts. A crash at any point leaves the old file or the new one, never a mix;
 // a write that fails leaves the old file untouched and removes its temporary.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,14 @@ using WriteObserver = std::function<void(WriteStage, const std::string& temporar
 // failure returns false and sets error to the reason (without the path).
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          const WriteObserver& observer = {});
+// The same for size bytes at data (a picture, a texture).
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
+                         const WriteObserver& observer = {});
+
+// For a build's outputs: when path is a regular file holding exactly these
+// bytes it is left alone (its time stays, so nothing that depends on it is
+// made again); otherwise it is written as writeFileAtomically writes.
+bool writeFileIfChanged(const std::string& path, const void* data, std::size_t size, std::string& error);
 
 // The prefix every temporary of a write to path starts with ("settings.xml.tmp-").
 std::string temporaryPrefixFor(const std::string& path);

@@ -20,6 +20,10 @@ struct Image {
     }
 };
 
+// A width x height picture of transparent black (every byte 0). Pictures
+// that are decoded are not zeroed first; one that is drawn into is.
+Image blankImage(int width, int height);
+
 // The largest width or height a picture may have: the largest texture the
 // renderer takes, and never more than MAX_PICTURE_SIDE. A picture's size is
 // read from its header and checked against this before it is decoded, so a

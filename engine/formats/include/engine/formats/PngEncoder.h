@@ -1,7 +1,8 @@
 #pragma once
-// PNG files of pictures the engine makes itself (screenshots): RGBA, 8 bits
-// a channel, compressed for speed rather than size, since a test or a
-// headless run waits on every one.
+// PNG files of pictures the engine and its tools make themselves
+// (screenshots, the contact sheet): RGBA, 8 bits a channel, rows unfiltered.
+// Compressed for speed rather than size unless asked otherwise, since a test
+// or a headless run waits on every screenshot.
 #include "engine/formats/Image.h"
 #include <cstdint>
 #include <string>
@@ -9,10 +10,13 @@
 
 namespace engine {
 
+// The deflate level: libdeflate's, from 1 (fastest) to 12 (smallest file).
+constexpr int PNG_FASTEST = 1;
+
 // The whole PNG file; empty for an empty picture.
-std::vector<std::uint8_t> encodePng(const Image& image);
+std::vector<std::uint8_t> encodePng(const Image& image, int level = PNG_FASTEST);
 // The same for width x height RGBA pixels with rows packed.
-std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height);
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, int level = PNG_FASTEST);
 // Writes the PNG file; false (and a log line naming the file) on failure.
 bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path);
 
