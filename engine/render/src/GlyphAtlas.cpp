@@ -218,27 +218,33 @@ void GlyphAtlas::addOutlined(const Glyph& base, int width, Glyph& made) {
     ink.height = base.h + 2 * width;
     ink.pixels.assign(std::size_t(ink.width) * ink.height * 4, 255);
     const float reach = float(width) + 0.5f;
-    std::vector<float> weight(std::size_t(2 * width + 1) * (2 * width + 1));
+    const int side = 2 * width + 1;
+    std::vector<float> weight(std::size_t(side) * side);
     for (int dy = -width; dy <= width; ++dy)
         for (int dx = -width; dx <= width; ++dx)
-            weight[std::size_t(dy + width) * (2 * width + 1) + (dx + width)] =
+            weight[std::size_t(dy + width) * side + (dx + width)] =
                 std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
-    for (int y = 0; y < ink.height; ++y)
-        for (int x = 0; x < ink.width; ++x) {
-            float strongest = 0.0f;
-            for (int dy = -width; dy <= width; ++dy) {
-                const int sy = y - width + dy;
-                if (sy < 0 || sy >= base.h) continue;
-                const std::uint8_t* row = coverage_.data() + std::size_t(base.y + sy) * width_ + base.x;
-                for (int dx = -width; dx <= width; ++dx) {
-                    const int sx = x - width + dx;
-                    if (sx < 0 || sx >= base.w) continue;
-                    strongest = std::max(strongest,
-                                         row[sx] * weight[std::size_t(dy + width) * (2 * width + 1) + (dx + width)]);
-                }
+    // Tap by tap over whole rows, so the inner loop runs straight along a row
+    // of coverage (and vectorises): the first label drawn with an outline
+    // waits on this for every glyph it shows.
+    std::vector<float> strongest(std::size_t(ink.width) * ink.height, 0.0f);
+    for (int y = 0; y < ink.height; ++y) {
+        float* out = strongest.data() + std::size_t(y) * ink.width;
+        const int dyFrom = std::max(-width, width - y), dyTo = std::min(width, base.h - 1 - y + width);
+        for (int dy = dyFrom; dy <= dyTo; ++dy) {
+            const std::uint8_t* row = coverage_.data() + std::size_t(base.y + y - width + dy) * width_ + base.x;
+            for (int dx = -width; dx <= width; ++dx) {
+                const float w = weight[std::size_t(dy + width) * side + (dx + width)];
+                if (w <= 0.0f) continue;
+                // The texels x whose tap lands inside the glyph: 0 <= x + shift < base.w.
+                const int shift = dx - width;
+                for (int x = -shift; x < base.w - shift; ++x) out[x] = std::max(out[x], row[x + shift] * w);
             }
-            ink.pixelAt(x, y)[3] = std::uint8_t(std::lround(strongest));
         }
+    }
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            ink.pixelAt(x, y)[3] = std::uint8_t(std::lround(strongest[std::size_t(y) * ink.width + x]));
     made.w = ink.width;
     made.h = ink.height;
     made.inkLeft = base.inkLeft - width;
