@@ -1,7 +1,6 @@
 #include "engine/resources/ParticleDescription.h"
 
-#include "engine/base/Log.h"
-#include "engine/resources/FileUtils.h"
+#include "engine/resources/ResourceFiles.h"
 #include "engine/formats/Plist.h"
 
 #include <zlib.h>
@@ -150,14 +149,9 @@ bool parseParticleDescription(const char* data, std::size_t size, ParticleDescri
 }
 
 bool loadParticleDescription(const std::string& filename, ParticleDescription& out) {
-    std::vector<std::uint8_t> data;
-    std::string error;
-    if (!FileUtils::getInstance()->getDataFromFile(filename, data, error) ||
-        !parseParticleDescription(reinterpret_cast<const char*>(data.data()), data.size(), out, error)) {
-        Log::print("%s: %s", filename.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return loadResourceFile(filename, [&](const std::vector<std::uint8_t>& bytes, std::string& error) {
+        return parseParticleDescription(reinterpret_cast<const char*>(bytes.data()), bytes.size(), out, error);
+    });
 }
 
 } // namespace engine

@@ -2,31 +2,29 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 
-bool loadImageFile(const std::string& filename, Image& out) {
+bool loadResourceFile(const std::string& filename, const ResourceParser& parse) {
     std::vector<std::uint8_t> data;
     std::string error;
-    if (!FileUtils::getInstance()->getDataFromFile(filename, data, error) ||
-        !decodeImage(data.data(), data.size(), out, error)) {
+    if (!FileUtils::getInstance()->getDataFromFile(filename, data, error) || !parse(data, error)) {
         Log::print("%s: %s", filename.c_str(), error.c_str());
         return false;
     }
     return true;
 }
 
+bool loadImageFile(const std::string& filename, Image& out) {
+    return loadResourceFile(filename, [&](const std::vector<std::uint8_t>& bytes, std::string& error) {
+        return decodeImage(bytes.data(), bytes.size(), out, error);
+    });
+}
+
 bool loadPlistFile(const std::string& filename, PlistValue& out) {
-    std::vector<std::uint8_t> data;
-    std::string error;
-    if (!FileUtils::getInstance()->getDataFromFile(filename, data, error) ||
-        !parsePlist(reinterpret_cast<const char*>(data.data()), data.size(), out, error)) {
-        Log::print("%s: %s", filename.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return loadResourceFile(filename, [&](const std::vector<std::uint8_t>& bytes, std::string& error) {
+        return parsePlist(reinterpret_cast<const char*>(bytes.data()), bytes.size(), out, error);
+    });
 }
 
 } // namespace engine

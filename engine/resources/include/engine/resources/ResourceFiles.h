@@ -3,9 +3,18 @@
 // FileUtils). The formats themselves are in engine/formats.
 #include "engine/formats/Image.h"
 #include "engine/formats/Plist.h"
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+// Reads a file and hands its bytes to parse, which fills error when they are
+// not what it reads. On failure logs one line naming the file and the fault
+// (missing, too big, or what parse said), and returns false.
+using ResourceParser = std::function<bool(const std::vector<std::uint8_t>& bytes, std::string& error)>;
+bool loadResourceFile(const std::string& filename, const ResourceParser& parse);
 
 // Reads and decodes a picture file. On failure logs one line naming the file
 // and the fault, and returns false.
