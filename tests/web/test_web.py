@@ -258,31 +258,27 @@ class PageLife(WebTestCase):
         b.wait_for("!(" + shown + ")", timeout=5)
 
 
-def box_of_class(dump, cls):
-    """The screen box of the first node of class cls."""
+def find_node(dump, matches):
+    """The first node of the dump's scene, depth first, for which matches(node) holds."""
     def walk(node):
-        if node.get("class") == cls:
+        if matches(node):
             return node
         for child in node.get("children", []):
             found = walk(child)
             if found:
                 return found
         return None
-    return walk(dump["scene"])["screen"]
+    return walk(dump["scene"])
+
+
+def box_of_class(dump, cls):
+    """The screen box of the first node of class cls."""
+    return find_node(dump, lambda node: node.get("class") == cls)["screen"]
 
 
 def centre_of(dump, frame):
     """The window-pixel centre of the node showing frame."""
-    def walk(node):
-        if node.get("frame") == frame:
-            return node
-        for child in node.get("children", []):
-            found = walk(child)
-            if found:
-                return found
-        return None
-    node = walk(dump["scene"])
-    x, y, w, h = node["screen"]
+    x, y, w, h = find_node(dump, lambda node: node.get("frame") == frame)["screen"]
     return x + w / 2, y + h / 2
 
 
