@@ -41,9 +41,10 @@ std::string megabytes(std::size_t bytes) {
     return text;
 }
 
-} // namespace
-
-FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+// One reader for both kinds of buffer, so a file's bytes land where the
+// caller keeps them, without a copy.
+template <typename Bytes>
+FileReadResult readInto(const std::string& path, std::size_t limit, Bytes& out) {
     out.clear();
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -67,12 +68,12 @@ FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::
     out.resize(size);
     std::size_t got = 0;
     // A file growing while it is read stops at the limit all the same.
-    while (true) {
-        if (got == out.size()) {
-            if (out.size() > limit) break;
-            out.resize(out.size() + 4096);
-        }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    while (got <= limit) {
+        char probe = 0;
+        const bool full = got == out.size();
+        // Once the size fstat gave is in, one byte aside tells whether the file
+        // goes on; the buffer grows only when it does.
+        const ssize_t n = full ? ::read(fd, &probe, 1) : ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             FileReadResult result = failureFromErrno("cannot read");
@@ -81,6 +82,10 @@ FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::
             return result;
         }
         if (n == 0) break;
+        if (full) {
+            out.resize(out.size() + 4096);
+            out[got] = static_cast<typename Bytes::value_type>(probe);
+        }
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -90,6 +95,16 @@ FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::
     }
     out.resize(got);
     return {};
+}
+
+} // namespace
+
+FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+    return readInto(path, limit, out);
+}
+
+FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+    return readInto(path, limit, out);
 }
 
 } // namespace engine

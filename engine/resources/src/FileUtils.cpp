@@ -97,14 +97,9 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::ui
                                                                          : "file not found";
         return false;
     }
-    std::string bytes;
-    const FileReadResult read = readRegularFile(path, MAX_RESOURCE_FILE_BYTES, bytes);
-    if (!read.ok()) {
-        error = read.reason;
-        return false;
-    }
-    out.assign(bytes.begin(), bytes.end());
-    return true;
+    const FileReadResult read = readRegularFile(path, MAX_RESOURCE_FILE_BYTES, out);
+    if (!read.ok()) error = read.reason;
+    return read.ok();
 }
 
 bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out) const {

@@ -3,7 +3,9 @@
 // FIFO, a device or a folder would hang the game or never end), and only up to
 // a size limit, checked before anything is read.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,5 +19,6 @@ struct FileReadResult {
 // Reads the whole of path into out when it is a regular file of at most limit
 // bytes. Follows symbolic links (the target must itself be a regular file).
 FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out);
+FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out);
 
 } // namespace engine
