@@ -174,6 +174,30 @@ TEST(PvrCcz, DamagedFilesAreRefusedWithTheReason) {
     }
 }
 
+// A header may claim no more than the largest picture the renderer takes
+// needs (with room for metadata), whatever the compressed bytes could hold:
+// a few megabytes of noise must not make the game take gigabytes. The limit
+// is lowered here so that a small file shows the refusal.
+TEST(PvrCcz, AHeaderClaimingMoreThanTheLargestPictureIsNotInflated) {
+    std::vector<std::uint8_t> pvr = pvrFile(PVR3_FORMAT_RGBA8888, 128, 128, 0, 128 * 128 * 4);
+    std::uint32_t noise = 12345; // incompressible, so the claim passes the inflate-ratio check
+    for (std::size_t i = PVR3_HEADER_SIZE; i < pvr.size(); ++i)
+        pvr[i] = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+    const std::vector<std::uint8_t> claimsTwoMegabytes = wrapCcz(pvr, 2u << 20);
+    const int before = largestPictureSide();
+    Image decoded;
+    std::string error;
+    EXPECT_FALSE(decodePvrCcz(claimsTwoMegabytes.data(), claimsTwoMegabytes.size(), decoded, error));
+    EXPECT_EQ(error.find("largest picture"), std::string::npos) << "inflated, then refused: " << error;
+
+    setLargestPictureSide(64);
+    const bool ok = decodePvrCcz(claimsTwoMegabytes.data(), claimsTwoMegabytes.size(), decoded, error);
+    setLargestPictureSide(before);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("more than the largest picture taken (64x64)"), std::string::npos) << error;
+    EXPECT_TRUE(decoded.empty());
+}
+
 TEST(PvrCcz, ABrokenFileOnDiskGivesOneLineNamingIt) {
     TempDir dir;
     std::vector<std::uint8_t> good = encodePvrCcz(testPicture());
