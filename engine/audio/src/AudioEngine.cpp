@@ -108,8 +108,7 @@ std::vector<SoundRequest> AudioEngine::getJournal() const {
 }
 
 void AudioEngine::record(const std::string* file, SoundKind kind) {
-    double time = clock_ ? clock_() : GameClock::seconds();
-    journal_.record(time, file, kind);
+    journal_.record(GameClock::seconds(), file, kind);
 }
 
 AudioEngine::Known& AudioEngine::known(std::string_view file) {

@@ -2,6 +2,7 @@
 // really decoded, faults reported once, output paused in the background.
 #include "MediaTestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GameClock.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Lifecycle.h"
 #include "engine/base/StateDump.h"
@@ -45,6 +46,9 @@ std::vector<std::uint8_t> wavTone(int samples) {
     return out;
 }
 
+// Journal entries are stamped with the game's clock, which the director moves.
+void setGameTime(double seconds) { GameClock::advance(seconds - GameClock::seconds()); }
+
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,29 +56,27 @@ protected:
         audio->shutdown();
         audio->configure(AudioEngine::Output::DUMMY, false);
         audio->clearJournal();
-        time = 0;
-        audio->setClock([this] { return time; });
+        GameClock::reset();
         tone = dir.write("tone.wav", wavTone(4000));
         broken = dir.write("broken.mp3", std::string("this is not a sound at all, just some text"));
     }
     void TearDown() override {
         audio->shutdown();
-        audio->setClock(nullptr);
         audio->clearJournal();
+        GameClock::reset();
     }
 
     TempDir dir;
     AudioEngine* audio = nullptr;
-    double time = 0;
     std::string tone, broken;
 };
 
 } // namespace
 
 TEST_F(AudioTest, EveryRequestIsJournalled) {
-    time = 1.5;
+    setGameTime(1.5);
     EXPECT_NE(audio->playEffect(tone, false, 1.2f, -0.5f, 0.7f), 0u);
-    time = 2.0;
+    setGameTime(2.0);
     audio->playBackgroundMusic(tone, true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->stopBackgroundMusic();
@@ -129,7 +131,7 @@ TEST_F(AudioTest, TheJournalKeepsTheMostRecentRequestsInOrder) {
     // each entry says which request it was.
     const std::size_t capacity = AudioEngine::JOURNAL_CAPACITY, extra = 25;
     for (std::size_t i = 0; i < capacity + extra; ++i) {
-        time = double(i);
+        setGameTime(double(i));
         if (i % 2 == 0) audio->playEffect(tone);
         else audio->stopAllEffects();
     }

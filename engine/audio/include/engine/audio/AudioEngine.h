@@ -10,7 +10,6 @@
 #include "engine/audio/SoundJournal.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,8 +66,6 @@ public:
     void resumeOutput();
     bool isOutputPaused() const { return outputPaused_; }
 
-    // The clock journal entries are stamped with (game time; 0 until set).
-    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     // The most recent requests, oldest first (a copy, for tests and tools).
     std::vector<SoundRequest> getJournal() const;
     std::size_t getJournalSize() const { return journal_.size(); }
@@ -119,7 +116,6 @@ private:
     Output output_ = Output::DEVICE;
     bool muted_ = false;
     bool outputPaused_ = false;
-    std::function<double()> clock_;
     KnownSounds known_;
     SoundJournal journal_{JOURNAL_CAPACITY};
 };
