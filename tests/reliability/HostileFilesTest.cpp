@@ -33,7 +33,7 @@ constexpr long MAX_PEAK_KB = 400 * 1024; // a whole level with drawing stays und
 const char* SOUND_SWITCH = "900 60";
 const char* SCORE_BUTTON = "575 500";
 
-// What a run said beyond the lines every start prints.
+// The first count lines a run said on stderr, for the table.
 std::string whatItSaid(const std::string& text, int count) {
     std::string out;
     std::size_t at = 0;
@@ -42,7 +42,6 @@ std::string whatItSaid(const std::string& text, int count) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         at = end + 1;
-        if (line.rfind("main: plovarin", 0) == 0 || line == "sau khi add splash" || line == "Tao scene xong") continue;
         out += "    " + line + "\n";
         --count;
     }

@@ -6,13 +6,8 @@
 namespace engine {
 namespace {
 
-struct Entry {
-    int id;
-    Lifecycle::Listener listener;
-};
-
-std::vector<Entry>& listeners() {
-    static auto* list = new std::vector<Entry>();
+std::vector<Lifecycle::Listener>& listeners() {
+    static auto* list = new std::vector<Lifecycle::Listener>();
     return *list;
 }
 
@@ -31,16 +26,14 @@ void Lifecycle::endOfFrame(double frameSeconds) {
     for (const FrameListener& listener : frameListeners()) listener(frameSeconds);
 }
 
-int Lifecycle::addListener(Listener listener) {
-    static int nextId = 1;
-    listeners().push_back({nextId, std::move(listener)});
-    return nextId++;
+void Lifecycle::addListener(Listener listener) {
+    listeners().push_back(std::move(listener));
 }
 
 void Lifecycle::notify(LifecycleEvent event) {
-    // A copy: a listener may add or remove listeners.
-    const std::vector<Entry> snapshot = listeners();
-    for (const Entry& entry : snapshot) entry.listener(event);
+    // A copy: a listener may add listeners.
+    const std::vector<Listener> snapshot = listeners();
+    for (const Listener& listener : snapshot) listener(event);
 }
 
 } // namespace engine

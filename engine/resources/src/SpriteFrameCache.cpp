@@ -181,7 +181,6 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& descripti
                 for (const auto& alias : aliases->array)
                     if (alias.isString() && !alias.text.empty()) frames_[alias.text] = frame;
     }
-    loadedFiles_.insert(sourceName);
     return true;
 }
 
@@ -206,7 +205,6 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
-    loadedFiles_.clear();
     reportedMissing_.clear();
 }
 

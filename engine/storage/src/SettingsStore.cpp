@@ -249,13 +249,6 @@ std::string SettingsStore::serialize(const std::map<std::string, Entry>& entries
     return out;
 }
 
-bool SettingsStore::writeFileAtomically(const std::string& path, const std::string& text) {
-    std::string error;
-    if (engine::writeFileAtomically(path, text, error)) return true;
-    Log::print("settings: cannot write %s: %s", path.c_str(), error.c_str());
-    return false;
-}
-
 void SettingsStore::endOfFrame(double frameSeconds) {
     if (retryIn_ > 0.0) retryIn_ -= std::max(frameSeconds, 0.0);
     if (dirty_ && retryIn_ <= 0.0 && !handsOff_) flush();

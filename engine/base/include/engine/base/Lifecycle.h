@@ -13,8 +13,8 @@ enum class LifecycleEvent { BACKGROUND = 0, FOREGROUND = 1, EXIT = 2 };
 class Lifecycle {
 public:
     using Listener = std::function<void(LifecycleEvent)>;
-    // Returns an id for removeListener. Listeners run in the order added.
-    static int addListener(Listener listener);
+    // Listeners run in the order added, and stay for the process's life.
+    static void addListener(Listener listener);
     static void notify(LifecycleEvent event);
 
     // Work at the end of every update, after the autorelease pool drain,

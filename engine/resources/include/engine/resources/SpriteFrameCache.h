@@ -43,7 +43,6 @@ public:
 private:
     SpriteFrameCache() = default;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::unordered_set<std::string> loadedFiles_;
     std::unordered_set<std::string> reportedMissing_;
 };
 

@@ -58,9 +58,9 @@ public:
     // Writes now if anything changed since the last write. False when a write
     // failed or the file is not the game's to write.
     bool flush();
-    // The frame loop calls this at the end of every frame, with the frame's
+    // Called at the end of every update (through Lifecycle), with its game
     // seconds: a change is written then, unless a failed save waits out its backoff.
-    void endOfFrame(double frameSeconds = 1.0 / 60.0);
+    void endOfFrame(double frameSeconds);
     bool isDirty() const { return dirty_; }
     // Whether the last save failed (the next one waits out the backoff).
     bool isFailing() const { return failing_; }
@@ -72,8 +72,6 @@ public:
     // parse: false with a reason when the text is not a valid settings file.
     static bool parse(const std::string& xml, std::map<std::string, Entry>& out, std::string& reason);
     static std::string serialize(const std::map<std::string, Entry>& entries);
-    // Writes text to path atomically. False (and a log line) on failure.
-    static bool writeFileAtomically(const std::string& path, const std::string& text);
 
 private:
     SettingsStore();
