@@ -1,5 +1,7 @@
 #include "engine/formats/Image.h"
 
+#include "ByteOrder.h"
+
 #include "engine/base/Log.h"
 #include "engine/formats/PngEncoder.h"
 #include "engine/formats/PvrCcz.h"
@@ -24,11 +26,8 @@ void initImageLoaders() {
 
 std::atomic<int> largestSide{MAX_PICTURE_SIDE};
 
-const std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t readBe32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
+using bytes::PNG_SIGNATURE;
+using bytes::readBe32;
 
 // A PNG starts with its signature and then its IHDR chunk, which gives the
 // size: this is all that is read before deciding whether to decode at all.
@@ -111,7 +110,7 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {
-    if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
+    if (!image.holdsItsPixels()) {
         Log::print("%s: nothing to save (empty picture)", path.c_str());
         return false;
     }

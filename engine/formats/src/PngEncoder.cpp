@@ -1,5 +1,7 @@
 #include "engine/formats/PngEncoder.h"
 
+#include "ByteOrder.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/AtomicFile.h"
 
@@ -7,9 +9,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 namespace {
+
+using bytes::putBe32;
 
 // Rows are not filtered: at libdeflate's fastest level a game's screenshot
 // takes about a tenth of libpng's time and comes out smaller than its default
@@ -17,10 +22,6 @@ namespace {
 // filtering only hides them).
 constexpr std::uint8_t FILTER_NONE = 0;
 constexpr int SMALLEST_LEVEL = 12;
-
-void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.insert(out.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
-}
 
 void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data, std::size_t size) {
     putBe32(out, std::uint32_t(size));
@@ -34,7 +35,7 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 } // namespace
 
 std::vector<std::uint8_t> encodePng(const Image& image, int level) {
-    if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) return {};
+    if (!image.holdsItsPixels()) return {};
     return encodePng(image.pixels.data(), image.width, image.height, level);
 }
 
@@ -69,7 +70,7 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
     libdeflate_free_compressor(compressor);
     if (compressed.empty()) return {};
 
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> png(std::begin(bytes::PNG_SIGNATURE), std::end(bytes::PNG_SIGNATURE));
     png.reserve(png.size() + compressed.size() + 64);
     std::vector<std::uint8_t> header;
     putBe32(header, std::uint32_t(width));

@@ -1,5 +1,7 @@
 #include "engine/formats/PvrCcz.h"
 
+#include "ByteOrder.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -12,25 +14,7 @@ namespace engine {
 
 namespace {
 
-std::uint16_t readBe16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
-std::uint32_t readBe32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-std::uint32_t readLe32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-std::uint64_t readLe64(const std::uint8_t* p) { return std::uint64_t(readLe32(p)) | (std::uint64_t(readLe32(p + 4)) << 32); }
-
-void putBe16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(std::uint8_t(v >> 8));
-    out.push_back(std::uint8_t(v));
-}
-void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-}
-void putLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(v >> shift));
-}
+using namespace bytes;
 
 // zlib cannot expand data by more than about 1032:1; a header claiming more
 // is lying, and believing it would mean allocating for nothing.
@@ -311,10 +295,6 @@ std::uint16_t packFourBits(const std::uint8_t* p, int x, int y) {
                          toFourBitsDithered(p[2], x, y) << 4 | toFourBits(p[3]));
 }
 
-bool holdsItsPixels(const Image& image) {
-    return !image.empty() && image.pixels.size() >= std::size_t(image.width) * std::size_t(image.height) * 4;
-}
-
 } // namespace
 
 const char* pvrFormatName(PvrFormat format) { return format == PvrFormat::RGBA8888 ? "RGBA8888" : "RGBA4444"; }
@@ -325,7 +305,7 @@ std::size_t pvrPixelBytes(int width, int height, PvrFormat format) {
 
 Image quantizeForPvr(const Image& image, PvrFormat format) {
     Image out = image;
-    if (format != PvrFormat::RGBA4444 || !holdsItsPixels(out)) return out;
+    if (format != PvrFormat::RGBA4444 || !out.holdsItsPixels()) return out;
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             std::uint8_t* p = out.pixelAt(x, y);
@@ -336,7 +316,7 @@ Image quantizeForPvr(const Image& image, PvrFormat format) {
 }
 
 std::vector<std::uint8_t> encodePvrCcz(const Image& image, PvrFormat format, int zlibLevel) {
-    if (!holdsItsPixels(image)) return {};
+    if (!image.holdsItsPixels()) return {};
     const bool rgba8888 = format == PvrFormat::RGBA8888;
     std::vector<std::uint8_t> pvr;
     pvr.reserve(PVR3_HEADER_SIZE + pvrPixelBytes(image.width, image.height, format));

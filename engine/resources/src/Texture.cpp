@@ -4,7 +4,7 @@
 namespace engine {
 
 Texture* Texture::createWithImage(Image image) {
-    if (image.empty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4) return nullptr;
+    if (!image.holdsItsPixels()) return nullptr;
     auto* texture = new Texture(std::move(image));
     texture->autorelease();
     return texture;
