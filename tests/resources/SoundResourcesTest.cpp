@@ -257,7 +257,7 @@ std::pair<int, int> pictureSize(const fs::path& path) {
     std::string bytes;
     engine::Image image;
     std::string error;
-    if (!engine::readRegularFile(path.string(), 64u << 20, bytes).ok() ||
+    if (!engine::readRegularFile(path.string(), engine::MAX_RESOURCE_FILE_BYTES, bytes).ok() ||
         !engine::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error))
         return {0, 0};
     return {image.width, image.height};

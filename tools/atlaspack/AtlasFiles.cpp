@@ -9,7 +9,7 @@ namespace atlaspack {
 namespace {
 
 bool readInput(const std::string& path, std::string& out, std::string& error) {
-    const engine::FileReadResult read = engine::readRegularFile(path, MAX_INPUT_BYTES, out);
+    const engine::FileReadResult read = engine::readRegularFile(path, engine::MAX_RESOURCE_FILE_BYTES, out);
     if (!read.ok()) error = path + ": " + read.reason;
     return read.ok();
 }

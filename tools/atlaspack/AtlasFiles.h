@@ -11,8 +11,6 @@
 
 namespace atlaspack {
 
-// The largest file read: the game reads no resource file larger either.
-constexpr std::size_t MAX_INPUT_BYTES = 64u << 20;
 
 // Reads a picture file (PNG, or a texture the game reads).
 bool loadPicture(const std::string& path, engine::Image& out, std::string& error);

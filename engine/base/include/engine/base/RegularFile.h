@@ -16,6 +16,11 @@ struct FileReadResult {
     bool ok() const { return status == Status::OK; }
 };
 
+// The largest resource file read, by the game and by the tools that make its
+// resources: far more than any atlas, sound or font the game ships, so a file
+// this big is a mistake or an attack, and is refused before it is read.
+constexpr std::size_t MAX_RESOURCE_FILE_BYTES = 64u << 20;
+
 // Reads the whole of path into out when it is a regular file of at most limit
 // bytes. Follows symbolic links (the target must itself be a regular file).
 FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out);

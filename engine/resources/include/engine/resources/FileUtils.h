@@ -16,10 +16,6 @@ namespace engine {
 
 class FileUtils {
 public:
-    // Far more than any atlas, sound or font the game ships; a file this big
-    // is a mistake or an attack, and is refused before it is read.
-    static constexpr std::size_t MAX_RESOURCE_FILE_BYTES = 64u << 20;
-
     static FileUtils* getInstance();
 
     void setResourceRoot(const std::string& directory);
@@ -35,7 +31,7 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
 
     // The whole file. False (nothing logged) when it is not found, is not a
-    // regular file, is over MAX_RESOURCE_FILE_BYTES or cannot be read; error
+    // regular file, is over MAX_RESOURCE_FILE_BYTES (RegularFile.h) or cannot be read; error
     // says which.
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const;
     // Convenience for the common case; logs one line on failure.
