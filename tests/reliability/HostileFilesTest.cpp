@@ -217,16 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_GT(fs::file_size(run.dataDir() / "settings.xml.corrupt-1"), 100u << 20)
                             << "kept aside whole";
                     }},
+        // Named as a temporary a killed write leaves behind, so that start-up's
+        // clean-up and the writes that follow both meet it.
         HostileCase{"SettingsTemporaryIsALinkOutside",
-                    [](GameRun& run) { return plantLink(run, "settings.xml.tmp", TAP_SWITCH_AND_QUIT); }, 0, {},
+                    [](GameRun& run) { return plantLink(run, "settings.xml.tmp-4242-0-1", TAP_SWITCH_AND_QUIT); }, 0,
+                    {},
                     [](GameRun& run, const RunResult& result) {
                         bystanderUntouched(run, result);
+                        EXPECT_TRUE(fs::is_symlink(run.dataDir() / "settings.xml.tmp-4242-0-1"))
+                            << "the clean-up removes only files it could have written";
                         EXPECT_NE(e2e::readText(run.dataDir() / "settings.xml").find("isSound"), std::string::npos);
                     }},
         HostileCase{"LeaderboardTemporaryIsALinkOutside",
-                    [](GameRun& run) { return plantLink(run, "leaderboard.xml.tmp", TAP_SCORES_AND_QUIT); }, 0, {},
+                    [](GameRun& run) { return plantLink(run, "leaderboard.xml.tmp-4242-0-1", TAP_SCORES_AND_QUIT); },
+                    0, {},
                     [](GameRun& run, const RunResult& result) {
                         bystanderUntouched(run, result);
+                        EXPECT_TRUE(fs::is_symlink(run.dataDir() / "leaderboard.xml.tmp-4242-0-1"));
                         EXPECT_NE(e2e::readText(run.dataDir() / "leaderboard.xml").find("board.0"), std::string::npos);
                     }},
         HostileCase{"ScriptIsAFolder",
