@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -8,11 +10,6 @@ namespace e2e {
 namespace {
 const Json& nullValue() {
     static const Json value;
-    return value;
-}
-
-const Json::Document& nullDocument() {
-    static const Json::Document value;
     return value;
 }
 
@@ -102,6 +99,5 @@ bool Json::has(const std::string& key) const {
     return false;
 }
 
-const Json::Document& Json::raw() const { return node_ ? *node_ : nullDocument(); }
 
 } // namespace e2e

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace e2e {
 
@@ -39,9 +39,6 @@ public:
     const Json& operator[](const std::string& key) const;
     const Json& operator[](const char* key) const { return (*this)[std::string(key)]; }
     bool has(const std::string& key) const;
-
-    // The library's own view of this value, for a test that wants more than the reads above.
-    const Document& raw() const;
 
 private:
     static bool wrap(Json& out, std::shared_ptr<const Document> root, const Document& node, int depth);
