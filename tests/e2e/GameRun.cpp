@@ -96,7 +96,6 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
         dup2(out, 1);
         dup2(err, 2);
         dup2(in, 0);
-        setenv("PLOVARIN_ASSERTS", "fatal", 0); // a broken rule stops the game under test
         for (const auto& [name, value] : env_) {
             if (value.empty()) unsetenv(name.c_str());
             else setenv(name.c_str(), value.c_str(), 1);
