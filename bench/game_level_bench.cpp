@@ -15,14 +15,13 @@
 #include "game_bench_support.h"
 
 #include "Autoplay.h"
+#include "engine/base/RegularFile.h"
 #include "engine/core/Scheduler.h"
-
-#include <zlib.h>
+#include "engine/formats/PvrCcz.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -75,14 +74,22 @@ ProcessRun runProcess(std::string binary, const std::vector<std::string>& args) 
     ProcessRun run;
     auto start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), &files, nullptr, argv.data(), environ) != 0) return run;
+    const bool spawned = posix_spawn(&pid, binary.c_str(), &files, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (spawned) wait4(pid, &status, 0, &usage);
     run.ms = msSince(start);
     run.maxRssKb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&files);
+    // A run that failed has no figure: a crash at start would look like the fastest run.
+    if (!spawned || run.status != 0) {
+        std::string command = binary;
+        for (const std::string& arg : args) command += " " + arg;
+        std::fprintf(stderr, "bench_game_level: %s %s\n", command.c_str(),
+                     spawned ? ("ended with status " + std::to_string(run.status)).c_str() : "could not be started");
+        std::exit(1);
+    }
     return run;
 }
 
@@ -100,38 +107,22 @@ double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last =
     return best;
 }
 
-std::vector<char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Reads one atlas texture and inflates it; empty when the file is too short.
-std::vector<unsigned char> inflateAtlasTexture(const char* plist) {
-    std::string name = plist;
-    name = name.substr(0, name.size() - 6) + ".pvr.ccz";
-    std::vector<char> file = readFile(resourcesDir() + "/" + name);
-    if (file.size() < 16) return {};
-    // CCZ header: 16 bytes, the inflated length big-endian at 12.
-    const auto* h = reinterpret_cast<const unsigned char*>(file.data());
-    uLongf length = (uLongf(h[12]) << 24) | (uLongf(h[13]) << 16) | (uLongf(h[14]) << 8) | uLongf(h[15]);
-    std::vector<unsigned char> out(length);
-    uncompress(out.data(), &length, h + 16, uLong(file.size() - 16));
-    out.resize(length);
-    return out;
-}
-
 // Decoded texture bytes of the game: every atlas page as RGBA8888 plus the splash.
 std::size_t decodedTextureBytes() {
     std::size_t bytes = 0;
     for (const char* plist : GameApplication::kAtlases) {
-        const std::vector<unsigned char> out = inflateAtlasTexture(plist);
-        if (out.size() < 32) continue;
-        // PVR v3 header: height at 24, width at 28 (little-endian).
-        auto le = [&](std::size_t at) {
-            return std::uint32_t(out[at]) | std::uint32_t(out[at + 1]) << 8 | std::uint32_t(out[at + 2]) << 16 |
-                   std::uint32_t(out[at + 3]) << 24;
-        };
-        bytes += std::size_t(le(24)) * le(28) * 4;
+        std::string name = plist;
+        const std::string path = resourcesDir() + "/" + name.substr(0, name.size() - 6) + ".pvr.ccz";
+        std::vector<std::uint8_t> file;
+        std::string error;
+        engine::Image atlas;
+        if (!engine::readRegularFile(path, engine::MAX_RESOURCE_FILE_BYTES, file).ok() ||
+            !engine::decodePvrCcz(file.data(), file.size(), atlas, error)) {
+            std::fprintf(stderr, "bench_game_level: cannot read %s%s%s\n", path.c_str(), error.empty() ? "" : ": ",
+                         error.c_str());
+            std::exit(1);
+        }
+        bytes += atlas.pixels.size();
     }
     return bytes + 960u * 640u * 4u; // the splash picture, at most the design size
 }
