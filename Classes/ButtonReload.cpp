@@ -18,7 +18,6 @@ ButtonReload* ButtonReload::create() {
 bool ButtonReload::init() {
     if (!engine::Button::init(kNormalImage, "", "", TextureResType::PLIST)) return false;
     setScale(1.3f);
-    blinking = makeBlinking();
     return true;
 }
 
@@ -32,7 +31,6 @@ engine::Action* ButtonReload::makeBlinking() {
 }
 
 void ButtonReload::playOutOfBullet() {
-    if (!blinking || blinking->getTarget()) blinking = makeBlinking();
-    runAction(blinking.get());
+    runAction(makeBlinking());
     SoundManager::playShootEmpty();
 }

@@ -2,7 +2,6 @@
 // The reload button of a level. With an empty gun it blinks and clicks, so
 // the player's eye goes to it.
 #include "engine/core/Action.h"
-#include "engine/base/RefPtr.h"
 #include "engine/ui/Button.h"
 
 class ButtonReload : public engine::Button {
@@ -21,8 +20,6 @@ protected:
     ButtonReload() = default;
 
 private:
+    // A blink of its own for every empty shot, even while the last still runs.
     engine::Action* makeBlinking();
-    // Made once and run on every empty shot; a blink that starts while one is
-    // still on gets one of its own.
-    engine::RefPtr<engine::Action> blinking;
 };

@@ -245,7 +245,6 @@ void GameScene::createUI() {
     if (!spriteTarget) spriteTarget = engine::Sprite::create();
     spriteTarget->setVisible(false);
     scrollView->addChild(spriteTarget, 20);
-    shake = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
 
     tapToStart = makeTapToStart(visible);
     if (tapToStart) addChild(tapToStart, 20);
@@ -394,9 +393,8 @@ void GameScene::screenShake() {
     // A new shot restarts the shake from the rest position, so the level never drifts.
     stopActionByTag(ShakeActionTag);
     setPosition(0, 0);
-    // Each shot shakes with a copy of the level's shake, never the shake
-    // itself: a copy starts from a fresh countdown and its own start.
-    ShakeAction* kick = shake ? shake->clone() : nullptr;
+    // Each shot shakes with a shake of its own, from a fresh countdown.
+    ShakeAction* kick = ShakeAction::create(0.03f, 5.0f, 5.0f, 1, 0.2f);
     if (!kick) return;
     kick->setTag(ShakeActionTag);
     runAction(kick);

@@ -3,7 +3,6 @@
 // heads-up display, the three panels, and the level's timeline (waiting for
 // the first touch, play, the 90-second countdown, the end).
 #include "Chicken.h"
-#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/core/EventDispatcher.h"
@@ -26,7 +25,6 @@ class Sprite;
 } // namespace engine
 
 class ButtonReload;
-class ShakeAction;
 class Bullet;
 class NodePause;
 class NodeStart;
@@ -119,6 +117,4 @@ private:
     // The touch in progress came down during play with shells left.
     bool touchBeganInPlay = false;
 
-    // Every shot shakes the level with a copy of this one, which never runs itself.
-    engine::RefPtr<ShakeAction> shake;
 };

@@ -76,8 +76,6 @@ bool NodePause::init() {
 
     setPosition(hiddenPosition());
     setVisible(false);
-    comingIn = makeComingIn();
-    goingOut = makeGoingOut();
     return true;
 }
 
@@ -111,8 +109,7 @@ void NodePause::moveIn() {
         dim->runAction(engine::FadeTo::create(0.3f, 255));
     }
     pauseGame();
-    if (!comingIn || comingIn->getTarget()) comingIn = makeComingIn();
-    runAction(comingIn.get());
+    runAction(makeComingIn());
 }
 
 void NodePause::moveOut() {
@@ -120,8 +117,7 @@ void NodePause::moveOut() {
         dim->stopAllActions();
         dim->runAction(engine::FadeTo::create(0.3f, 0));
     }
-    if (!goingOut || goingOut->getTarget()) goingOut = makeGoingOut();
-    runAction(goingOut.get());
+    runAction(makeGoingOut());
 }
 
 void NodePause::pauseGame() {

@@ -2,7 +2,6 @@
 // The pause panel: freezes the level (its layer, the landscape view and every
 // live target), dims it, and drops in with Resume and Menu.
 #include "engine/core/Action.h"
-#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Widget.h"
@@ -34,7 +33,4 @@ private:
     engine::Action* makeGoingOut();
 
     engine::Size winSize;
-    // Made with the panel and run on every pause; one started while its last
-    // run is still on gets one of its own.
-    engine::RefPtr<engine::Action> comingIn, goingOut;
 };
