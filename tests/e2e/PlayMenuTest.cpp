@@ -129,31 +129,17 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
 TEST(PlayMenuTest, AHeadlessRunStartsNoUrlHandlerForMoreGames) {
     GameRun run;
     run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");
-    run.script(play::tapLine(1.8, kMoreX, kRowY) + "2.0 dump after.json\n2.1 quit\n");
-    auto result = run.start();
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const Json& after = run.dump("after.json");
-    EXPECT_EQ(e2e::screenClass(after), "MenuScene");
-    EXPECT_EQ(e2e::countLogLines(after, "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
-    // A handler started would have written this by now, or soon after.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "opened.txt")) << "the handler on PATH was started";
-}
-
-TEST(PlayMenuTest, WithoutAUrlHandlerMoreGamesLogsOneLineAndTheMenuGoesOn) {
-    GameRun run;
-    auto empty = run.workDir() / "empty-bin";
-    std::filesystem::create_directories(empty);
-    run.env("PATH", empty.string());
     run.script(play::tapLine(1.8, kMoreX, kRowY) + "2.0 dump after.json\n" + play::tapLine(2.2, kHelpX, kRowY) +
                "3.0 dump help.json\n3.1 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json& after = run.dump("after.json");
     EXPECT_EQ(e2e::screenClass(after), "MenuScene");
-    EXPECT_EQ(e2e::countLogLines(after, "https://play.google.com/store/search?q=pub:Pildrax"), 1);
-    EXPECT_EQ(e2e::countLogLines(after, "openURL"), 1);
+    EXPECT_EQ(e2e::countLogLines(after, "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
     EXPECT_EQ(e2e::screenClass(run.dump("help.json")), "HelpScene") << "the menu still works";
+    // A handler started would have written this by now, or soon after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(run.workDir() / "opened.txt")) << "the handler on PATH was started";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // through a shell; a window run is the only one that starts it.
 #include "GameTestSupport.h"
 #include "UrlOpener.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,18 @@ TEST_F(UrlOpenerTest, TheHandlerGetsTheAddressAsOneArgumentWhateverItHolds) {
     const std::string url = "market://search?q=pub:Pildrax; touch \"$HOME/x\" `id` $(id)";
     ASSERT_TRUE(UrlOpener::open(url));
     EXPECT_EQ(waitForOpened(), "1\n" + url + "\n");
+}
+
+TEST_F(UrlOpenerTest, WithoutAHandlerOnThePathNothingOpensAndOneLineSaysSo) {
+    const fs::path empty = dir_.path() / "empty-bin";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    const std::size_t before = engine::Log::lines().size();
+    EXPECT_FALSE(UrlOpener::open("https://example.org/more"));
+    const std::vector<std::string>& lines = engine::Log::lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("no URL handler"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("https://example.org/more not opened"), std::string::npos) << lines.back();
 }
 
 TEST_F(UrlOpenerTest, LoggingOnlyStartsNoProgram) {
