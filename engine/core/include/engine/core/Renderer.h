@@ -59,8 +59,6 @@ public:
     virtual bool readPixels(Image& out) = 0;
     // Writes the last finished frame as PNG. False (and a log line) on failure.
     virtual bool saveScreenshot(const std::string& path);
-    // Whether frames are drawn for someone to see or read (not NullRenderer).
-    virtual bool drawsPixels() const { return true; }
 
     // --- drawing -------------------------------------------------------------
     // A textured rectangle; transform maps node space to window pixels.

@@ -13,7 +13,6 @@ public:
     void endFrame() override {}
     Size getOutputSize() const override { return output_; }
     bool readPixels(Image& out) override;
-    bool drawsPixels() const override { return false; }
 
     void drawQuad(const Quad& quad, const AffineTransform&) override {
         if (quad.texture) ++quads_;
