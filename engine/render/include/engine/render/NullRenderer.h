@@ -20,7 +20,6 @@ public:
     void fillRect(const Rect&, const AffineTransform&, const Color4B&, BlendMode) override { ++fills_; }
     void pushClip(const Rect&) override {}
     void popClip() override {}
-    void forgetTexture(const Texture*) override {}
 
     unsigned frames() const { return frames_; }
     unsigned quads() const { return quads_; }
