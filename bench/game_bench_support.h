@@ -211,7 +211,6 @@ public:
         item.kind = Item::UNCLIP;
         items_.push_back(item);
     }
-    void forgetTexture(const engine::Texture* texture) override { inner_.forgetTexture(texture); }
 
 private:
     engine::Renderer& inner_;

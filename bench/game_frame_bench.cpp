@@ -36,11 +36,13 @@ struct FrameCost {
     int quads = 0;
 };
 
-// Steps `frames` frames of the running level, timing the update (renderer
-// off) and the draw (renderer on) apart; the spawner tops the targets up
-// between frames, outside the timing and the allocation count.
+// Steps `frames` frames of the running level, timing the update and the draw
+// apart (the step draws nothing; drawScene draws the frame); the spawner
+// tops the targets up between frames, outside the timing and the allocation
+// count.
 FrameCost measure(engine::SoftwareRenderer& renderer, GameScene* layer, int targets, int frames, bool withBare) {
     engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(&renderer);
     FrameCost cost;
     std::vector<double> update, draw;
     update.reserve(std::size_t(frames));
@@ -49,11 +51,9 @@ FrameCost measure(engine::SoftwareRenderer& renderer, GameScene* layer, int targ
     for (int i = 0; i < frames; ++i) {
         topUpTargets(layer, targets);
         const std::size_t before = benchsupport::heapAllocations();
-        director->setRenderer(nullptr);
         auto start = Clock::now();
         director->mainLoopStep();
         update.push_back(msSince(start));
-        director->setRenderer(&renderer);
         start = Clock::now();
         director->drawScene();
         draw.push_back(msSince(start));
@@ -75,9 +75,7 @@ FrameCost measure(engine::SoftwareRenderer& renderer, GameScene* layer, int targ
     director->setRenderer(&recorder);
     for (int i = 0; i < RECORDED_FRAMES; ++i) {
         topUpTargets(layer, targets);
-        director->setRenderer(nullptr);
         director->mainLoopStep();
-        director->setRenderer(&recorder);
         recorder.record(true);
         director->drawScene();
         recorder.record(false);
@@ -124,7 +122,6 @@ int main(int argc, char** argv) {
         } else {
             engine::Director::getInstance()->getOpenGLView()->setFrameSize(float(size.w), float(size.h));
         }
-        engine::Director::getInstance()->setRenderer(renderer.get());
         for (auto season : {BackgroundManager::SPRING, BackgroundManager::SUMMER, BackgroundManager::AUTUMN}) {
             std::uint64_t seed = 0;
             GameScene* layer = busyLevel(season, 2, 1, &seed);

@@ -1,7 +1,8 @@
-// Moving sprites on the software renderer at 960x640: the engine (scene
-// graph, actions, z-order, opacity cascade, one SDL_RenderCopyExF a quad)
-// against a bare loop of SDL_RenderCopy calls drawing the same quads, in
-// the same run. Prints one line per figure, the ratio first (goal: <= 1.2).
+// Moving alpha-blended atlas sprites at 960x640: the engine (scene graph,
+// actions, z-order, opacity cascade, its own software renderer) against a
+// bare loop of SDL_RenderCopy calls on SDL's software renderer drawing the
+// same quads, in the same run. Prints one line per figure, the ratio first
+// (goal: <= 1.2).
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"

@@ -18,10 +18,9 @@ View* View::create(const std::string& name) {
     return createWithRect(name, Rect(0, 0, frame.width, frame.height));
 }
 
-View* View::createWithRect(const std::string& name, const Rect& rect) {
+View* View::createWithRect(const std::string&, const Rect& rect) {
     View* view = new (std::nothrow) View();
     if (!view) return nullptr;
-    view->name_ = name;
     view->setFrameSize(rect.size.width, rect.size.height);
     view->autorelease();
     return view;

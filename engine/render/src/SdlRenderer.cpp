@@ -95,7 +95,7 @@ std::string SdlRenderer::softwareDrawer() const {
 }
 
 SdlRenderer::~SdlRenderer() {
-    while (!uploaded_.empty()) forgetTexture(*uploaded_.begin());
+    forgetAllTextures(); // SDL textures cannot outlive their SDL renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -150,15 +150,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
         return nullptr;
     }
     SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4);
-    texture->attachRecord(std::make_unique<Record>(*this, made));
-    uploaded_.insert(texture);
+    keepRecord(*texture, std::make_unique<Record>(*this, made));
     return made;
-}
-
-void SdlRenderer::forgetTexture(const Texture* texture) {
-    if (!texture->recordOf<Record>(*this)) return;
-    texture->detachRecord();
-    uploaded_.erase(texture);
 }
 
 void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {

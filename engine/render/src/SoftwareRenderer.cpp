@@ -101,20 +101,13 @@ struct SoftwareRenderer::Record : TextureRecord {
 SoftwareRenderer::SoftwareRenderer() = default;
 
 SoftwareRenderer::~SoftwareRenderer() {
-    while (!recorded_.empty()) forgetTexture(recorded_.back());
+    forgetAllTextures();
 }
 
 const SoftwareRenderer::Record& SoftwareRenderer::recordFor(const Texture& texture) {
     if (const Record* held = texture.recordOf<Record>(*this)) return *held;
-    texture.attachRecord(std::make_unique<Record>(*this, shownPart(texture.getImage())));
-    recorded_.push_back(&texture);
+    keepRecord(texture, std::make_unique<Record>(*this, shownPart(texture.getImage())));
     return *texture.recordOf<Record>(*this);
-}
-
-void SoftwareRenderer::forgetTexture(const Texture* texture) {
-    if (!texture->recordOf<Record>(*this)) return;
-    texture->detachRecord();
-    recorded_.erase(std::find(recorded_.begin(), recorded_.end(), texture));
 }
 
 std::unique_ptr<SoftwareRenderer> SoftwareRenderer::createOffscreen(int width, int height) {

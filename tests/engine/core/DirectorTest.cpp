@@ -51,6 +51,71 @@ TEST_F(DirectorTest, DesignRulesGiveWindowAndVisibleSizes) {
     }
 }
 
+// A window resized after the layout keeps the layout: stretched under
+// EXACT_FIT, scaled whole and centred between bars under FIXED_HEIGHT. A
+// touch is read through the same mapping the frame is drawn with.
+TEST_F(DirectorTest, AResizedWindowLetterboxesTheLayoutAndTouchesFollow) {
+    struct Case {
+        ResolutionPolicy policy;
+        float frameW, frameH;
+        float scaleX, scaleY;
+        // Where the design space's corners land, in window pixels (top left origin).
+        Vec2 bottomLeft, topRight;
+    };
+    const Case cases[] = {
+        {ResolutionPolicy::FIXED_HEIGHT, 1280, 640, 1, 1, Vec2(160, 640), Vec2(1120, 0)}, // bars left and right
+        {ResolutionPolicy::FIXED_HEIGHT, 960, 800, 1, 1, Vec2(0, 720), Vec2(960, 80)},    // bars above and below
+        {ResolutionPolicy::FIXED_HEIGHT, 480, 640, 0.5f, 0.5f, Vec2(0, 480), Vec2(480, 160)},
+        {ResolutionPolicy::FIXED_HEIGHT, 1920, 1280, 2, 2, Vec2(0, 1280), Vec2(1920, 0)}, // same aspect: no bars
+        {ResolutionPolicy::EXACT_FIT, 1280, 800, 1280.0f / 960, 1.25f, Vec2(0, 800), Vec2(1280, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)) + " policy " +
+                     std::to_string(int(c.policy)));
+        View* view = View::createWithRect("My Game", Rect(0, 0, 960, 640));
+        director().setOpenGLView(view);
+        view->setDesignResolutionSize(960, 640, c.policy);
+        view->setFrameSize(c.frameW, c.frameH);
+        EXPECT_EQ(director().getFrameSize(), Size(c.frameW, c.frameH));
+        EXPECT_EQ(director().getWinSize(), Size(960, 640)) << "the layout stays as it was";
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scaleY);
+        const Vec2 origin = director().convertToDesign(c.bottomLeft);
+        const Vec2 opposite = director().convertToDesign(c.topRight);
+        EXPECT_NEAR(origin.x, 0, 1e-3f);
+        EXPECT_NEAR(origin.y, 0, 1e-3f);
+        EXPECT_NEAR(opposite.x, 960, 1e-3f);
+        EXPECT_NEAR(opposite.y, 640, 1e-3f);
+        for (const Vec2& design : {Vec2(0, 0), Vec2(960, 640), Vec2(480, 320), Vec2(123.5f, 601)}) {
+            const Vec2 window = director().convertToWindow(design);
+            const Vec2 back = director().convertToDesign(window);
+            EXPECT_NEAR(back.x, design.x, 1e-3f);
+            EXPECT_NEAR(back.y, design.y, 1e-3f);
+        }
+        const Vec2 drawnOrigin = view->getDesignToWindowTransform().apply(Vec2(0, 0));
+        EXPECT_NEAR(drawnOrigin.x, c.bottomLeft.x, 1e-3f);
+        EXPECT_NEAR(drawnOrigin.y, c.bottomLeft.y, 1e-3f);
+    }
+
+    // A touch on the left bar lands left of the design space, where no node is.
+    View* view = View::createWithRect("My Game", Rect(0, 0, 960, 640));
+    director().setOpenGLView(view);
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::FIXED_HEIGHT);
+    view->setFrameSize(1280, 640);
+    EXPECT_NEAR(director().convertToDesign(Vec2(80, 320)).x, -80, 1e-3f);
+
+    // Laying out again fits the new window: wider, and no bars.
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(director().getWinSize(), Size(1280, 640));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1);
+    const Vec2 origin = director().convertToDesign(Vec2(0, 640));
+    const Vec2 opposite = director().convertToDesign(Vec2(1280, 0));
+    EXPECT_NEAR(origin.x, 0, 1e-3f);
+    EXPECT_NEAR(origin.y, 0, 1e-3f);
+    EXPECT_NEAR(opposite.x, 1280, 1e-3f);
+    EXPECT_NEAR(opposite.y, 640, 1e-3f);
+}
+
 TEST_F(DirectorTest, ScenesTakeTheWindowSizeOfTheRuleInForce) {
     View* view = View::createWithRect("My Game", Rect(0, 0, 1136, 640));
     director().setOpenGLView(view);

@@ -5,6 +5,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/View.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/base/StateDump.h"
 
 #include <filesystem>
@@ -142,6 +143,31 @@ TEST_F(HeadlessRunnerTest, QuitAfterEndsOnTheFirstFrameAtThatTime) {
     RecordingApp app;
     EXPECT_EQ(runner.run(app), 0);
     EXPECT_EQ(director().getTotalFrames(), 120u);
+}
+
+TEST_F(HeadlessRunnerTest, FramesAreDrawnOnlyWhenTheRunAsksForThem) {
+    // A script with input but no screenshot: only --draw-every-frame draws.
+    write("s.txt", "0.5 tap 960 640\n1 quit\n");
+    for (const bool drawEveryFrame : {false, true}) {
+        SCOPED_TRACE(drawEveryFrame ? "--draw-every-frame" : "no screenshot");
+        director().reset();
+        director().setOpenGLView(nullptr);
+        RunOptions o = options();
+        o.scriptPath = path("s.txt");
+        o.drawEveryFrame = drawEveryFrame;
+        NullRenderer renderer(Size(float(o.width), float(o.height)));
+        HeadlessRunner runner(o, &renderer);
+        std::string error;
+        ASSERT_TRUE(runner.loadScript(error)) << error;
+        RecordingApp app;
+        EXPECT_EQ(runner.run(app), 0);
+        director().setRenderer(nullptr);
+        const std::uint64_t steps = director().getTotalFrames();
+        EXPECT_EQ(steps, 60u);
+        const std::uint64_t drawn = drawEveryFrame ? steps : 0;
+        EXPECT_EQ(renderer.frames(), drawn);
+        EXPECT_EQ(director().getDrawnFrames(), drawn);
+    }
 }
 
 TEST_F(HeadlessRunnerTest, DumpShowsNodeFieldsAndRegisteredSections) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,4 +191,46 @@ TEST(LabelInk, AGlyphIsAddedToTheAtlasOnceWhenFirstShownOrPrepared) {
     label->setString("8:03");
     EXPECT_EQ(atlas->getTexture(), digits);
     AutoreleasePool::instance().drain();
+}
+
+// Each texel of an outlined glyph is the strongest of the glyph's coverage
+// within a disc of the outline's width, weighted down over the disc's last
+// half pixel. Worked out here texel by texel in the plainest way (in float,
+// as the atlas does, so that a value on a half rounds the same), against the
+// atlas' row-at-a-time loop and its clipped bounds.
+TEST(LabelInk, OutlinedGlyphsAreTheirGlyphGrownByARoundPen) {
+    if (!haveFont()) GTEST_SKIP() << "no test font";
+    GlyphAtlas* atlas = glyphAtlas(FONT, FONT_SIZE);
+    ASSERT_NE(atlas, nullptr);
+    for (const char32_t codePoint : {U'a', U'W', U'.', U'\u0159'}) {
+        for (const int width : {1, 3, 8}) {
+            SCOPED_TRACE("U+" + std::to_string(unsigned(codePoint)) + " width " + std::to_string(width));
+            const GlyphAtlas::Glyph base = atlas->glyph(codePoint);
+            const GlyphAtlas::Glyph outlined = atlas->outlined(codePoint, width);
+            ASSERT_GT(base.w, 0);
+            ASSERT_EQ(outlined.w, base.w + 2 * width);
+            ASSERT_EQ(outlined.h, base.h + 2 * width);
+            EXPECT_EQ(outlined.inkLeft, base.inkLeft - width);
+            EXPECT_EQ(outlined.inkTop, base.inkTop - width);
+            const Image& image = atlas->getTexture()->getImage();
+            auto coverage = [&](int x, int y) { return image.pixelAt(base.x + x, base.y + y)[3]; };
+            int wrong = 0;
+            for (int y = 0; y < outlined.h; ++y)
+                for (int x = 0; x < outlined.w; ++x) {
+                    float strongest = 0.0f;
+                    for (int dy = -width; dy <= width; ++dy)
+                        for (int dx = -width; dx <= width; ++dx) {
+                            const int gx = x - width + dx, gy = y - width + dy;
+                            if (gx < 0 || gx >= base.w || gy < 0 || gy >= base.h) continue;
+                            const float weight = std::clamp(
+                                float(width) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                            strongest = std::max(strongest, coverage(gx, gy) * weight);
+                        }
+                    const int got = image.pixelAt(outlined.x + x, outlined.y + y)[3];
+                    if (got != std::lround(strongest) && ++wrong <= 3)
+                        ADD_FAILURE() << "texel " << x << "," << y << ": " << got << ", not " << std::lround(strongest);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }

@@ -241,6 +241,34 @@ TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
     EXPECT_TRUE(allPixelsAre(frame, BACKGROUND));
 }
 
+// A texture drawn by one renderer and then another while both live: each
+// lets go of its record when the other takes the texture, and the record a
+// texture holds when it goes is let go of by its renderer (ASan watches).
+TEST(RasterizerRecords, ATextureMovesBetweenLiveRenderersAndGoesBeforeThem) {
+    auto software = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+    auto sdl = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
+    ASSERT_TRUE(software && sdl);
+    Texture* texture = makeAtlas();
+    AutoreleasePool::instance().drain(); // only the test's reference is left
+    const auto drawWith = [&](Renderer& r) {
+        r.beginFrame(BACKGROUND);
+        r.drawQuad(picture(texture), place(60, 50, 1, 1, 0));
+        r.endFrame();
+        Image frame;
+        EXPECT_TRUE(r.readPixels(frame));
+        return frame;
+    };
+    const Image first = drawWith(*software);
+    const Image bySdl = drawWith(*sdl);
+    const Image again = drawWith(*software);
+    EXPECT_EQ(again.pixels, first.pixels);
+    EXPECT_LE(unmatched(bySdl, first), WIDTH * HEIGHT / 200);
+    drawWith(*sdl);
+    texture->release(); // goes while SDL's renderer holds its record
+    sdl.reset();
+    software.reset();
+}
+
 TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
     // Pictures barely turned (a shaken screen), nearly their own size, or
     // stretched from one column, partly off the picture's edges: the cases

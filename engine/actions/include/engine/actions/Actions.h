@@ -112,7 +112,6 @@ public:
     void stop() override;
     bool isDone() const override;
     float getLeftover() const override;
-    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
 private:
     RefPtr<FiniteTimeAction> inner_;
@@ -132,7 +131,6 @@ public:
     bool step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
-    ActionInterval* getInnerAction() const { return inner_.get(); }
 
 private:
     RefPtr<ActionInterval> inner_;
@@ -159,7 +157,6 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    ActionInterval* getInnerAction() const { return inner_.get(); }
 
 private:
     RefPtr<ActionInterval> inner_;

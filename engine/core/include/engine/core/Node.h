@@ -185,7 +185,6 @@ private:
 
     void insertChild(Node* child);
     void updatePauseState();
-    void setParent(Node* parent) { parent_ = parent; }
 
     Node* parent_ = nullptr;
     RefVector<Node> children_;

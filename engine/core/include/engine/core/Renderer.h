@@ -13,7 +13,9 @@
 #include "engine/base/Types.h"
 #include "engine/resources/Texture.h"
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace engine {
 
@@ -45,7 +47,9 @@ struct Quad {
 
 class Renderer : public TextureRecordKeeper {
 public:
-    virtual ~Renderer() = default;
+    // Lets go of any record still kept; a backend whose records need it
+    // alive to be freed lets go of them first (see forgetAllTextures).
+    virtual ~Renderer();
 
     // Starts a frame by clearing the whole output.
     virtual void beginFrame(const Color4B& clear) = 0;
@@ -59,8 +63,6 @@ public:
     virtual bool readPixels(Image& out) = 0;
     // Writes the last finished frame as PNG. False (and a log line) on failure.
     virtual bool saveScreenshot(const std::string& path);
-    // Whether frames are drawn for someone to see or read (not NullRenderer).
-    virtual bool drawsPixels() const { return true; }
 
     // --- drawing -------------------------------------------------------------
     // A textured rectangle; transform maps node space to window pixels.
@@ -74,7 +76,19 @@ public:
 
     // Called by a texture that is going away (or moving to another
     // renderer): the renderer lets go of the record it keeps for it.
-    void forgetTexture(const Texture* texture) override = 0;
+    void forgetTexture(const Texture* texture) final;
+
+protected:
+    // Attaches a record this renderer made for a texture (the renderer that
+    // held the texture's last record lets go of it) and remembers the texture,
+    // so that the record goes with whichever of the two goes first.
+    void keepRecord(const Texture& texture, std::unique_ptr<TextureRecord> record);
+    // Lets go of every record kept. A backend calls it first in its
+    // destructor, while what its records free (SDL textures) still works.
+    void forgetAllTextures();
+
+private:
+    std::unordered_set<const Texture*> recorded_;
 };
 
 } // namespace engine

@@ -21,19 +21,16 @@ enum class ResolutionPolicy { EXACT_FIT = 0, FIXED_HEIGHT = 1 };
 
 class View : public Ref {
 public:
-    // A view with the default frame size (see setDefaultFrameSize).
+    // A view with the default frame size (see setDefaultFrameSize). The name
+    // is not kept: the window takes its title from the run's options.
     static View* create(const std::string& name);
     static View* createWithRect(const std::string& name, const Rect& rect);
-
-    const std::string& getViewName() const { return name_; }
 
     // Window size in pixels.
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return frameSize_; }
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    // The design size as asked for.
-    const Size& getDesignResolutionSize() const { return designSize_; }
 
     // The design-space size of the whole window after the policy (the width
     // widens under FIXED_HEIGHT).
@@ -56,7 +53,6 @@ private:
     void layOut();
     void fit();
 
-    std::string name_;
     Size frameSize_{960, 640};
     Size designSize_{960, 640};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
@@ -68,7 +64,5 @@ private:
     float offsetY_ = 0.0f;
     bool laidOut_ = false;
 };
-
-using GLView = View;
 
 } // namespace engine

@@ -38,7 +38,6 @@ public:
     static Animate* create(Animation* animation);
     Animate* clone() const override;
     Animate* reverse() const override;
-    Animation* getAnimation() const { return animation_.get(); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -43,7 +43,6 @@ public:
     void prepareGlyphs(const std::string& characters);
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color) { textColor_ = color; }
-    const Color4B& getTextColor() const { return textColor_; }
     // A ring of width pixels (1 to MAX_OUTLINE_WIDTH) around every glyph;
     // width 0 takes it away. Glyphs prepared after this get their outline
     // prepared too.
@@ -52,15 +51,11 @@ public:
     // The outlined text's shape again, offset in node units (y up), under it.
     void enableShadow(const Color4B& color, const Vec2& offset);
     void disableEffects();
-    const Color4B& getOutlineColor() const { return outlineColor_; }
-    const Color4B& getShadowColor() const { return shadowColor_; }
-    const Vec2& getShadowOffset() const { return shadowOffset_; }
     void setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
-    const std::string& getFontFile() const { return fontFile_; }
     // Whether the font was found and opened.
     bool hasFont() const { return fontOk_; }
     // How many times the text has been laid out (a check that unchanged

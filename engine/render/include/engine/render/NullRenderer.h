@@ -13,7 +13,6 @@ public:
     void endFrame() override {}
     Size getOutputSize() const override { return output_; }
     bool readPixels(Image& out) override;
-    bool drawsPixels() const override { return false; }
 
     void drawQuad(const Quad& quad, const AffineTransform&) override {
         if (quad.texture) ++quads_;
@@ -21,7 +20,6 @@ public:
     void fillRect(const Rect&, const AffineTransform&, const Color4B&, BlendMode) override { ++fills_; }
     void pushClip(const Rect&) override {}
     void popClip() override {}
-    void forgetTexture(const Texture*) override {}
 
     unsigned frames() const { return frames_; }
     unsigned quads() const { return quads_; }

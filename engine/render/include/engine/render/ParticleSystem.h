@@ -37,7 +37,6 @@ public:
     void stopSystem();
     Texture* getTexture() const { return texture_.get(); }
     void setTexture(Texture* texture);
-    const ParticleDescription& getDescription() const { return description_; }
 
     // Advances the emitter (called every frame while running).
     void update(float dt) override;

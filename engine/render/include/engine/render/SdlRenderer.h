@@ -7,7 +7,6 @@
 #include "engine/core/Renderer.h"
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 struct SDL_Renderer;
@@ -37,7 +36,6 @@ public:
                   BlendMode blend) override;
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
-    void forgetTexture(const Texture* texture) override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // What draws when that is no GPU: SDL's own software renderer, or an
@@ -53,7 +51,6 @@ private:
 
     SDL_Surface* surface_ = nullptr; // off screen
     SDL_Renderer* renderer_ = nullptr;
-    std::unordered_set<const Texture*> uploaded_;
     std::vector<Rect> clips_;
     Size frameSize_; // the output, read once a frame
 };

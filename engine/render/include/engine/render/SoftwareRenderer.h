@@ -42,7 +42,6 @@ public:
                   BlendMode blend) override;
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
-    void forgetTexture(const Texture* texture) override;
 
     // Laying pictures out only where they show is on unless turned off;
     // tests compare both ways.
@@ -59,7 +58,6 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_; // RGBA bytes, rows packed
     std::vector<RasterClip> clips_;
-    std::vector<const Texture*> recorded_;
     bool trimsClearTexels_ = true;
 };
 

@@ -16,7 +16,6 @@ public:
     virtual bool init(const std::string& image, TextureResType type = TextureResType::LOCAL);
 
     void loadTexture(const std::string& image, TextureResType type = TextureResType::LOCAL);
-    const std::string& getImageName() const { return name_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
     void dumpProperties(JsonWriter& json) const override;

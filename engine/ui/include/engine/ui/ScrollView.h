@@ -31,7 +31,6 @@ public:
 
     void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
     void setBackGroundColor(const Color3B& color) { backgroundColor_ = color; }
-    const Color3B& getBackGroundColor() const { return backgroundColor_; }
 
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;

@@ -32,7 +32,6 @@ public:
 
     // Touch points in design units (the scene's space).
     const Vec2& getTouchBeganPosition() const { return touchBegan_; }
-    const Vec2& getTouchMovePosition() const { return touchMoved_; }
     const Vec2& getTouchEndPosition() const { return touchEnded_; }
 
     // Whether a point in design units falls on the widget's content rectangle.
