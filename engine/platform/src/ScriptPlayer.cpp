@@ -16,8 +16,7 @@ constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
 
-ScriptPlayer::ScriptPlayer(FrameLoop& loop)
-    : loop_(loop), screenshot_([](const std::string& path) { return Director::getInstance()->saveScreenshot(path); }) {}
+ScriptPlayer::ScriptPlayer(FrameLoop& loop) : loop_(loop) {}
 
 bool ScriptPlayer::load(const std::string& path, std::string& error) {
     ScriptParseResult parsed = loadScript(path);
@@ -98,7 +97,9 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::BACKGROUND: loop_.enterBackground(); break;
     case ScriptCommand::Kind::FOREGROUND: loop_.enterForeground(); break;
     case ScriptCommand::Kind::SCREENSHOT:
-        if (!screenshot_(c.argument)) Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
+        // Drawn now and read back before it is presented (a canvas clears
+        // its drawing buffer once it is).
+        if (!Director::getInstance()->saveScreenshot(c.argument)) Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
         break;
     case ScriptCommand::Kind::DUMP: StateDump::write(c.argument); break;
     case ScriptCommand::Kind::QUIT: quit_ = true; break;

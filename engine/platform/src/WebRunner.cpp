@@ -58,7 +58,6 @@ bool WebRunner::start(Application& app, std::string& error) {
     }
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
-    script_.setScreenshot([this](const std::string& path) { return screenshot(path); });
     if (!FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
         error = "the game could not start (see the log)";
@@ -175,12 +174,6 @@ void WebRunner::updateFrameSize() {
     if (!renderer_ || !view) return;
     Size size = renderer_->getOutputSize();
     if (size.width > 0 && size.height > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
-}
-
-bool WebRunner::screenshot(const std::string& path) {
-    // Drawn now and read back before it is presented: the drawing buffer is
-    // cleared once it is.
-    return Director::getInstance()->saveScreenshot(path);
 }
 
 int WebRunner::touchIdFor(long long finger, bool claim) {

@@ -7,7 +7,6 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,12 @@ namespace engine {
 
 class ScriptPlayer {
 public:
-    // Takes a picture of what the runner shows; false when it could not.
-    using Screenshot = std::function<bool(const std::string& path)>;
-
     explicit ScriptPlayer(FrameLoop& loop);
 
     // Reads the script file; false with "FILE:LINE: what is wrong" (or the
     // unreadable file named) in error.
     bool load(const std::string& path, std::string& error);
     void setCommands(std::vector<ScriptCommand> commands);
-    // Default: the director's screenshot of the last drawn frame.
-    void setScreenshot(Screenshot screenshot) { screenshot_ = std::move(screenshot); }
 
     // Call right before each frame step.
     void beforeStep();
@@ -40,7 +34,6 @@ private:
     void runPendingInput();
 
     FrameLoop& loop_;
-    Screenshot screenshot_;
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     // Input still to come: the lift of a tap, or a drag whose moves are

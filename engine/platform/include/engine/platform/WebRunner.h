@@ -76,7 +76,6 @@ private:
     void draw();
     void endRun();
     void updateFrameSize();
-    bool screenshot(const std::string& path);
     int touchIdFor(long long finger, bool claim);
     Vec2 fingerPixel(float nx, float ny) const;
     Vec2 mousePixel(int x, int y) const;
