@@ -29,8 +29,6 @@ constexpr int MOUSE_FINGER = 0;
 // After a stall longer than this (a dragged window, a debugger) the rest of
 // the lost time is let go instead of racing through it.
 constexpr double MAX_CATCH_UP_SECONDS = 1.0;
-// --quit-after is compared with sums of 1/60 s steps, which round.
-constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
 
@@ -249,11 +247,12 @@ int DesktopRunner::run(Application& app) {
         // Every update the clock owes, then one picture of where they ended.
         int steps = 0;
         while (owed >= step && !quit_) {
-            // The script and --quit-after count game time, update by update, as headless.
-            if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) quit_ = true;
-            if (!quit_) script_.beforeStep();
-            if (script_.quitRequested()) quit_ = true;
-            if (quit_) break;
+            // The script and --quit-after count game time, update by update, as
+            // headless; the window stays open for the player after the script's end.
+            if (!script_.startStep(options_.quitAfter, false)) {
+                quit_ = true;
+                break;
+            }
             loop_.step();
             owed -= step;
             ++steps;

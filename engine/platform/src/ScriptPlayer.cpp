@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-// Script times are compared with sums of 1/60 s steps, which round.
+// --quit-after and script times are compared with sums of 1/60 s steps, which round.
 constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
@@ -33,6 +33,13 @@ void ScriptPlayer::setCommands(std::vector<ScriptCommand> commands) {
     next_ = 0;
     pending_.clear();
     quit_ = false;
+}
+
+bool ScriptPlayer::startStep(std::optional<double> quitAfter, bool endAfterLastInput) {
+    if (quitAfter && loop_.time() + TIME_TOLERANCE >= *quitAfter) return false;
+    if (endAfterLastInput && !quitAfter && finished()) return false;
+    beforeStep();
+    return !quit_;
 }
 
 void ScriptPlayer::beforeStep() {

@@ -21,8 +21,6 @@ namespace {
 constexpr int MOUSE_FINGER = 0;
 // A tab that was hidden or stalled catches up this many steps at most.
 constexpr int MAX_STEPS_PER_FRAME = 4;
-// --quit-after is compared with sums of 1/60 s steps, which round.
-constexpr double TIME_TOLERANCE = 1e-7;
 // A frame longer than this (update and draw, in ms) counts as over budget.
 constexpr double FRAME_BUDGET_MS = 8.0;
 
@@ -117,16 +115,7 @@ int WebRunner::stepFrames(int n) {
 
 bool WebRunner::scriptedStep() {
     // The same order and the same end as a headless run, so a script gives the same dump.
-    if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) {
-        endRun();
-        return false;
-    }
-    if (!options_.quitAfter && script_.finished()) {
-        endRun();
-        return false;
-    }
-    script_.beforeStep();
-    if (script_.quitRequested()) {
+    if (!script_.startStep(options_.quitAfter, true)) {
         endRun();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,17 @@ public:
     bool load(const std::string& path, std::string& error);
     void setCommands(std::vector<ScriptCommand> commands);
 
-    // Call right before each frame step.
-    void beforeStep();
-
-    bool quitRequested() const { return quit_; }
-    bool hasCommands() const { return !commands_.empty(); }
-    // Every command ran and no queued input is left.
-    bool finished() const { return hasCommands() && next_ >= commands_.size() && pending_.empty(); }
+    // Call right before each frame step: plays what is due and says whether
+    // the step is to run. False when the run ends here instead: quitAfter
+    // (seconds of game time) is reached, the script quit, or, with
+    // endAfterLastInput and no quitAfter, the frame after the script's last
+    // input. Every runner ends its run by this one rule.
+    bool startStep(std::optional<double> quitAfter, bool endAfterLastInput);
 
 private:
+    void beforeStep();
+    // Every command ran and no queued input is left.
+    bool finished() const { return !commands_.empty() && next_ >= commands_.size() && pending_.empty(); }
     void execute(const ScriptCommand& command);
     void runPendingInput();
 
