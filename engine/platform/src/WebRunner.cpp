@@ -19,8 +19,10 @@ namespace engine {
 namespace {
 
 constexpr int MOUSE_FINGER = 0;
-// A tab that was hidden or stalled catches up this many steps at most.
-constexpr int MAX_STEPS_PER_FRAME = 4;
+// A slow frame is caught up: the steps it owes run before the next draw.
+// After a stall longer than this (a busy device, a debugger) the rest of the
+// lost time is let go instead of racing through it.
+constexpr double MAX_CATCH_UP_SECONDS = 1.0;
 // A frame longer than this (update and draw, in ms) counts as over budget.
 constexpr double FRAME_BUDGET_MS = 8.0;
 
@@ -74,7 +76,7 @@ void WebRunner::browserFrame() {
     const double start = emscripten_get_now();
     if (lastClockMs_ < 0) lastClockMs_ = start - 1000.0 * Director::getInstance()->getAnimationInterval();
     const double stepSeconds = Director::getInstance()->getAnimationInterval();
-    owedSeconds_ += (start - lastClockMs_) / 1000.0;
+    owedSeconds_ = std::min(owedSeconds_ + (start - lastClockMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
     lastClockMs_ = start;
     if (manual_) {
         // Tests step by hand; the clock owes nothing, but input is not left waiting.
@@ -83,12 +85,11 @@ void WebRunner::browserFrame() {
     }
     handleEvents();
     int steps = 0;
-    while (owedSeconds_ >= stepSeconds && steps < MAX_STEPS_PER_FRAME && !ended_) {
+    while (owedSeconds_ >= stepSeconds && !ended_) {
         if (!scriptedStep()) break;
         owedSeconds_ -= stepSeconds;
         ++steps;
     }
-    if (steps == MAX_STEPS_PER_FRAME) owedSeconds_ = 0;
     const double updated = emscripten_get_now();
     if (steps > 0 && !ended_) draw();
     const double drawn = emscripten_get_now();

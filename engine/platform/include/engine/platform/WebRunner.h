@@ -1,8 +1,10 @@
 #pragma once
 // The browser run: the page's canvas is the window, the browser's frame
 // callback (requestAnimationFrame) drives the loop. Each browser frame runs as
-// many fixed steps of game time as the real clock owes (a few at most, so a
-// tab that was hidden does not race through the lost time), then draws once.
+// many fixed steps of game time as the real clock owes, then draws once, so
+// the game keeps time on a slow device as the desktop does. At most a second
+// is caught up (a longer stall is let go), and the time a page spent hidden
+// is not owed at all.
 // Fingers are touches (the first finger down is touch 0, as a script's), the
 // mouse is finger 0 on computers, Escape and Backspace are Back (6) and 7.
 //
