@@ -102,7 +102,6 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     if (!table) return false;
     table->setScale(scale);
     addChild(table);
-    board = table;
     const engine::Size size(table->getContentSize().width * scale, table->getContentSize().height * scale);
 
     // Text sits on the panel itself (not on the scaled table), in a column
@@ -152,11 +151,6 @@ bool HostPanel::showOn(engine::Scene* scene) {
     setPosition(visible.width / 2, visible.height / 2);
     scene->addChild(this, PANEL_Z);
     return true;
-}
-
-engine::Vec2 HostPanel::answerPosition(std::size_t index) const {
-    if (index >= answerLabels.size() || !answerLabels[index]) return getPosition();
-    return getPosition() + answerLabels[index]->getPosition();
 }
 
 void HostPanel::tapped(const engine::Vec2& location) {

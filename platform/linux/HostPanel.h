@@ -40,9 +40,6 @@ public:
     void close();
     bool isOpen() const { return getParent() != nullptr; }
 
-    // Where an answer's word sits, in the panel's parent's space (tests aim at it).
-    engine::Vec2 answerPosition(std::size_t index) const;
-
 protected:
     HostPanel() = default;
 
@@ -52,7 +49,6 @@ private:
     void answer(std::size_t index);
     void tapped(const engine::Vec2& location);
 
-    engine::Node* board = nullptr;
     std::vector<Answer> answers;
     std::vector<engine::Label*> answerLabels;
 };
