@@ -113,18 +113,15 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
-    char buffer[768];
+    char buffer[512];
     const engine::WebRunner* r = g.runner.get();
     std::snprintf(buffer, sizeof buffer,
-                  "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"effectsPlayed\":%u,"
-                  "\"effectsSkipped\":%u,\"updateMs\":%.4f,\"drawMs\":%.4f,\"steps\":%d,\"worstFrameMs\":%.4f,"
+                  "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
                   "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
-                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u,
-                  r ? r->lastFrameTiming().updateMs : 0.0, r ? r->lastFrameTiming().drawMs : 0.0,
-                  r ? r->lastFrameTiming().steps : 0, r ? r->worstFrameMs() : 0.0,
+                  r ? r->worstFrameMs() : 0.0,
                   static_cast<unsigned long long>(r ? r->browserFrames() : 0), r ? r->totalFrameMs() : 0.0,
                   static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
     g.text = buffer;

@@ -90,11 +90,9 @@ void WebRunner::browserFrame() {
         owedSeconds_ -= stepSeconds;
         ++steps;
     }
-    const double updated = emscripten_get_now();
     if (steps > 0 && !ended_) draw();
     const double drawn = emscripten_get_now();
     if (steps > 0) {
-        timing_ = FrameTiming{updated - start, drawn - updated, steps};
         worstFrameMs_ = std::max(worstFrameMs_, drawn - start);
         totalFrameMs_ += drawn - start;
         if (drawn - start > FRAME_BUDGET_MS) ++framesOverBudget_;

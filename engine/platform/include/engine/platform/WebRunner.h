@@ -32,13 +32,6 @@ class SdlRenderer;
 
 class WebRunner {
 public:
-    // How long the last browser frame's work took, as the game measures it.
-    struct FrameTiming {
-        double updateMs = 0; // every step of the frame
-        double drawMs = 0;   // the one draw
-        int steps = 0;
-    };
-
     explicit WebRunner(const RunOptions& options);
     ~WebRunner();
 
@@ -61,7 +54,6 @@ public:
     void pageVisible();
 
     bool ended() const { return ended_; }
-    const FrameTiming& lastFrameTiming() const { return timing_; }
     // Browser frames that ran the game since the run started: the slowest
     // (update + draw), their sum, and how many took longer than 8 ms.
     double worstFrameMs() const { return worstFrameMs_; }
@@ -92,7 +84,6 @@ private:
     std::map<long long, int> fingers_; // SDL finger id -> engine touch id
     double lastClockMs_ = -1;
     double owedSeconds_ = 0;
-    FrameTiming timing_;
     double worstFrameMs_ = 0;
     double totalFrameMs_ = 0;
     std::uint64_t browserFrames_ = 0;
