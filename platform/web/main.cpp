@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     options.headless = false;
 
     WebGame& g = game();
-    engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
+    engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
     g.app = std::make_unique<LevelEntryApplication>(startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(kResources);
     GameStateDump::registerSections();
