@@ -7,9 +7,9 @@
 // With no answers a tap anywhere closes it; with answers a tap on one runs
 // it (and closes the panel first), a tap elsewhere is the last answer's
 // ("No"). Back is handed over by whoever hears it: back() closes the panel
-// the way its last answer would. Self-contained: it needs only the engine,
-// the "Table.png" frame when there is one (a plain board otherwise) and the
-// game's font. One use: once closed it is not shown again; make a new one.
+// the way its last answer would. It needs the "Table.png" frame when there
+// is one (a plain board otherwise) and the game's font. One use: once closed
+// it is not shown again; make a new one.
 #include "engine/core/Node.h"
 
 #include <functional>
