@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "InputText.h"
 #include "SdlKeys.h"
 #include "engine/base/StateDump.h"
 #include "engine/render/SdlRenderer.h"
@@ -93,8 +94,6 @@ bool mayHaveGpu() {
 
 std::unique_ptr<Renderer> DesktopRunner::makeRenderer() {
     std::string choice = options_.renderer;
-    const char* forced = std::getenv("PLOVARIN_RENDERER");
-    if (choice == "auto" && forced && *forced) choice = forced;
     if (choice == "auto" && !mayHaveGpu()) {
         Log::print("Renderer: no GPU (no graphics device); the window is drawn by the engine's software renderer");
         choice = "software";
@@ -198,6 +197,16 @@ int DesktopRunner::run(Application& app) {
     if (!scriptGiven_ && !loadScript(scriptError)) {
         std::fprintf(stderr, "plovarin: %s\n", scriptError.c_str());
         return 2;
+    }
+    // PLOVARIN_RENDERER stands in for --renderer auto. A value it cannot be
+    // is refused as --renderer refuses one: a typo must not pass for auto.
+    if (const char* forced = std::getenv("PLOVARIN_RENDERER"); forced && *forced) {
+        if (!isRendererName(forced)) {
+            std::fprintf(stderr, "plovarin: PLOVARIN_RENDERER: \"%s\" is not auto, gpu or software\n",
+                         escapeControlCharacters(forced).c_str());
+            return 2;
+        }
+        if (options_.renderer == "auto") options_.renderer = forced;
     }
     std::string reason;
     if (!hasDisplay(reason)) {
