@@ -121,9 +121,8 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
-                  r ? r->worstFrameMs() : 0.0,
-                  static_cast<unsigned long long>(r ? r->browserFrames() : 0), r ? r->totalFrameMs() : 0.0,
-                  static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+                  r ? r->worstFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->browserFrames() : 0),
+                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
     g.text = buffer;
     return g.text.c_str();
 }

@@ -112,8 +112,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, const std:
                     return fail("--quit-after: \"" + value + "\" is not a decimal number of seconds from 0 to 86400");
                 o.quitAfter = seconds;
             } else if (arg == "--renderer") {
-                if (!isRendererName(value))
-                    return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
+                if (!isRendererName(value)) return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
                 o.renderer = value;
             } else {
                 if (value.empty()) return fail("option " + arg + " needs a non-empty value");

@@ -286,11 +286,11 @@ int DesktopRunner::run(Application& app) {
     }
 
     // Narration for the dump and the benchmarks; a player's terminal stays quiet.
-    Log::info("window: %llu updates, %llu frames drawn, at most %d updates before one frame, "
-               "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
-               static_cast<unsigned long long>(director->getTotalFrames()),
-               static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames,
-               longestGapMs);
+    Log::info(
+        "window: %llu updates, %llu frames drawn, at most %d updates before one frame, "
+        "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
+        static_cast<unsigned long long>(director->getTotalFrames()),
+        static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames, longestGapMs);
     Application::dispatchWillExit();
     int status = 0;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;

@@ -106,7 +106,8 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::SCREENSHOT:
         // Drawn now and read back before it is presented (a canvas clears
         // its drawing buffer once it is).
-        if (!Director::getInstance()->saveScreenshot(c.argument)) Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
+        if (!Director::getInstance()->saveScreenshot(c.argument))
+            Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
         break;
     case ScriptCommand::Kind::DUMP: StateDump::write(c.argument); break;
     case ScriptCommand::Kind::QUIT: quit_ = true; break;
