@@ -46,7 +46,7 @@ def compressed_sizes(folder):
 def first_frame_ms(server):
     b = browser.Browser()
     try:
-        b.open(server.url + "?size=960x640&seed=1")
+        b.open(server.url + "?size=960x640&seed=1&measure=1")
         b.wait_for("Plovarin.firstFrameAt !== undefined")
         return b.js("return Plovarin.firstFrameAt;")
     finally:
@@ -56,7 +56,7 @@ def first_frame_ms(server):
 def busy_level(server, seconds, seed):
     b = browser.Browser()
     try:
-        b.open(server.url + "?size=960x640&autoplay=1&start-level=0&seed=%d&quit-after=%g" % (seed, seconds))
+        b.open(server.url + "?size=960x640&autoplay=1&start-level=0&seed=%d&quit-after=%g&measure=1" % (seed, seconds))
         b.wait_started()
         b.wait_for("Plovarin.ended", timeout=seconds * 3 + 60)
         status = b.status()

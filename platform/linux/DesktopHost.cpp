@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/SettingsStore.h"
 
-DesktopHost::DesktopHost(std::string dataDir, bool headless) : headless_(headless), board_(dataDir) {
+DesktopHost::DesktopHost(std::string dataDir) : board_(dataDir) {
     auto logOnly = [](const char* what) {
         return [what](const std::vector<int>&) { engine::Log::info("host: %s", what); };
     };
@@ -19,8 +19,6 @@ DesktopHost::DesktopHost(std::string dataDir, bool headless) : headless_(headles
     });
 }
 
-std::string DesktopHost::boardName(int board) { return LocalLeaderboard::boardName(board); }
-
 HostPanel* DesktopHost::openPanel() const { return panel_ && panel_->isOpen() ? panel_.get() : nullptr; }
 
 void DesktopHost::open(HostPanel* panel) {
@@ -29,14 +27,13 @@ void DesktopHost::open(HostPanel* panel) {
     if (panel_ && !panel_->showOn(engine::Director::getInstance()->getRunningScene())) panel_ = nullptr;
 }
 
-void DesktopHost::showLeaderboard() const {
-    auto* self = const_cast<DesktopHost*>(this);
-    self->board_.load();
+void DesktopHost::showLeaderboard() {
+    board_.load();
     std::string oneLine = leaderboardText();
     for (char& c : oneLine)
         if (c == '\n') c = ',';
     engine::Log::info("host: leaderboard: %s", oneLine.c_str());
-    self->open(HostPanel::create("Leaderboard", leaderboardLines()));
+    open(HostPanel::create("Leaderboard", leaderboardLines()));
 }
 
 void DesktopHost::clickBack() {

@@ -15,7 +15,7 @@
 class DesktopHost : public engine::InProcessHost {
 public:
     // dataDir: where leaderboard.xml lives ("" keeps the board in memory).
-    DesktopHost(std::string dataDir, bool headless);
+    explicit DesktopHost(std::string dataDir);
 
     // How "clickBackOnMenuScene" ends the run (the runner's quit).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
@@ -23,14 +23,9 @@ public:
     // Whether anything was posted to a board, and the best value posted (0 when none).
     bool hasBest(int board) const { return board_.hasBest(board); }
     int getBest(int board) const { return board_.getBest(board); }
-    std::string leaderboardPath() const { return board_.path(); }
     // The text the leaderboard shows.
     std::string leaderboardText() const { return board_.text(); }
 
-    static std::string boardName(int board);
-    // A headless run shows its panels too (they are drawn by the engine, so
-    // screenshots and dumps see them).
-    bool isHeadless() const { return headless_; }
     // The lines the leaderboard panel shows.
     std::vector<std::string> leaderboardLines() const { return board_.lines(); }
     // The panel open now (the board or the question), or null.
@@ -40,12 +35,11 @@ public:
     static std::string webAddressOf(const std::string& url);
 
 private:
-    void showLeaderboard() const;
+    void showLeaderboard();
     void clickBack();
     void leave();
     void open(HostPanel* panel);
 
-    bool headless_;
     LocalLeaderboard board_;
     std::function<void()> quit_;
     engine::RefPtr<HostPanel> panel_;

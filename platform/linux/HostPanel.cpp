@@ -1,5 +1,7 @@
 #include "HostPanel.h"
 
+#include "ScreenDim.h"
+#include "TextStyle.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,7 +15,8 @@
 namespace {
 
 constexpr const char* kFont = "BrushScript.ttf";
-const engine::Color4B kInk(40, 24, 12, 255);
+// The window behind the panel, dimmed.
+const engine::Color4B kShade(10, 10, 20, 150);
 const engine::Color4B kTitleFill(255, 214, 90, 255);
 const engine::Color4B kTextFill(255, 255, 255, 255);
 const engine::Color4B kAnswerFill(170, 240, 120, 255);
@@ -21,26 +24,6 @@ const engine::Color4B kAnswerFill(170, 240, 120, 255);
 // The board's size in the panel when there is no table picture.
 constexpr float kBoardWidth = 560.0f;
 constexpr float kBoardHeight = 340.0f;
-
-// The window behind the panel, dimmed; drawn in window pixels so it covers
-// everything whatever the scene's design size.
-class Shade : public engine::Node {
-public:
-    static Shade* create() {
-        auto* shade = new (std::nothrow) Shade();
-        if (shade && shade->init()) {
-            shade->autorelease();
-            return shade;
-        }
-        delete shade;
-        return nullptr;
-    }
-    void draw(engine::Renderer& renderer, const engine::AffineTransform&, std::uint8_t opacity) override {
-        const engine::Size output = renderer.getOutputSize();
-        renderer.fillRect(engine::Rect(0, 0, output.width, output.height), engine::AffineTransform{},
-                          engine::Color4B(10, 10, 20, std::uint8_t(150 * opacity / 255)));
-    }
-};
 
 // A plain wooden board, for when the atlas has no table picture.
 class PlainBoard : public engine::Node {
@@ -81,8 +64,7 @@ engine::Label* HostPanel::makeText(const std::string& text, float size, const en
     auto* label = engine::Label::createWithTTF(text, kFont, size);
     if (!label) return nullptr;
     label->setTextColor(fill);
-    label->enableOutline(kInk, size >= 60 ? 4 : 3);
-    label->enableShadow(engine::Color4B(20, 12, 6, 110), engine::Vec2(2.5f, -2.5f));
+    TextStyle::outline(label, true);
     return label;
 }
 
@@ -90,7 +72,7 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
                              std::vector<Answer> given) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
-    if (auto* shade = Shade::create()) addChild(shade, -1);
+    if (auto* shade = ScreenDim::create(kShade)) addChild(shade, -1);
 
     // The table of the game's own panels, at the size the pause panel shows it.
     engine::Node* table = engine::Sprite::createWithSpriteFrameName("Table.png");
@@ -102,7 +84,6 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     if (!table) return false;
     table->setScale(scale);
     addChild(table);
-    board = table;
     const engine::Size size(table->getContentSize().width * scale, table->getContentSize().height * scale);
 
     // Text sits on the panel itself (not on the scaled table), in a column
@@ -152,11 +133,6 @@ bool HostPanel::showOn(engine::Scene* scene) {
     setPosition(visible.width / 2, visible.height / 2);
     scene->addChild(this, PANEL_Z);
     return true;
-}
-
-engine::Vec2 HostPanel::answerPosition(std::size_t index) const {
-    if (index >= answerLabels.size() || !answerLabels[index]) return getPosition();
-    return getPosition() + answerLabels[index]->getPosition();
 }
 
 void HostPanel::tapped(const engine::Vec2& location) {

@@ -7,9 +7,9 @@
 // With no answers a tap anywhere closes it; with answers a tap on one runs
 // it (and closes the panel first), a tap elsewhere is the last answer's
 // ("No"). Back is handed over by whoever hears it: back() closes the panel
-// the way its last answer would. Self-contained: it needs only the engine,
-// the "Table.png" frame when there is one (a plain board otherwise) and the
-// game's font. One use: once closed it is not shown again; make a new one.
+// the way its last answer would. It needs the "Table.png" frame when there
+// is one (a plain board otherwise) and the game's font. One use: once closed
+// it is not shown again; make a new one.
 #include "engine/core/Node.h"
 
 #include <functional>
@@ -40,9 +40,6 @@ public:
     void close();
     bool isOpen() const { return getParent() != nullptr; }
 
-    // Where an answer's word sits, in the panel's parent's space (tests aim at it).
-    engine::Vec2 answerPosition(std::size_t index) const;
-
 protected:
     HostPanel() = default;
 
@@ -52,7 +49,6 @@ private:
     void answer(std::size_t index);
     void tapped(const engine::Vec2& location);
 
-    engine::Node* board = nullptr;
     std::vector<Answer> answers;
     std::vector<engine::Label*> answerLabels;
 };

@@ -22,7 +22,6 @@ public:
     // Whether anything was posted to a board, and the best value posted (0 when none).
     bool hasBest(int board) const { return best_.count(board) != 0; }
     int getBest(int board) const;
-    const std::string& path() const { return path_; }
     // "best score: 120\ntargets hit: -", and the same as one line a board
     // with capitals ("Best score: 120").
     std::string text() const;

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         }
         return headless ? UrlOpener::logOnly(web) : UrlOpener::open(web);
     });
-    DesktopHost host(options.dataDir, options.headless);
+    DesktopHost host(options.dataDir);
     engine::HostBridge::setCurrent(&host);
 
     // Headless runs never touch the sound device; decoding still runs, so a

@@ -1,10 +1,17 @@
 # The libraries of the web build: built for wasm by tools/web/build-deps.sh
 # into PLOVARIN_WEB_DEPS, and given the names the native build's pkg-config
 # targets have, so the engine links them the same way.
-set(PLOVARIN_WEB_DEPS "$ENV{HOME}/.cache/plovarin/web-deps/prefix" CACHE PATH
-    "Where tools/web/build-deps.sh installed the wasm libraries")
-if(NOT EXISTS "${PLOVARIN_WEB_DEPS}/lib/libSDL2.a")
-  message(FATAL_ERROR "no wasm libraries in ${PLOVARIN_WEB_DEPS}: run tools/web/build-deps.sh first")
+# No default of its own: build-deps.sh alone decides where its cache is and
+# prints the folder (tools/web/build.sh passes it on).
+set(PLOVARIN_WEB_DEPS "" CACHE PATH "Where tools/web/build-deps.sh installed the wasm libraries (the folder it prints)")
+if(NOT PLOVARIN_WEB_DEPS OR NOT EXISTS "${PLOVARIN_WEB_DEPS}/lib/libSDL2.a")
+  if(PLOVARIN_WEB_DEPS)
+    set(found "no wasm libraries in ${PLOVARIN_WEB_DEPS}")
+  else()
+    set(found "PLOVARIN_WEB_DEPS is not set")
+  endif()
+  message(FATAL_ERROR "${found}: pass -DPLOVARIN_WEB_DEPS=\"$(tools/web/build-deps.sh)\" (the script "
+                      "builds the libraries once and prints their folder), or build with tools/web/build.sh")
 endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${PLOVARIN_WEB_DEPS}")
 list(PREPEND CMAKE_PREFIX_PATH "${PLOVARIN_WEB_DEPS}")

@@ -6,7 +6,7 @@
 
 WebHost::WebHost(std::string dataDir) : board_(dataDir) {
     auto logOnly = [](const char* what) {
-        return [what](const std::vector<int>&) { engine::Log::print("host: %s", what); };
+        return [what](const std::vector<int>&) { engine::Log::info("host: %s", what); };
     };
     registerMethod("showBanner", "()V", logOnly("showBanner (no ads on the web)"));
     registerMethod("hideBanner", "()V", logOnly("hideBanner (no ads on the web)"));
@@ -24,6 +24,6 @@ void WebHost::showLeaderboard() {
     std::string oneLine = text;
     for (char& c : oneLine)
         if (c == '\n') c = ',';
-    engine::Log::print("host: leaderboard: %s", oneLine.c_str());
+    engine::Log::info("host: leaderboard: %s", oneLine.c_str());
     EM_ASM({ if (Module.plovarinShowBoard) Module.plovarinShowBoard(UTF8ToString($0)); }, text.c_str());
 }

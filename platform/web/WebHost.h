@@ -13,8 +13,6 @@ class WebHost : public engine::InProcessHost {
 public:
     explicit WebHost(std::string dataDir);
 
-    int getBest(int board) const { return board_.getBest(board); }
-    bool hasBest(int board) const { return board_.hasBest(board); }
     // The board as the page shows it, one line per board.
     std::string leaderboardText() const { return board_.text(); }
 

@@ -113,20 +113,16 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
-    char buffer[768];
+    char buffer[512];
     const engine::WebRunner* r = g.runner.get();
     std::snprintf(buffer, sizeof buffer,
-                  "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"effectsPlayed\":%u,"
-                  "\"effectsSkipped\":%u,\"updateMs\":%.4f,\"drawMs\":%.4f,\"steps\":%d,\"worstFrameMs\":%.4f,"
+                  "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
                   "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
-                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u,
-                  r ? r->lastFrameTiming().updateMs : 0.0, r ? r->lastFrameTiming().drawMs : 0.0,
-                  r ? r->lastFrameTiming().steps : 0, r ? r->worstFrameMs() : 0.0,
-                  static_cast<unsigned long long>(r ? r->browserFrames() : 0), r ? r->totalFrameMs() : 0.0,
-                  static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+                  r ? r->worstFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->browserFrames() : 0),
+                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
     g.text = buffer;
     return g.text.c_str();
 }
@@ -164,7 +160,7 @@ int main(int argc, char** argv) {
     options.headless = false;
 
     WebGame& g = game();
-    engine::Log::tagged("main", "plovarin %s starting", PLOVARIN_VERSION);
+    engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
     g.app = std::make_unique<LevelEntryApplication>(startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(kResources);
     GameStateDump::registerSections();

@@ -45,7 +45,7 @@
   const query = new URLSearchParams(location.search);
   const flags = new Set(['mute', 'autoplay']);
   const valued = new Set(['seed', 'quit-after', 'start-level']);
-  const pageOnly = new Set(['script', 'dump', 'size', 'step']);
+  const pageOnly = new Set(['script', 'dump', 'size', 'step', 'measure']);
   const args = [];
   Plovarin.ignoredParameters = [];
   for (const [name, value] of query) {
@@ -160,8 +160,10 @@
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
-      // The moment the first picture was drawn, and every frame's gap after
-      // it (the benchmark's figures; milliseconds since the page was asked for).
+      // measure=1 (bench/web_figures.py): the moment the first picture was
+      // drawn, and every frame's gap after it (milliseconds since the page
+      // was asked for). A frame callback of its own, so only when asked.
+      if (query.get('measure') !== '1') return;
       Plovarin.frameGaps = [];
       let last = null;
       const watch = (now) => {

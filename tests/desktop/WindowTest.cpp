@@ -151,6 +151,20 @@ TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer
     }
 }
 
+TEST(WindowRunTest, AMisspelledRendererVariableIsRefusedNotTakenForAuto) {
+    SKIP_WITHOUT_XVFB();
+    setenv("PLOVARIN_RENDERER", "softwear", 1);
+    WindowRun run;
+    run.script("0.5 quit\n");
+    RunResult result = run.run();
+    unsetenv("PLOVARIN_RENDERER");
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("plovarin: PLOVARIN_RENDERER: \"softwear\" is not auto, gpu or software"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(run.dump("final.json")) << "the game must not have run";
+}
+
 TEST(WindowRunTest, BackOnTheMenuLeavesTheGameWithItsSettingsAndFinalDump) {
     SKIP_WITHOUT_XVFB();
     WindowRun run;

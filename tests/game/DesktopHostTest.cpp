@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DesktopHostTest, KeepsTheBestValueOfEachBoardAcrossRuns) {
     {
-        DesktopHost host(dir.str(), true);
+        DesktopHost host(dir.str());
         engine::HostBridge::setCurrent(&host);
         ThirdPartyManager::submitScore(1200, "com.pildrax.plovarin.score");
         ThirdPartyManager::submitScore(900, "com.pildrax.plovarin.score");
@@ -39,7 +39,7 @@ TEST_F(DesktopHostTest, KeepsTheBestValueOfEachBoardAcrossRuns) {
         EXPECT_EQ(host.getBest(1), 41);
         engine::HostBridge::setCurrent(nullptr);
     }
-    DesktopHost again(dir.str(), true);
+    DesktopHost again(dir.str());
     engine::HostBridge::setCurrent(&again);
     ThirdPartyManager::showLeaderBoard();
     EXPECT_TRUE(logged("host: leaderboard: best score: 1200,targets hit: 41")) << "headless shows it as a log line";
@@ -48,7 +48,7 @@ TEST_F(DesktopHostTest, KeepsTheBestValueOfEachBoardAcrossRuns) {
 
 TEST_F(DesktopHostTest, AnUnreadableLeaderboardIsKeptAsideAndStartsEmpty) {
     gametest::writeFile(dir.path() / "leaderboard.xml", "<settings version=\"1\"><entry key=");
-    DesktopHost host(dir.str(), true);
+    DesktopHost host(dir.str());
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::submitScore(5, "com.pildrax.plovarin");
     EXPECT_EQ(host.getBest(1), 5);
@@ -58,7 +58,7 @@ TEST_F(DesktopHostTest, AnUnreadableLeaderboardIsKeptAsideAndStartsEmpty) {
 }
 
 TEST_F(DesktopHostTest, ANegativeFirstPostIsStillTheBestSoFar) {
-    DesktopHost host("", true);
+    DesktopHost host("");
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::submitScore(-50, "com.pildrax.plovarin.score");
     EXPECT_TRUE(host.hasBest(0));
@@ -70,7 +70,7 @@ TEST_F(DesktopHostTest, ANegativeFirstPostIsStillTheBestSoFar) {
 TEST_F(DesktopHostTest, BackOnTheMenuWritesTheSettingsAndEndsTheRun) {
     gametest::openStore(dir.str());
     engine::SettingsStore::getInstance()->setIntegerForKey("isSound", 0);
-    DesktopHost host(dir.str(), true);
+    DesktopHost host(dir.str());
     int quits = 0;
     host.setQuitHandler([&] { quits++; });
     engine::HostBridge::setCurrent(&host);
@@ -80,7 +80,7 @@ TEST_F(DesktopHostTest, BackOnTheMenuWritesTheSettingsAndEndsTheRun) {
 }
 
 TEST_F(DesktopHostTest, AdRequestsAreOnlyLogged) {
-    DesktopHost host(dir.str(), true);
+    DesktopHost host(dir.str());
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::showBanner();
     ThirdPartyManager::hideBanner();

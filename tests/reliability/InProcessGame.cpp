@@ -42,7 +42,7 @@ bool InProcessGame::launch() {
     options.dataDir = dataDir_.string();
     engine::FileUtils::getInstance()->setResourceRoot(resources().string());
     engine::AudioEngine::getInstance()->configure(engine::AudioEngine::Output::DUMMY, true);
-    host_ = std::make_unique<DesktopHost>(dataDir_.string(), true);
+    host_ = std::make_unique<DesktopHost>(dataDir_.string());
     engine::HostBridge::setCurrent(host_.get());
     engine::FrameLoop::prepare(options);
     app_ = std::make_unique<GameApplication>();

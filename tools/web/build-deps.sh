@@ -5,10 +5,15 @@
 # is built again only when its pinned Debian version changes.
 #   tools/web/build-deps.sh [ROOT]   (default: $PLOVARIN_WEB_DEPS_ROOT, else
 #                                     ${XDG_CACHE_HOME:-~/.cache}/plovarin/web-deps)
-# The libraries land in ROOT/prefix.
+# The libraries land in ROOT/prefix, and that folder is the one line the
+# script writes on stdout (its progress goes to stderr), so this is the one
+# place the folder is worked out: tools/web/build.sh hands it to CMake as
+# -DPLOVARIN_WEB_DEPS.
 # emcc's own ports fetch their sources from the internet; these do not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Everything below writes to stderr; fd 3 is stdout, for the prefix alone.
+exec 3>&1 1>&2
 root="$(realpath -m "${1:-${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/plovarin/web-deps}}")"
 src="$root/src"
 prefix="$root/prefix"
@@ -110,3 +115,4 @@ PC
   stamp "$package" "$version"
 done
 echo "web deps: ready in $prefix"
+echo "$prefix" >&3

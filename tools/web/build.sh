@@ -9,8 +9,8 @@ tools/install-deps.sh
 tools/web/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-deps="${PLOVARIN_WEB_DEPS_ROOT:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/plovarin/web-deps}"
-tools/web/build-deps.sh "$deps"
+# build-deps.sh picks the cache folder and prints where the libraries are.
+deps_prefix="$(tools/web/build-deps.sh)"
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web -DPLOVARIN_WEB_DEPS="$(realpath -m "$deps")/prefix" >/dev/null
+cmake --preset web -DPLOVARIN_WEB_DEPS="$deps_prefix" >/dev/null
 cmake --build --preset web

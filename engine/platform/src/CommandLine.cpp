@@ -48,6 +48,8 @@ bool parseSeconds(const std::string& text, double& out) {
 
 } // namespace
 
+bool isRendererName(const std::string& value) { return value == "auto" || value == "gpu" || value == "software"; }
+
 CommandLineResult parseCommandLine(int argc, const char* const* argv, const std::vector<AppOption>& appOptions) {
     CommandLineResult result;
     RunOptions& o = result.options;
@@ -110,8 +112,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, const std:
                     return fail("--quit-after: \"" + value + "\" is not a decimal number of seconds from 0 to 86400");
                 o.quitAfter = seconds;
             } else if (arg == "--renderer") {
-                if (value != "auto" && value != "gpu" && value != "software")
-                    return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
+                if (!isRendererName(value)) return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
                 o.renderer = value;
             } else {
                 if (value.empty()) return fail("option " + arg + " needs a non-empty value");

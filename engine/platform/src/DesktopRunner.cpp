@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "InputText.h"
 #include "SdlKeys.h"
 #include "engine/base/StateDump.h"
 #include "engine/render/SdlRenderer.h"
@@ -29,8 +30,6 @@ constexpr int MOUSE_FINGER = 0;
 // After a stall longer than this (a dragged window, a debugger) the rest of
 // the lost time is let go instead of racing through it.
 constexpr double MAX_CATCH_UP_SECONDS = 1.0;
-// --quit-after is compared with sums of 1/60 s steps, which round.
-constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
 
@@ -95,8 +94,6 @@ bool mayHaveGpu() {
 
 std::unique_ptr<Renderer> DesktopRunner::makeRenderer() {
     std::string choice = options_.renderer;
-    const char* forced = std::getenv("PLOVARIN_RENDERER");
-    if (choice == "auto" && forced && *forced) choice = forced;
     if (choice == "auto" && !mayHaveGpu()) {
         Log::print("Renderer: no GPU (no graphics device); the window is drawn by the engine's software renderer");
         choice = "software";
@@ -201,6 +198,16 @@ int DesktopRunner::run(Application& app) {
         std::fprintf(stderr, "plovarin: %s\n", scriptError.c_str());
         return 2;
     }
+    // PLOVARIN_RENDERER stands in for --renderer auto. A value it cannot be
+    // is refused as --renderer refuses one: a typo must not pass for auto.
+    if (const char* forced = std::getenv("PLOVARIN_RENDERER"); forced && *forced) {
+        if (!isRendererName(forced)) {
+            std::fprintf(stderr, "plovarin: PLOVARIN_RENDERER: \"%s\" is not auto, gpu or software\n",
+                         escapeControlCharacters(forced).c_str());
+            return 2;
+        }
+        if (options_.renderer == "auto") options_.renderer = forced;
+    }
     std::string reason;
     if (!hasDisplay(reason)) {
         std::fprintf(stderr, "plovarin: %s\n", reason.c_str());
@@ -249,11 +256,12 @@ int DesktopRunner::run(Application& app) {
         // Every update the clock owes, then one picture of where they ended.
         int steps = 0;
         while (owed >= step && !quit_) {
-            // The script and --quit-after count game time, update by update, as headless.
-            if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) quit_ = true;
-            if (!quit_) script_.beforeStep();
-            if (script_.quitRequested()) quit_ = true;
-            if (quit_) break;
+            // The script and --quit-after count game time, update by update, as
+            // headless; the window stays open for the player after the script's end.
+            if (!script_.startStep(options_.quitAfter, false)) {
+                quit_ = true;
+                break;
+            }
             loop_.step();
             owed -= step;
             ++steps;
@@ -277,11 +285,12 @@ int DesktopRunner::run(Application& app) {
         }
     }
 
-    Log::print("window: %llu updates, %llu frames drawn, at most %d updates before one frame, "
-               "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
-               static_cast<unsigned long long>(director->getTotalFrames()),
-               static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames,
-               longestGapMs);
+    // Narration for the dump and the benchmarks; a player's terminal stays quiet.
+    Log::info(
+        "window: %llu updates, %llu frames drawn, at most %d updates before one frame, "
+        "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
+        static_cast<unsigned long long>(director->getTotalFrames()),
+        static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames, longestGapMs);
     Application::dispatchWillExit();
     int status = 0;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;

@@ -8,9 +8,6 @@
 namespace engine {
 namespace {
 
-// --quit-after is compared with sums of 1/60 s steps, which round.
-constexpr double TIME_TOLERANCE = 1e-7;
-
 volatile std::sig_atomic_t stopRequested = 0;
 
 void onStopSignal(int) {
@@ -38,11 +35,8 @@ int HeadlessRunner::run(Application& app) {
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
 
     while (!stopRequested) {
-        if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) break;
         // Without an end of its own, a scripted run ends one frame after its last input.
-        if (!options_.quitAfter && script_.finished()) break;
-        script_.beforeStep();
-        if (script_.quitRequested()) break;
+        if (!script_.startStep(options_.quitAfter, true)) break;
         loop_.step();
         if (options_.drawEveryFrame && !director->isAnimationStopped()) director->drawScene();
     }

@@ -11,13 +11,12 @@
 namespace engine {
 namespace {
 
-// Script times are compared with sums of 1/60 s steps, which round.
+// --quit-after and script times are compared with sums of 1/60 s steps, which round.
 constexpr double TIME_TOLERANCE = 1e-7;
 
 } // namespace
 
-ScriptPlayer::ScriptPlayer(FrameLoop& loop)
-    : loop_(loop), screenshot_([](const std::string& path) { return Director::getInstance()->saveScreenshot(path); }) {}
+ScriptPlayer::ScriptPlayer(FrameLoop& loop) : loop_(loop) {}
 
 bool ScriptPlayer::load(const std::string& path, std::string& error) {
     ScriptParseResult parsed = loadScript(path);
@@ -34,6 +33,13 @@ void ScriptPlayer::setCommands(std::vector<ScriptCommand> commands) {
     next_ = 0;
     pending_.clear();
     quit_ = false;
+}
+
+bool ScriptPlayer::startStep(std::optional<double> quitAfter, bool endAfterLastInput) {
+    if (quitAfter && loop_.time() + TIME_TOLERANCE >= *quitAfter) return false;
+    if (endAfterLastInput && !quitAfter && finished()) return false;
+    beforeStep();
+    return !quit_;
 }
 
 void ScriptPlayer::beforeStep() {
@@ -98,7 +104,10 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::BACKGROUND: loop_.enterBackground(); break;
     case ScriptCommand::Kind::FOREGROUND: loop_.enterForeground(); break;
     case ScriptCommand::Kind::SCREENSHOT:
-        if (!screenshot_(c.argument)) Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
+        // Drawn now and read back before it is presented (a canvas clears
+        // its drawing buffer once it is).
+        if (!Director::getInstance()->saveScreenshot(c.argument))
+            Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
         break;
     case ScriptCommand::Kind::DUMP: StateDump::write(c.argument); break;
     case ScriptCommand::Kind::QUIT: quit_ = true; break;

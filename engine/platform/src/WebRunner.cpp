@@ -19,10 +19,10 @@ namespace engine {
 namespace {
 
 constexpr int MOUSE_FINGER = 0;
-// A tab that was hidden or stalled catches up this many steps at most.
-constexpr int MAX_STEPS_PER_FRAME = 4;
-// --quit-after is compared with sums of 1/60 s steps, which round.
-constexpr double TIME_TOLERANCE = 1e-7;
+// A slow frame is caught up: the steps it owes run before the next draw.
+// After a stall longer than this (a busy device, a debugger) the rest of the
+// lost time is let go instead of racing through it.
+constexpr double MAX_CATCH_UP_SECONDS = 1.0;
 // A frame longer than this (update and draw, in ms) counts as over budget.
 constexpr double FRAME_BUDGET_MS = 8.0;
 
@@ -58,7 +58,6 @@ bool WebRunner::start(Application& app, std::string& error) {
     }
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
-    script_.setScreenshot([this](const std::string& path) { return screenshot(path); });
     if (!FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
         error = "the game could not start (see the log)";
@@ -77,7 +76,7 @@ void WebRunner::browserFrame() {
     const double start = emscripten_get_now();
     if (lastClockMs_ < 0) lastClockMs_ = start - 1000.0 * Director::getInstance()->getAnimationInterval();
     const double stepSeconds = Director::getInstance()->getAnimationInterval();
-    owedSeconds_ += (start - lastClockMs_) / 1000.0;
+    owedSeconds_ = std::min(owedSeconds_ + (start - lastClockMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
     lastClockMs_ = start;
     if (manual_) {
         // Tests step by hand; the clock owes nothing, but input is not left waiting.
@@ -86,17 +85,14 @@ void WebRunner::browserFrame() {
     }
     handleEvents();
     int steps = 0;
-    while (owedSeconds_ >= stepSeconds && steps < MAX_STEPS_PER_FRAME && !ended_) {
+    while (owedSeconds_ >= stepSeconds && !ended_) {
         if (!scriptedStep()) break;
         owedSeconds_ -= stepSeconds;
         ++steps;
     }
-    if (steps == MAX_STEPS_PER_FRAME) owedSeconds_ = 0;
-    const double updated = emscripten_get_now();
     if (steps > 0 && !ended_) draw();
     const double drawn = emscripten_get_now();
     if (steps > 0) {
-        timing_ = FrameTiming{updated - start, drawn - updated, steps};
         worstFrameMs_ = std::max(worstFrameMs_, drawn - start);
         totalFrameMs_ += drawn - start;
         if (drawn - start > FRAME_BUDGET_MS) ++framesOverBudget_;
@@ -118,16 +114,7 @@ int WebRunner::stepFrames(int n) {
 
 bool WebRunner::scriptedStep() {
     // The same order and the same end as a headless run, so a script gives the same dump.
-    if (options_.quitAfter && loop_.time() + TIME_TOLERANCE >= *options_.quitAfter) {
-        endRun();
-        return false;
-    }
-    if (!options_.quitAfter && script_.finished()) {
-        endRun();
-        return false;
-    }
-    script_.beforeStep();
-    if (script_.quitRequested()) {
+    if (!script_.startStep(options_.quitAfter, true)) {
         endRun();
         return false;
     }
@@ -175,12 +162,6 @@ void WebRunner::updateFrameSize() {
     if (!renderer_ || !view) return;
     Size size = renderer_->getOutputSize();
     if (size.width > 0 && size.height > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);
-}
-
-bool WebRunner::screenshot(const std::string& path) {
-    // Drawn now and read back before it is presented: the drawing buffer is
-    // cleared once it is.
-    return Director::getInstance()->saveScreenshot(path);
 }
 
 int WebRunner::touchIdFor(long long finger, bool claim) {

@@ -65,7 +65,8 @@ TEST(Script, UnreadableFileNamesIt) {
 TEST(CommandLine, ParsesEveryOption) {
     const char* argv[] = {"plovarin", "--headless", "--size", "1136x640", "--seed=42", "--data-dir", "/tmp/d",
                           "--resources", "/r", "--script", "s.txt", "--autoplay", "--quit-after", "12.5",
-                          "--dump", "out.json", "--mute", "--fullscreen"};
+                          "--dump", "out.json", "--mute", "--fullscreen", "--renderer", "software",
+                          "--draw-every-frame"};
     const auto r = parseCommandLine(int(std::size(argv)), argv);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
@@ -80,6 +81,13 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.dumpPath, "out.json");
     EXPECT_TRUE(r.options.mute);
     EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_EQ(r.options.renderer, "software");
+    EXPECT_TRUE(r.options.drawEveryFrame);
+    const char* gpu[] = {"plovarin", "--renderer=gpu"};
+    EXPECT_EQ(parseCommandLine(2, gpu).options.renderer, "gpu");
+    const char* plain[] = {"plovarin"};
+    EXPECT_EQ(parseCommandLine(1, plain).options.renderer, "auto");
+    EXPECT_FALSE(parseCommandLine(1, plain).options.drawEveryFrame);
 }
 
 TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
@@ -98,6 +106,10 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
         {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"stray"}, "unknown argument \"stray\""},
+        {{"--renderer", "gpu2"}, "--renderer: \"gpu2\" is not auto, gpu or software"},
+        {{"--renderer="}, "--renderer: \"\" is not auto, gpu or software"},
+        {{"--renderer"}, "option --renderer needs a value"},
+        {{"--draw-every-frame=1"}, "option --draw-every-frame takes no value"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"plovarin"};

@@ -33,7 +33,8 @@ struct RunOptions {
     // soaks, and the sanitizers' reach into the drawing code).
     bool drawEveryFrame = false;
     // A window's drawing path: auto takes SDL's renderer on a real GPU and
-    // the engine's software renderer otherwise. Also PLOVARIN_RENDERER.
+    // the engine's software renderer otherwise. PLOVARIN_RENDERER stands in
+    // for auto (the desktop runner reads it).
     std::string renderer = "auto";
     // The terminal also shows the log's narration, not only warnings and
     // errors (the log itself keeps every line either way).
@@ -64,6 +65,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, const std:
 // The --help text, the application's options included (several lines, ends
 // with a newline).
 std::string commandLineHelp(const std::string& programName, const std::vector<AppOption>& appOptions = {});
+// Whether a window's drawing path may be called so: auto, gpu or software,
+// for --renderer and PLOVARIN_RENDERER alike.
+bool isRendererName(const std::string& value);
 // $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>; "" when neither is
 // set, or when appName is empty.
 std::string defaultDataDirectory(const std::string& appName);

@@ -7,7 +7,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,32 +15,28 @@ namespace engine {
 
 class ScriptPlayer {
 public:
-    // Takes a picture of what the runner shows; false when it could not.
-    using Screenshot = std::function<bool(const std::string& path)>;
-
     explicit ScriptPlayer(FrameLoop& loop);
 
     // Reads the script file; false with "FILE:LINE: what is wrong" (or the
     // unreadable file named) in error.
     bool load(const std::string& path, std::string& error);
     void setCommands(std::vector<ScriptCommand> commands);
-    // Default: the director's screenshot of the last drawn frame.
-    void setScreenshot(Screenshot screenshot) { screenshot_ = std::move(screenshot); }
 
-    // Call right before each frame step.
-    void beforeStep();
-
-    bool quitRequested() const { return quit_; }
-    bool hasCommands() const { return !commands_.empty(); }
-    // Every command ran and no queued input is left.
-    bool finished() const { return hasCommands() && next_ >= commands_.size() && pending_.empty(); }
+    // Call right before each frame step: plays what is due and says whether
+    // the step is to run. False when the run ends here instead: quitAfter
+    // (seconds of game time) is reached, the script quit, or, with
+    // endAfterLastInput and no quitAfter, the frame after the script's last
+    // input. Every runner ends its run by this one rule.
+    bool startStep(std::optional<double> quitAfter, bool endAfterLastInput);
 
 private:
+    void beforeStep();
+    // Every command ran and no queued input is left.
+    bool finished() const { return !commands_.empty() && next_ >= commands_.size() && pending_.empty(); }
     void execute(const ScriptCommand& command);
     void runPendingInput();
 
     FrameLoop& loop_;
-    Screenshot screenshot_;
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     // Input still to come: the lift of a tap, or a drag whose moves are

@@ -1,8 +1,10 @@
 #pragma once
 // The browser run: the page's canvas is the window, the browser's frame
 // callback (requestAnimationFrame) drives the loop. Each browser frame runs as
-// many fixed steps of game time as the real clock owes (a few at most, so a
-// tab that was hidden does not race through the lost time), then draws once.
+// many fixed steps of game time as the real clock owes, then draws once, so
+// the game keeps time on a slow device as the desktop does. At most a second
+// is caught up (a longer stall is let go), and the time a page spent hidden
+// is not owed at all.
 // Fingers are touches (the first finger down is touch 0, as a script's), the
 // mouse is finger 0 on computers, Escape and Backspace are Back (6) and 7.
 //
@@ -30,13 +32,6 @@ class SdlRenderer;
 
 class WebRunner {
 public:
-    // How long the last browser frame's work took, as the game measures it.
-    struct FrameTiming {
-        double updateMs = 0; // every step of the frame
-        double drawMs = 0;   // the one draw
-        int steps = 0;
-    };
-
     explicit WebRunner(const RunOptions& options);
     ~WebRunner();
 
@@ -59,7 +54,6 @@ public:
     void pageVisible();
 
     bool ended() const { return ended_; }
-    const FrameTiming& lastFrameTiming() const { return timing_; }
     // Browser frames that ran the game since the run started: the slowest
     // (update + draw), their sum, and how many took longer than 8 ms.
     double worstFrameMs() const { return worstFrameMs_; }
@@ -76,7 +70,6 @@ private:
     void draw();
     void endRun();
     void updateFrameSize();
-    bool screenshot(const std::string& path);
     int touchIdFor(long long finger, bool claim);
     Vec2 fingerPixel(float nx, float ny) const;
     Vec2 mousePixel(int x, int y) const;
@@ -91,7 +84,6 @@ private:
     std::map<long long, int> fingers_; // SDL finger id -> engine touch id
     double lastClockMs_ = -1;
     double owedSeconds_ = 0;
-    FrameTiming timing_;
     double worstFrameMs_ = 0;
     double totalFrameMs_ = 0;
     std::uint64_t browserFrames_ = 0;
