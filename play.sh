@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
-  tools/web/build.sh
+  tools/web/build.sh play
   exec python3 tools/web/serve.py --dir build-web --port "${2:-8080}"
 fi
 tools/install-deps.sh play

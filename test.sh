@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-default}"
 if [ "$preset" = "web" ]; then
-  tools/web/build.sh
+  tools/web/build.sh test
   # Debian's selenium lives with Debian's python.
   exec /usr/bin/python3 -m unittest discover -s tests/web -p 'test_*.py' -v
 fi

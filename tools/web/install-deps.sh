@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Installs what the web build and its browser tests need: Debian's emscripten,
-# chromium with its driver and selenium, and a deb-src entry so that the
-# dependencies can be built for wasm from Debian's own source packages.
+# Installs what the web build needs, and a deb-src entry so that the
+# dependencies can be built for wasm from Debian's own source packages:
+#   tools/web/install-deps.sh play   Debian's emscripten and the source tools
+#   tools/web/install-deps.sh test   that, and chromium with its driver and
+#                                    selenium for the browser tests (the default)
 set -euo pipefail
 
-packages=(
-  emscripten chromium chromium-driver python3-selenium python3-numpy python3-pil dpkg-dev brotli gzip
-)
+purpose="${1:-test}"
+play_packages=(emscripten dpkg-dev)
+test_packages=(chromium chromium-driver python3-selenium python3-numpy python3-pil brotli gzip)
+case "$purpose" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
