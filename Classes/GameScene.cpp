@@ -134,6 +134,12 @@ void GameScene::dropTargetsOfOtherLevels() {
 
 void GameScene::onExit() {
     engine::Layer::onExit();
+    if (!recordsSavedOnQuit) ScoreManager::getInstance()->saveMaxScore();
+}
+
+void GameScene::saveRecordsOnQuit() {
+    if (recordsSavedOnQuit) return;
+    recordsSavedOnQuit = true;
     ScoreManager::getInstance()->saveMaxScore();
 }
 

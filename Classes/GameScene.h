@@ -58,6 +58,9 @@ public:
     void startGame();
     void timerCountDown(float dt);
     void finishGame();
+    // The game is closing with this level on stage (or being built): the
+    // records are saved as its leaving would save them, once.
+    void saveRecordsOnQuit();
 
     // Heads-up display.
     void createUI();
@@ -106,6 +109,8 @@ public:
     engine::Sprite* spriteTarget = nullptr;
     bool isHitChicken = false;
     int numOfShots = 0;
+    // Saved when the game closed; its leaving the stage then saves nothing more.
+    bool recordsSavedOnQuit = false;
 
 protected:
     GameScene() = default;

@@ -4,6 +4,7 @@
 #include "ChickenManager.h"
 #include "GameScene.h"
 #include "MenuScene.h"
+#include "PanelFit.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
 #include "ThirdPartyManager.h"
@@ -78,8 +79,8 @@ bool NodeReport::init() {
     if (!table || !spriteResult) return false;
     table->setTag(TableTag);
     addChild(table);
-    const engine::Rect box = table->getBoundingBox();
-    const float wt = box.size.width;
+    // Laid out on the board's own size; the board may shrink to fit the screen afterwards.
+    const float wt = table->getBoundingBox().size.width;
 
     spriteResult->setPosition(wt / 2, 480);
     table->addChild(spriteResult);
@@ -115,7 +116,8 @@ bool NodeReport::init() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonMenu(sender, phase); });
     table->addChild(menu);
 
-    setPosition(winSize.width / 2, box.size.height / 2 + 640 + 10);
+    PanelFit::fitToWidth(table, winSize.width);
+    setPosition(winSize.width / 2, tableHeight() / 2 + 640 + 10);
     setVisible(false);
     return true;
 }

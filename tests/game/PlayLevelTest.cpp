@@ -4,13 +4,16 @@
 #include "BulletsManager.h"
 #include "Chicken.h"
 #include "ChickenManager.h"
+#include "GameApplication.h"
 #include "GameScene.h"
 #include "GameTestSupport.h"
+#include "NodePause.h"
 #include "NodeReport.h"
 #include "ScoreManager.h"
 #include "ShakeAction.h"
 #include "fixtures/LandscapeStage.h"
 #include "fixtures/PlayFrames.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -280,3 +283,81 @@ TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLif
 }
 
 } // namespace
+
+// --- closing the game, the pause panel's moves, the shake under a pause ------
+
+namespace {
+
+int recordPosts() {
+    int n = 0;
+    for (const std::string& call : gametest::hostCalls()) n += call.rfind("updateTopScoreLeaderboard", 0) == 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(PlayLevelTest, ClosingTheGameMidLevelSavesItsRecordsOnceAsLeavingTheLevelWould) {
+    GameApplication app;
+    GameScene* layer = startLevel(0);
+    auto* scores = ScoreManager::getInstance();
+    const int best = scores->getMaxScore();
+    const int hits = scores->getMaxChicken();
+    scores->setScore(best + 100);
+    for (int i = 0; i < 3; ++i) scores->increaseChicken();
+    const int posts = recordPosts();
+
+    engine::Application::dispatchWillExit(); // the window closed, a signal, the page hidden for good
+    EXPECT_EQ(scores->getMaxScore(), best + 100);
+    EXPECT_EQ(scores->getMaxChicken(), hits + 3);
+    EXPECT_EQ(recordPosts(), posts + 2) << "the best score and the hits, posted once each";
+    engine::Application::dispatchWillExit();
+    EXPECT_EQ(recordPosts(), posts + 2) << "a second close saves nothing more";
+
+    // A page back from the browser's cache plays on, and its leaving saves what came after.
+    app.applicationWillEnterForeground();
+    scores->increaseChicken();
+    ASSERT_EQ(GameScene::getInstance(), layer);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    stage.frames(2);
+    EXPECT_EQ(scores->getMaxChicken(), hits + 4);
+    EXPECT_EQ(recordPosts(), posts + 4);
+}
+
+TEST_F(PlayLevelTest, ResumeDuringThePanelsDropLiftsItAwayAndTheNextPauseDropsItAgain) {
+    GameScene* layer = startLevel(0);
+    NodePause* panel = layer->nodePause;
+    const float tableHeight = panel->getChildByTag(NodePause::TableTag)->getBoundingBox().size.height;
+    const float hiddenY = tableHeight / 2 + 640 + 10;
+    const float restY = 640 - tableHeight / 2;
+
+    panel->moveIn();
+    stage.advance(0.3); // still falling
+    panel->clickButtonResume(panel, engine::Widget::TouchEventType::ENDED);
+    stage.advance(1.0); // past the end of the drop it cut short
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FLOAT_EQ(panel->getPositionY(), hiddenY) << "the cut-short drop carried the hidden panel on";
+    EXPECT_TRUE(layer->isPlaying);
+
+    panel->moveIn();
+    stage.frames(2);
+    EXPECT_GT(panel->getPositionY(), restY + 100) << "the next pause showed the panel at rest at once";
+    stage.advance(1.0);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), restY);
+}
+
+TEST_F(PlayLevelTest, BackRightAfterAShotEndsTheShakeSoThePausedLevelSitsStraight) {
+    GameScene* layer = startLevel(0);
+    touch(engine::TouchPhase::BEGAN, 300, 100); // a miss: the level shakes
+    touch(engine::TouchPhase::ENDED, 300, 100);
+    stage.frames(1);
+    ASSERT_NE(layer->getActionByTag(GameScene::ShakeActionTag), nullptr);
+    ASSERT_NE(layer->getPosition(), engine::Vec2(0, 0)) << "the shake has not moved the level yet";
+
+    layer->onKeyReleased(engine::KeyCode::BACK);
+    EXPECT_EQ(layer->getActionByTag(GameScene::ShakeActionTag), nullptr);
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(layer->getRotation(), 0.0f);
+    stage.advance(1.0);
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0)) << "paused, panel and all, off its place";
+    EXPECT_EQ(layer->getRotation(), 0.0f);
+}
