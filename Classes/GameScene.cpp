@@ -181,7 +181,11 @@ void GameScene::timerCountDown(float /*dt*/) {
     setLabelTime();
     if (timeLeft == bonusSecond) BackgroundManager::getInstance()->createBonous(scrollView);
     if (timeLeft == 0) finishGame();
-    if (timeLeft >= 1 && timeLeft <= 10) SoundManager::playTimer();
+    if (timeLeft >= 1 && timeLeft <= 10) {
+        SoundManager::playTimer();
+        // A muted player gets the warning too.
+        pulseLabelTime();
+    }
 }
 
 void GameScene::finishGame() {
@@ -267,6 +271,17 @@ void GameScene::setLabelTime() {
     char text[256];
     std::snprintf(text, sizeof text, "%d:%02d", timeLeft / 60, timeLeft % 60);
     labelTime->setString(text);
+    TextStyle::clock(labelTime, timeLeft <= kRunningOutSeconds);
+}
+
+void GameScene::pulseLabelTime() {
+    labelTime->stopActionByTag(PulseActionTag);
+    labelTime->setScale(1.0f);
+    // Up fast and back slower, over in half of the second before the next tick.
+    auto* pulse =
+        engine::Sequence::create({engine::ScaleTo::create(0.08f, 1.22f), engine::ScaleTo::create(0.4f, 1.0f)});
+    pulse->setTag(PulseActionTag);
+    labelTime->runAction(pulse);
 }
 
 void GameScene::setLabelScore() {

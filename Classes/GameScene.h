@@ -65,6 +65,12 @@ public:
     // Heads-up display.
     void createUI();
     void setLabelTime();
+    // The clock's own warning on the ticks of the last ten seconds, seen
+    // as the tick is heard: a swell of the warning-red time.
+    void pulseLabelTime();
+    // Seconds left at and under which the clock shows that time runs out.
+    static constexpr int kRunningOutSeconds = 10;
+    static constexpr int PulseActionTag = 223;
     void setLabelScore();
     void showBullets();
     void clickReload(engine::Ref* sender, engine::Widget::TouchEventType phase);

@@ -7,6 +7,7 @@
 #include "PanelFit.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
+#include "TextStyle.h"
 #include "ThirdPartyManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
@@ -24,7 +25,7 @@ namespace {
 engine::Label* reportLine(engine::Node* table, float x, float y) {
     auto* label = engine::Label::createWithTTF("", "BrushScript.ttf", 50, engine::Size::ZERO,
                                                engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-    label->setTextColor(engine::Color4B(255, 0, 0, 255));
+    TextStyle::onBoard(label);
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(x, y);
     table->addChild(label);

@@ -11,6 +11,8 @@
 #include "NodeReport.h"
 #include "ScoreManager.h"
 #include "ShakeAction.h"
+#include "SoundManager.h"
+#include "TextStyle.h"
 #include "fixtures/LandscapeStage.h"
 #include "fixtures/PlayFrames.h"
 #include "engine/core/Application.h"
@@ -18,6 +20,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
+#include "engine/render/Label.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/ui/ScrollView.h"
 
@@ -360,4 +363,33 @@ TEST_F(PlayLevelTest, BackRightAfterAShotEndsTheShakeSoThePausedLevelSitsStraigh
     stage.advance(1.0);
     EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0)) << "paused, panel and all, off its place";
     EXPECT_EQ(layer->getRotation(), 0.0f);
+}
+
+TEST_F(PlayLevelTest, InTheLastTenSecondsTheClockTurnsRedAndSwellsOnEveryTickAlsoWithSoundOff) {
+    SoundManager::setIsSound(0); // a muted player
+    GameScene* layer = startLevel(0);
+    engine::Label* clock = layer->labelTime;
+    auto pulsing = [&] { return clock->getActionByTag(GameScene::PulseActionTag) != nullptr; };
+    layer->timeLeft = 12;
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:11");
+    EXPECT_NE(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_FALSE(pulsing());
+
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:10");
+    EXPECT_EQ(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_TRUE(pulsing());
+    stage.frames(4);
+    EXPECT_GT(clock->getScale(), 1.1f);
+    stage.advance(0.6);
+    EXPECT_EQ(clock->getScale(), 1.0f) << "each swell is over before the next tick";
+    EXPECT_TRUE(fixtures::playedEffects().empty()) << "sound is off: only the clock warns";
+
+    layer->timeLeft = 30; // a big chicken's seconds lift it out of the last ten
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:29");
+    EXPECT_NE(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_FALSE(pulsing());
+    SoundManager::setIsSound(1);
 }
