@@ -69,8 +69,8 @@ public:
     // as the tick is heard: a swell of the warning-red time.
     void pulseLabelTime();
     // Seconds left at and under which the clock shows that time runs out.
-    static constexpr int kRunningOutSeconds = 10;
-    static constexpr int PulseActionTag = 223;
+    static constexpr int RUNNING_OUT_SECONDS = 10;
+    static constexpr int PULSE_ACTION_TAG = 223;
     void setLabelScore();
     void showBullets();
     void clickReload(engine::Ref* sender, engine::Widget::TouchEventType phase);

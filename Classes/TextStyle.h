@@ -2,6 +2,8 @@
 // How the game's text stands out: a dark outline and a soft drop shadow, so
 // white text reads over a white cloud, a white chicken or the sail as well as
 // over the sky. A loss is told from a gain by its fill, not by its outline.
+// Text written on a panel's paper is dark ink instead, and the clock's fill
+// warns when the time runs out.
 #include "engine/base/Types.h"
 
 namespace engine {

@@ -369,7 +369,7 @@ TEST_F(PlayLevelTest, InTheLastTenSecondsTheClockTurnsRedAndSwellsOnEveryTickAls
     SoundManager::setIsSound(0); // a muted player
     GameScene* layer = startLevel(0);
     engine::Label* clock = layer->labelTime;
-    auto pulsing = [&] { return clock->getActionByTag(GameScene::PulseActionTag) != nullptr; };
+    auto pulsing = [&] { return clock->getActionByTag(GameScene::PULSE_ACTION_TAG) != nullptr; };
     layer->timeLeft = 12;
     stage.advance(1.0);
     ASSERT_EQ(clock->getString(), "0:11");
