@@ -115,14 +115,15 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
     char buffer[512];
     const engine::WebRunner* r = g.runner.get();
+    const engine::RunPacing pacing = r ? r->pacing() : engine::RunPacing{};
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
                   "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
-                  r ? r->worstFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->browserFrames() : 0),
-                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+                  pacing.worstPassMs, static_cast<unsigned long long>(pacing.passesDrawn), pacing.totalPassMs,
+                  static_cast<unsigned long long>(pacing.passesOverBudget));
     g.text = buffer;
     return g.text.c_str();
 }
