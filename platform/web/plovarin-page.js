@@ -42,9 +42,12 @@
   // An option's bad value is passed on as it is, so the game reports it
   // exactly as the desktop binary does. Names that are no option of the game
   // (a link's tracking tags, say) are left out, or no shared link would start.
+  // Which names are options comes from the game's own table of them
+  // (plovarin-options.js, which the build writes).
   const query = new URLSearchParams(location.search);
-  const flags = new Set(['mute', 'autoplay']);
-  const valued = new Set(['seed', 'quit-after', 'start-level']);
+  const options = window.PlovarinOptions || { flags: [], valued: [] };
+  const flags = new Set(options.flags);
+  const valued = new Set(options.valued);
   const pageOnly = new Set(['script', 'dump', 'size', 'step', 'measure']);
   const args = [];
   Plovarin.ignoredParameters = [];

@@ -32,6 +32,20 @@ public:
 
 constexpr double STEP = 1.0 / 60.0;
 
+// A loop on a fake clock, started, its first pass (which updates and draws at once) run.
+struct PacedRun {
+    explicit PacedRun(const RunOptions& options = RunOptions{}) : loop(options, &clock) {}
+    void start() {
+        ASSERT_TRUE(loop.start(app));
+        const RunLoop::Pass first = loop.runPass();
+        ASSERT_EQ(first.updates, 1);
+        ASSERT_TRUE(first.drew);
+    }
+    FakeClock clock;
+    RunLoop loop;
+    SceneApp app;
+};
+
 class RunLoopTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -64,14 +78,10 @@ TEST_F(RunLoopTest, APassRunsEveryUpdateTheClockOwesThenDrawsOnce) {
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
         director().reset();
-        FakeClock clock;
-        RunLoop loop(RunOptions{}, &clock);
-        SceneApp app;
-        ASSERT_TRUE(loop.start(app));
-        // The first pass updates and draws at once; it leaves nothing owed.
-        RunLoop::Pass first = loop.runPass();
-        EXPECT_EQ(first.updates, 1);
-        EXPECT_TRUE(first.drew);
+        PacedRun run;
+        run.start();
+        FakeClock& clock = run.clock;
+        RunLoop& loop = run.loop;
         const std::uint64_t framesBefore = director().getTotalFrames();
         const std::uint64_t drawnBefore = director().getDrawnFrames();
         clock.now += c.advance;
@@ -88,11 +98,10 @@ TEST_F(RunLoopTest, APassRunsEveryUpdateTheClockOwesThenDrawsOnce) {
 }
 
 TEST_F(RunLoopTest, OwedTimeAddsUpAcrossShortPassesWithoutDrift) {
-    FakeClock clock;
-    RunLoop loop(RunOptions{}, &clock);
-    SceneApp app;
-    ASSERT_TRUE(loop.start(app));
-    loop.runPass();
+    PacedRun run;
+    run.start();
+    FakeClock& clock = run.clock;
+    RunLoop& loop = run.loop;
     // Ten seconds of a 144 Hz screen: exactly 600 updates, and no picture without one.
     int updates = 0, drawn = 0;
     for (int i = 0; i < 1440; ++i) {
@@ -107,11 +116,10 @@ TEST_F(RunLoopTest, OwedTimeAddsUpAcrossShortPassesWithoutDrift) {
 }
 
 TEST_F(RunLoopTest, ForgivenTimeIsNotOwed) {
-    FakeClock clock;
-    RunLoop loop(RunOptions{}, &clock);
-    SceneApp app;
-    ASSERT_TRUE(loop.start(app));
-    loop.runPass();
+    PacedRun run;
+    run.start();
+    FakeClock& clock = run.clock;
+    RunLoop& loop = run.loop;
     clock.now += 30.0; // a page hidden for half a minute
     loop.forgiveElapsed();
     EXPECT_EQ(loop.runPass().updates, 0);
@@ -144,14 +152,14 @@ TEST_F(RunLoopTest, TheRunEndsOnItsGameTimeWhateverTheClockDid) {
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.what);
         director().reset();
-        FakeClock clock;
         RunOptions options;
         options.quitAfter = c.quitAfter;
-        RunLoop loop(options, &clock);
+        PacedRun run(options);
+        FakeClock& clock = run.clock;
+        RunLoop& loop = run.loop;
         loop.setScript(c.script);
         loop.setEndsWithScript(c.endsWithScript);
-        SceneApp app;
-        ASSERT_TRUE(loop.start(app));
+        ASSERT_TRUE(loop.start(run.app));
         // Passes of a quarter second each, far past the end.
         for (int i = 0; i < 40 && !loop.ended(); ++i) {
             loop.runPass();

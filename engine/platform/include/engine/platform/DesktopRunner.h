@@ -24,7 +24,6 @@ struct SDL_Window;
 
 namespace engine {
 
-class Application;
 class Renderer;
 class SdlInput;
 

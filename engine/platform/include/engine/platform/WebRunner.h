@@ -23,7 +23,6 @@ struct SDL_Window;
 
 namespace engine {
 
-class Application;
 class SdlInput;
 class SdlRenderer;
 

@@ -20,7 +20,8 @@ engine::AppOption startLevelOption(std::optional<int>& level) {
                     return "--start-level: \"" + value + "\" is not a level number (0 or more)";
                 level = static_cast<int>(n);
                 return "";
-            }};
+            },
+            true};
 }
 
 bool LevelEntryApplication::applicationDidFinishLaunching() {
