@@ -1,5 +1,6 @@
 #include "Bullet.h"
 
+#include "engine/base/Create.h"
 #include "BulletsManager.h"
 #include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
@@ -10,15 +11,7 @@
 #include <utility>
 #include <vector>
 
-Bullet* Bullet::create() {
-    auto* bullet = new (std::nothrow) Bullet();
-    if (bullet && bullet->init()) {
-        bullet->autorelease();
-        return bullet;
-    }
-    delete bullet;
-    return nullptr;
-}
+Bullet* Bullet::create() { return engine::keepCreated(new (std::nothrow) Bullet()); }
 
 namespace {
 

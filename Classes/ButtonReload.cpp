@@ -1,19 +1,12 @@
 #include "ButtonReload.h"
 
+#include "engine/base/Create.h"
 #include "SoundManager.h"
 #include "engine/actions/Actions.h"
 
 #include <new>
 
-ButtonReload* ButtonReload::create() {
-    auto* button = new (std::nothrow) ButtonReload();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
+ButtonReload* ButtonReload::create() { return engine::keepCreated(new (std::nothrow) ButtonReload()); }
 
 bool ButtonReload::init() {
     if (!engine::Button::init(kNormalImage, "", "", TextureResType::PLIST)) return false;

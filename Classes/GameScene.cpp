@@ -1,5 +1,6 @@
 #include "GameScene.h"
 
+#include "engine/base/Create.h"
 #include "BackgroundManager.h"
 #include "Bullet.h"
 #include "BulletsManager.h"
@@ -47,18 +48,14 @@ engine::Scene* GameScene::createGameScene(int level) {
 
 GameScene* GameScene::createGameLayer(int level) {
     static std::uint64_t built = 0;
-    auto* layer = new (std::nothrow) GameScene();
-    if (!layer) return nullptr;
-    layer->serial = ++built;
-    // Set before initialising, so code run while the level is built can reach it.
-    currentLevel = layer;
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    currentLevel = nullptr;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) GameScene(), [level](GameScene& layer) {
+        layer.serial = ++built;
+        // Set before initialising, so code run while the level is built can reach it.
+        currentLevel = &layer;
+        if (layer.initWithLevel(level)) return true;
+        currentLevel = nullptr;
+        return false;
+    });
 }
 
 GameScene* GameScene::getInstance() { return currentLevel; }

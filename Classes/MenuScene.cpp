@@ -1,5 +1,6 @@
 #include "MenuScene.h"
 
+#include "engine/base/Create.h"
 #include "CanhQuat.h"
 #include "GameScene.h"
 #include "HelpScene.h"
@@ -33,15 +34,7 @@ engine::Scene* MenuScene::createMenuScene() {
     return scene;
 }
 
-MenuScene* MenuScene::create() {
-    auto* layer = new (std::nothrow) MenuScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MenuScene* MenuScene::create() { return engine::keepCreated(new (std::nothrow) MenuScene()); }
 
 bool MenuScene::init() {
     if (!engine::Layer::init()) return false;

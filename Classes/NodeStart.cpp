@@ -1,5 +1,6 @@
 #include "NodeStart.h"
 
+#include "engine/base/Create.h"
 #include "GameScene.h"
 #include "ScoreManager.h"
 #include "TextStyle.h"
@@ -22,15 +23,7 @@ engine::Label* bannerLine() {
 
 } // namespace
 
-NodeStart* NodeStart::create() {
-    auto* node = new (std::nothrow) NodeStart();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+NodeStart* NodeStart::create() { return engine::keepCreated(new (std::nothrow) NodeStart()); }
 
 bool NodeStart::init() {
     if (!engine::Node::init()) return false;

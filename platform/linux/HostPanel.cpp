@@ -1,5 +1,6 @@
 #include "HostPanel.h"
 
+#include "engine/base/Create.h"
 #include "ScreenDim.h"
 #include "TextStyle.h"
 #include "engine/base/RefPtr.h"
@@ -29,14 +30,11 @@ constexpr float kBoardHeight = 340.0f;
 class PlainBoard : public engine::Node {
 public:
     static PlainBoard* create() {
-        auto* board = new (std::nothrow) PlainBoard();
-        if (board && board->init()) {
-            board->setContentSize(engine::Size(kBoardWidth, kBoardHeight));
-            board->autorelease();
-            return board;
-        }
-        delete board;
-        return nullptr;
+        return engine::keepCreated(new (std::nothrow) PlainBoard(), [](PlainBoard& board) {
+            if (!board.init()) return false;
+            board.setContentSize(engine::Size(kBoardWidth, kBoardHeight));
+            return true;
+        });
     }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override {
         const engine::Size size = getContentSize();
@@ -51,13 +49,8 @@ public:
 
 HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
                              std::vector<Answer> answers) {
-    auto* panel = new (std::nothrow) HostPanel();
-    if (panel && panel->initWithText(title, lines, std::move(answers))) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) HostPanel(),
+                               [&](HostPanel& panel) { return panel.initWithText(title, lines, std::move(answers)); });
 }
 
 engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill) {
