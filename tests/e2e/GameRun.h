@@ -10,6 +10,8 @@
 // --dump final.json; relative dump names in the script land in the run's
 // work directory.
 #include "Json.h"
+#include "RunFolders.h"
+#include "TestFiles.h"
 
 #include <filesystem>
 #include <map>
@@ -57,7 +59,8 @@ public:
     static std::string binary();
 
 private:
-    std::filesystem::path root_, work_, data_;
+    testsupport::RunFolders folders_;
+    const std::filesystem::path &root_, &work_, &data_;
     std::string scriptText_;
     unsigned seed_ = 1;
     double timeoutSeconds_ = 300.0;
@@ -74,7 +77,7 @@ std::string screenClass(const Json& dump);
 int countLogLines(const Json& dump, const std::string& text);
 // The sound requests of one file, in order.
 std::vector<const Json*> soundsOf(const Json& dump, const std::string& file);
-std::string readText(const std::filesystem::path& path);
-void writeText(const std::filesystem::path& path, const std::string& text);
+using testsupport::readText;
+using testsupport::writeText;
 
 } // namespace e2e

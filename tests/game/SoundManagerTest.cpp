@@ -25,23 +25,10 @@ const char* const kAllFiles[] = {
 
 // A short mono WAV of a quiet tone: enough for the mixer to decode and play.
 void writeTone(const std::filesystem::path& path) {
-    const std::uint32_t rate = 22050, samples = rate / 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + samples * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; i++) u16(static_cast<std::uint16_t>((i % 50) < 25 ? 800 : -800));
+    std::vector<std::int16_t> tone(22050 / 2);
+    for (std::size_t i = 0; i < tone.size(); i++) tone[i] = (i % 50) < 25 ? 800 : -800;
+    const std::vector<std::uint8_t> bytes = testsupport::monoWav(tone);
+    testsupport::writeText(path, std::string(bytes.begin(), bytes.end()));
 }
 
 class SoundManagerTest : public ::testing::Test {

@@ -57,7 +57,8 @@ std::string description(const std::string& extra, int maxParticles = 10, float l
            "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
            "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>"
            "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
-           "<key>somethingNew</key><string>ignored</string>" + extra + "</dict></plist>";
+           "<key>somethingNew</key><string>ignored</string>" +
+           extra + "</dict></plist>";
 }
 
 ParticleDescription parse(const std::string& text) {

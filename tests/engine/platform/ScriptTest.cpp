@@ -6,16 +6,17 @@
 using namespace engine;
 
 TEST(Script, ParsesEveryCommandAndSortsByTime) {
-    const auto r = parseScript("# launch, then play\n"
-                               "2.5 tap 480 320\n"
-                               "0 down 1 2   # comment after a command\n"
-                               "0 move 3 4\n"
-                               "\n"
-                               "1 drag 100 300 600 300 0.5\n"
-                               "1 key back\n"
-                               "1 key backspace\n"
-                               "3 background\n3.5 foreground\n4 screenshot out.png\n4 dump out.json\n5 quit\n",
-                               "play.txt");
+    const auto r = parseScript(
+        "# launch, then play\n"
+        "2.5 tap 480 320\n"
+        "0 down 1 2   # comment after a command\n"
+        "0 move 3 4\n"
+        "\n"
+        "1 drag 100 300 600 300 0.5\n"
+        "1 key back\n"
+        "1 key backspace\n"
+        "3 background\n3.5 foreground\n4 screenshot out.png\n4 dump out.json\n5 quit\n",
+        "play.txt");
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.commands.size(), 11u);
     EXPECT_EQ(r.commands[0].kind, ScriptCommand::Kind::DOWN);
@@ -63,10 +64,10 @@ TEST(Script, UnreadableFileNamesIt) {
 }
 
 TEST(CommandLine, ParsesEveryOption) {
-    const char* argv[] = {"plovarin", "--headless", "--size", "1136x640", "--seed=42", "--data-dir", "/tmp/d",
-                          "--resources", "/r", "--script", "s.txt", "--autoplay", "--quit-after", "12.5",
-                          "--dump", "out.json", "--mute", "--fullscreen", "--renderer", "software",
-                          "--draw-every-frame"};
+    const char* argv[] = {
+        "plovarin",    "--headless", "--size",   "1136x640",     "--seed=42",  "--data-dir",   "/tmp/d",
+        "--resources", "/r",         "--script", "s.txt",        "--autoplay", "--quit-after", "12.5",
+        "--dump",      "out.json",   "--mute",   "--fullscreen", "--renderer", "software",     "--draw-every-frame"};
     const auto r = parseCommandLine(int(std::size(argv)), argv);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);

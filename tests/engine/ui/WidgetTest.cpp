@@ -68,11 +68,14 @@ TEST_F(WidgetTest, ButtonActsOnlyWhenLiftedOnIt) {
          {{TouchPhase::BEGAN, {200, 100}}, {TouchPhase::MOVED, {400, 100}}, {TouchPhase::ENDED, {400, 100}}},
          {Phase::BEGAN, Phase::MOVED, Phase::CANCELED}},
         {"slide off and back",
-         {{TouchPhase::BEGAN, {200, 100}}, {TouchPhase::MOVED, {400, 100}}, {TouchPhase::MOVED, {210, 90}},
+         {{TouchPhase::BEGAN, {200, 100}},
+          {TouchPhase::MOVED, {400, 100}},
+          {TouchPhase::MOVED, {210, 90}},
           {TouchPhase::ENDED, {210, 90}}},
          {Phase::BEGAN, Phase::MOVED, Phase::MOVED, Phase::ENDED}},
         {"down beside it", {{TouchPhase::BEGAN, {100, 100}}, {TouchPhase::ENDED, {200, 100}}}, {}},
-        {"cancelled", {{TouchPhase::BEGAN, {200, 100}}, {TouchPhase::CANCELLED, {200, 100}}},
+        {"cancelled",
+         {{TouchPhase::BEGAN, {200, 100}}, {TouchPhase::CANCELLED, {200, 100}}},
          {Phase::BEGAN, Phase::CANCELED}},
     };
     for (const Case& c : cases) {

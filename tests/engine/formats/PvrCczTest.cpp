@@ -62,7 +62,9 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t keep)
     return bytes;
 }
 
-std::vector<std::uint8_t> wrapCcz(const std::vector<std::uint8_t>& pvr) { return wrapCcz(pvr, std::uint32_t(pvr.size())); }
+std::vector<std::uint8_t> wrapCcz(const std::vector<std::uint8_t>& pvr) {
+    return wrapCcz(pvr, std::uint32_t(pvr.size()));
+}
 
 } // namespace
 
@@ -131,7 +133,9 @@ TEST(PvrCcz, MetadataIsSkipped) {
 
 TEST(PvrCcz, DamagedFilesAreRefusedWithTheReason) {
     std::vector<std::uint8_t> good = encodePvrCcz(testPicture());
-    auto truncated = [&](std::size_t keep) { return std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(keep)); };
+    auto truncated = [&](std::size_t keep) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(keep));
+    };
     std::vector<std::uint8_t> corrupt = good;
     for (std::size_t i = 18; i < corrupt.size(); ++i) corrupt[i] ^= 0xA5;
     std::vector<std::uint8_t> badMagic = good;

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <unistd.h>
 
 namespace media_test {
 
@@ -26,31 +23,6 @@ void fillImage(Image& image, int x, int y, int w, int h, Color4B color) {
             p[2] = color.b;
             p[3] = color.a;
         }
-}
-
-TempDir::TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("plovarin-media-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::string full = file(name);
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream out(full, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return full;
-}
-
-std::string TempDir::write(const std::string& name, const std::string& text) const {
-    return write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 LogWatch::LogWatch() : start_(engine::Log::lines().size()) {}

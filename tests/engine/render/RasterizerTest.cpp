@@ -34,8 +34,9 @@ Texture* makeAtlas() {
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             Color4B c{std::uint8_t(60 + x * 4), std::uint8_t(30 + y * 5), std::uint8_t(x < 20 ? 40 : 220), 255};
-            if (x < 3 || y < 3 || x >= 37 || y >= 27) c.a = 0;      // transparent margin
-            else if (y >= 12 && y < 18) c.a = 128;                    // a half-seen band
+            if (x < 3 || y < 3 || x >= 37 || y >= 27) c.a = 0; // transparent margin
+            else if (y >= 12 && y < 18)
+                c.a = 128; // a half-seen band
             fillImage(image, 10 + x, 12 + y, 1, 1, c);
         }
     }
@@ -135,8 +136,7 @@ const Case CASES[] = {
      }},
     {"filled, added",
      [](Renderer& r, Texture*) {
-         r.fillRect(Rect(-30, -20, 60, 40), place(80, 60, 1, 1, 0), Color4B{200, 100, 50, 128},
-                    BlendMode::ADDITIVE);
+         r.fillRect(Rect(-30, -20, 60, 40), place(80, 60, 1, 1, 0), Color4B{200, 100, 50, 128}, BlendMode::ADDITIVE);
      }},
 };
 
@@ -144,7 +144,8 @@ const Case CASES[] = {
 Image drawFrame(const std::function<void(Renderer&)>& draw, bool rasterizer = true) {
     std::unique_ptr<Renderer> renderer;
     if (rasterizer) renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
-    else renderer = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
+    else
+        renderer = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
     renderer->beginFrame(BACKGROUND);
     draw(*renderer);
     renderer->endFrame();
@@ -232,7 +233,7 @@ TEST_F(RasterizerTest, APictureFarLargerThanTheScreenFillsItWithOneTexel) {
 TEST_F(RasterizerTest, DegenerateQuadsDrawNothing) {
     const Image frame = drawFrame([&](Renderer& r) {
         Quad q = picture(atlas);
-        r.drawQuad(q, place(80, 60, 0, 1, 0));               // no width
+        r.drawQuad(q, place(80, 60, 0, 1, 0));                // no width
         r.drawQuad(q, AffineTransform{NAN, 0, 0, 1, 80, 60}); // not a number
         q.source = Rect(50, 50, 40, 30);                      // reaches outside the texture
         r.drawQuad(q, place(80, 60, 1, 1, 0));
@@ -299,7 +300,8 @@ TEST(RasterizerRuns, TexelsTakenRunByRunAreTheOnesSteppingPicks) {
         const Color4B modulation = n % 3 ? Color4B::WHITE : Color4B{200, 150, 255, 180};
         const BlendMode blends[] = {BlendMode::ALPHA, BlendMode::ADDITIVE, BlendMode::NONE};
         const BlendMode blend = blends[n % 3 == 2 ? random() % 3 : 0];
-        for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = stepped[i] = 0xFF000000u | (std::uint32_t(i) * 2654435761u >> 8);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            runs[i] = stepped[i] = 0xFF000000u | (std::uint32_t(i) * 2654435761u >> 8);
         raster::useTexelRuns(true);
         raster::drawImage(runsTarget, clip, image, source, placement, modulation, blend);
         raster::useTexelRuns(false);
@@ -342,8 +344,8 @@ TEST(RasterizerClearTexels, APictureLaidOutOnlyWhereItShowsLooksAsLaidOutWhole) 
             Quad quad;
             quad.texture = texture.get();
             quad.source = c.source;
-            quad.destination = Rect(-c.source.size.width / 2, -c.source.size.height / 2, c.source.size.width,
-                                    c.source.size.height);
+            quad.destination =
+                Rect(-c.source.size.width / 2, -c.source.size.height / 2, c.source.size.width, c.source.size.height);
             quad.color = Color4B{255, 255, 255, 200};
             renderer->beginFrame(BACKGROUND);
             renderer->drawQuad(quad, c.placed);

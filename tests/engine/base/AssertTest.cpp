@@ -22,7 +22,8 @@ TEST(AssertDeathTest, AFailedAssertAbortsWithTheMessageAndWhereItStands) {
             node->addChild(node);
         },
         "Assert failed: Node::addChild: a node cannot be its own child\n    at .*Node\\.cpp:[0-9]+");
-    EXPECT_DEATH(ENGINE_ASSERT(1 + 1 == 3, "arithmetic"), "Assert failed: arithmetic\n    at .*AssertTest\\.cpp:[0-9]+");
+    EXPECT_DEATH(ENGINE_ASSERT(1 + 1 == 3, "arithmetic"),
+                 "Assert failed: arithmetic\n    at .*AssertTest\\.cpp:[0-9]+");
 }
 
 TEST(AssertTest, TheLoggingHandlerKeepsOneLineAndTheCallerRecovers) {
@@ -60,7 +61,8 @@ TEST(AssertTest, TheEnvironmentChoosesTheDefaultHandler) {
         EXPECT_EQ(Log::assertHandler(), handler) << chosen;
     }
     if (saved.empty()) unsetenv("PLOVARIN_ASSERTS");
-    else setenv("PLOVARIN_ASSERTS", saved.c_str(), 1);
+    else
+        setenv("PLOVARIN_ASSERTS", saved.c_str(), 1);
 }
 
 } // namespace

@@ -32,7 +32,10 @@ struct MotionCase {
 
 TEST_F(ActionsTest, MotionsEndOnTheExpectedFrameAtTheExpectedPlace) {
     const std::vector<MotionCase> cases = {
-        {"move-to 1 s", [] { return MoveTo::create(1.0f, Vec2(60, 120)); }, 60, {{1, 1, 2}, {30, 30, 60}, {60, 60, 120}}},
+        {"move-to 1 s",
+         [] { return MoveTo::create(1.0f, Vec2(60, 120)); },
+         60,
+         {{1, 1, 2}, {30, 30, 60}, {60, 60, 120}}},
         {"move-by 0.5 s", [] { return MoveBy::create(0.5f, Vec2(-30, 15)); }, 30, {{15, -15, 7.5f}, {30, -30, 15}}},
         // 0.11 + 0.21 + 0.28 s = 36 frames only if each step hands its leftover on (37 otherwise).
         {"sequence of three with leftover",
@@ -50,13 +53,18 @@ TEST_F(ActionsTest, MotionsEndOnTheExpectedFrameAtTheExpectedPlace) {
          0,
          {{30, 6, 0}, {3000, 600, 0}}},
         {"delay then move",
-         [] { return Sequence::create({DelayTime::create(0.5f), MoveTo::create(0.5f, Vec2(30, 0))}); },
+         [] {
+             return Sequence::create({DelayTime::create(0.5f), MoveTo::create(0.5f, Vec2(30, 0))});
+         },
          60,
          {{30, 0, 0}, {45, 15, 0}, {60, 30, 0}}},
         {"ease bounce-out",
          [] { return EaseBounceOut::create(MoveTo::create(1.0f, Vec2(100, 0))); },
          60,
-         {{15, 100 * ease::bounceOut(0.25f), 0}, {30, 76.5625f, 0}, {45, 100 * ease::bounceOut(0.75f), 0}, {60, 100, 0}}},
+         {{15, 100 * ease::bounceOut(0.25f), 0},
+          {30, 76.5625f, 0},
+          {45, 100 * ease::bounceOut(0.75f), 0},
+          {60, 100, 0}}},
     };
     for (const MotionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +90,9 @@ TEST_F(ActionsTest, MotionsEndOnTheExpectedFrameAtTheExpectedPlace) {
 }
 
 TEST_F(ActionsTest, BounceOutAtKnownProgress) {
-    struct Case { float t, value; };
+    struct Case {
+        float t, value;
+    };
     const Case cases[] = {{0.0f, 0.0f},         {0.25f, 0.47265625f}, {1.0f / 2.75f, 1.0f}, {0.5f, 0.765625f},
                           {2.0f / 2.75f, 1.0f}, {0.8f, 0.94f},        {1.0f, 1.0f}};
     for (const Case& c : cases) EXPECT_NEAR(ease::bounceOut(c.t), c.value, 1e-5f) << c.t;
@@ -94,10 +104,11 @@ TEST_F(ActionsTest, CallbacksRunInOrderOnTheirFrames) {
     scene->addChild(node);
     std::vector<std::string> calls;
     auto mark = [&](const char* what) {
-        return CallFunc::create([&calls, this, what] { calls.push_back(std::string(what) + "@" + std::to_string(frame() + 1)); });
+        return CallFunc::create(
+            [&calls, this, what] { calls.push_back(std::string(what) + "@" + std::to_string(frame() + 1)); });
     };
-    node->runAction(Sequence::create({mark("a"), DelayTime::create(0.5f), mark("b"), mark("c"),
-                                      DelayTime::create(1.0f), mark("d")}));
+    node->runAction(Sequence::create(
+        {mark("a"), DelayTime::create(0.5f), mark("b"), mark("c"), DelayTime::create(1.0f), mark("d")}));
     step(120);
     EXPECT_EQ(calls, (std::vector<std::string>{"a@1", "b@30", "c@30", "d@90"}));
 }
@@ -173,8 +184,8 @@ TEST_F(ActionsTest, CallbackThatStopsItsOwnSequenceEndsIt) {
     Node* node = Node::create();
     scene->addChild(node);
     int after = 0;
-    node->runAction(Sequence::create({CallFunc::create([node] { node->stopAllActions(); }),
-                                      CallFunc::create([&after] { ++after; })}));
+    node->runAction(Sequence::create(
+        {CallFunc::create([node] { node->stopAllActions(); }), CallFunc::create([&after] { ++after; })}));
     step(3);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

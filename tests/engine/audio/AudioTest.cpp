@@ -24,26 +24,9 @@ namespace {
 
 // A short 16-bit mono WAV tone.
 std::vector<std::uint8_t> wavTone(int samples) {
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + std::size_t(samples) * 2);
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
-    auto put16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF");
-    put32(36 + std::uint32_t(samples) * 2);
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(22050);
-    put32(44100);
-    put16(2);
-    put16(16);
-    tag("data");
-    put32(std::uint32_t(samples) * 2);
-    for (int i = 0; i < samples; ++i) put16(std::uint16_t(std::int16_t(8000 * std::sin(i * 0.1))));
-    return out;
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) tone[std::size_t(i)] = std::int16_t(8000 * std::sin(i * 0.1));
+    return testsupport::monoWav(tone);
 }
 
 // Journal entries are stamped with the game's clock, which the director moves.
@@ -133,7 +116,8 @@ TEST_F(AudioTest, TheJournalKeepsTheMostRecentRequestsInOrder) {
     for (std::size_t i = 0; i < capacity + extra; ++i) {
         setGameTime(double(i));
         if (i % 2 == 0) audio->playEffect(tone);
-        else audio->stopAllEffects();
+        else
+            audio->stopAllEffects();
     }
     const std::vector<SoundRequest> journal = audio->getJournal();
     ASSERT_EQ(journal.size(), capacity);
@@ -220,7 +204,8 @@ TEST_F(AudioTest, AnEffectFromTheCentreIsHeardOnBothSidesAfterPannedOnes) {
         for (int waited = 0; heardLeft == 0 && waited < 3000; waited += 10) SDL_Delay(10);
         ASSERT_GT(heardLeft, 0);
         if (pan < 0) EXPECT_EQ(heardRight, 0);
-        else EXPECT_EQ(heardRight, heardLeft);
+        else
+            EXPECT_EQ(heardRight, heardLeft);
     }
     Mix_SetPostMix(nullptr, nullptr);
 }

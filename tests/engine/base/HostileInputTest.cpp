@@ -27,11 +27,11 @@ TEST(ParseDecimal, TakesPlainDecimalsOnly) {
         double value;
     };
     const Case cases[] = {
-        {"12", true, 12},      {"-0.5", true, -0.5},  {"+3", true, 3},     {".5", true, 0.5},   {"5.", true, 5},
-        {"1e3", true, 1000},   {"2.5E-2", true, 0.025}, {"1e-400", true, 0}, {"", false, 0},    {"0x10", false, 0},
-        {"inf", false, 0},     {"nan", false, 0},     {"1e400", false, 0}, {"-1e309", false, 0}, {" 1", false, 0},
-        {"1 ", false, 0},      {"+", false, 0},       {"1e", false, 0},    {"--1", false, 0},   {"1,5", false, 0},
-        {".", false, 0},       {"1e+", false, 0},
+        {"12", true, 12},    {"-0.5", true, -0.5},    {"+3", true, 3},     {".5", true, 0.5},    {"5.", true, 5},
+        {"1e3", true, 1000}, {"2.5E-2", true, 0.025}, {"1e-400", true, 0}, {"", false, 0},       {"0x10", false, 0},
+        {"inf", false, 0},   {"nan", false, 0},       {"1e400", false, 0}, {"-1e309", false, 0}, {" 1", false, 0},
+        {"1 ", false, 0},    {"+", false, 0},         {"1e", false, 0},    {"--1", false, 0},    {"1,5", false, 0},
+        {".", false, 0},     {"1e+", false, 0},
     };
     for (const Case& c : cases) {
         double value = -99;
@@ -50,7 +50,9 @@ TEST(EscapeControlCharacters, NothingReachesATerminalThatActsOnIt) {
         {"tab\tnewline\ncr\r", "tab\\x09newline\\x0acr\\x0d"},
         {"del\x7f", "del\\x7f"},
         {"B\xe1\xba\xafn g\xc3\xa0", "B\xe1\xba\xafn g\xc3\xa0"}, // Vietnamese stays readable
-        {"c1 \xc2\x9b" "31m", "c1 \\xc2\\x9b31m"},                 // the one-byte CSI, UTF-8 encoded
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b31m"}, // the one-byte CSI, UTF-8 encoded
         {"bad \xff\xfe", "bad \\xff\\xfe"},
         {"cut \xe1\xba", "cut \\xe1\\xba"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
@@ -98,10 +100,14 @@ TEST_F(RegularFileRead, OnlyARegularFileUnderTheLimitIsRead) {
     fs::create_symlink(dir_ / "small", dir_ / "link");
     fs::create_symlink("/dev/zero", dir_ / "zero");
     const std::pair<fs::path, Status> cases[] = {
-        {dir_ / "small", Status::OK},          {dir_ / "link", Status::OK},
-        {dir_ / "big", Status::TOO_BIG},       {dir_ / "fifo", Status::NOT_A_FILE},
-        {dir_ / "folder", Status::NOT_A_FILE}, {dir_ / "zero", Status::NOT_A_FILE},
-        {"/dev/null", Status::NOT_A_FILE},     {dir_ / "missing", Status::MISSING},
+        {dir_ / "small", Status::OK},
+        {dir_ / "link", Status::OK},
+        {dir_ / "big", Status::TOO_BIG},
+        {dir_ / "fifo", Status::NOT_A_FILE},
+        {dir_ / "folder", Status::NOT_A_FILE},
+        {dir_ / "zero", Status::NOT_A_FILE},
+        {"/dev/null", Status::NOT_A_FILE},
+        {dir_ / "missing", Status::MISSING},
         {dir_ / "small" / "below", Status::MISSING},
     };
     for (const auto& [path, status] : cases) {
@@ -161,7 +167,7 @@ TEST_F(AtomicWrite, EveryStageIsSeenInOrderWithTheTemporaryBesideTheTarget) {
         temporary = temp;
     }));
     EXPECT_EQ(stages, (std::vector<WriteStage>{WriteStage::STARTING, WriteStage::BEGUN, WriteStage::BEFORE_RENAME,
-                                                WriteStage::AFTER_RENAME}));
+                                               WriteStage::AFTER_RENAME}));
     EXPECT_EQ(fs::path(temporary).parent_path(), dir_);
     EXPECT_EQ(fs::path(temporary).filename().string().rfind("settings.xml.tmp-", 0), 0u);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the media tests: pictures made in memory, files in a
-// temporary folder, an off-screen renderer and frame read-back.
+// temporary folder (TestFiles.h), the log since a test began, and pixels
+// read back.
+#include "TestFiles.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/formats/Image.h"
@@ -20,20 +22,7 @@ Image solidImage(int width, int height, Color4B color);
 // Paints a rectangle (origin top left) into a picture.
 void fillImage(Image& image, int x, int y, int w, int h, Color4B color);
 
-// A fresh temporary folder for one test, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Writes bytes or text to name; returns the full path.
-    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-    std::string write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 // Log lines that mention text, since the test began (see LogWatch).
 class LogWatch {

@@ -31,8 +31,14 @@ public:
         layer->setName("input");
         scene->addChild(layer);
         auto* touch = EventListenerTouchOneByOne::create();
-        touch->onTouchBegan = [this](Touch* t) { note("began", t); return true; };
-        touch->onTouchMoved = [this](Touch* t) { ++moves; last = t->getLocation(); };
+        touch->onTouchBegan = [this](Touch* t) {
+            note("began", t);
+            return true;
+        };
+        touch->onTouchMoved = [this](Touch* t) {
+            ++moves;
+            last = t->getLocation();
+        };
         touch->onTouchEnded = [this](Touch* t) { note("ended", t); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
         auto* keys = EventListenerKeyboard::create();
@@ -93,13 +99,16 @@ protected:
 } // namespace
 
 TEST_F(HeadlessRunnerTest, ScriptDrivesInputOnTheRightFramesAndDumps) {
-    write("s.txt", "0.5 tap 960 640\n"
-                   "1 drag 0 1280 1920 0 0.5\n"
-                   "2 key back\n"
-                   "3 background\n"
-                   "4 foreground\n"
-                   "4.5 dump " + path("mid.json") + "\n"
-                   "5 quit\n");
+    write("s.txt",
+          "0.5 tap 960 640\n"
+          "1 drag 0 1280 1920 0 0.5\n"
+          "2 key back\n"
+          "3 background\n"
+          "4 foreground\n"
+          "4.5 dump " +
+              path("mid.json") +
+              "\n"
+              "5 quit\n");
     RunOptions o = options();
     o.scriptPath = path("s.txt");
     o.dumpPath = path("end.json");
@@ -108,9 +117,9 @@ TEST_F(HeadlessRunnerTest, ScriptDrivesInputOnTheRightFramesAndDumps) {
     ASSERT_TRUE(runner.loadScript(error)) << error;
     RecordingApp app;
     EXPECT_EQ(runner.run(app), 0);
-    EXPECT_EQ(app.events, (std::vector<std::string>{"began 480,320@30", "ended 480,320@31", "began 0,0@60",
-                                                    "ended 960,640@90", "key 6@120", "background@180",
-                                                    "foreground@240"}));
+    EXPECT_EQ(app.events,
+              (std::vector<std::string>{"began 480,320@30", "ended 480,320@31", "began 0,0@60", "ended 960,640@90",
+                                        "key 6@120", "background@180", "foreground@240"}));
     EXPECT_EQ(app.moves, 30);
     EXPECT_EQ(director().getTotalFrames(), 300u);
     const std::string mid = read(path("mid.json"));

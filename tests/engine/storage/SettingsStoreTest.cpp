@@ -22,9 +22,8 @@ class SettingsStoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir_ = fs::temp_directory_path() /
-               ("plovarin-settings-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("plovarin-settings-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -78,7 +77,9 @@ TEST_F(SettingsStoreTest, AwkwardKeysAndTextsSurviveTheFile) {
         {"spaces", "   "},
         {"form feed", "\f"},
         {"whitespace mix", " \t\n\v\f\r "},
-        {"control characters", "\x01" "bell\x07"},
+        {"control characters",
+         "\x01"
+         "bell\x07"},
     };
     for (const auto& [k, v] : texts) store().setStringForKey(k, v);
     store().setIntegerForKey("negative", -2147483647 - 1);
@@ -119,8 +120,9 @@ TEST_F(SettingsStoreTest, WrittenOnBackgroundAndExit) {
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithOneLogLineAndTheStoreStartsEmpty) {
-    std::string valid = "<?xml version=\"1.0\"?>\n<settings version=\"1\"><entry key=\"isSound\" type=\"int\">1</entry>"
-                        "<entry key=\"PlovarinScore\" type=\"int\">1234</entry></settings>\n";
+    std::string valid =
+        "<?xml version=\"1.0\"?>\n<settings version=\"1\"><entry key=\"isSound\" type=\"int\">1</entry>"
+        "<entry key=\"PlovarinScore\" type=\"int\">1234</entry></settings>\n";
     const struct {
         const char* name;
         std::string text;

@@ -222,8 +222,8 @@ TEST(LabelInk, OutlinedGlyphsAreTheirGlyphGrownByARoundPen) {
                         for (int dx = -width; dx <= width; ++dx) {
                             const int gx = x - width + dx, gy = y - width + dy;
                             if (gx < 0 || gx >= base.w || gy < 0 || gy >= base.h) continue;
-                            const float weight = std::clamp(
-                                float(width) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                            const float weight =
+                                std::clamp(float(width) + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
                             strongest = std::max(strongest, coverage(gx, gy) * weight);
                         }
                     const int got = image.pixelAt(outlined.x + x, outlined.y + y)[3];

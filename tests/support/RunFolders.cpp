@@ -1,0 +1,26 @@
+#include "RunFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+RunFolders::RunFolders(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    root_ = fs::temp_directory_path() / (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root_);
+    work_ = root_ / "work";
+    data_ = root_ / "data";
+    fs::create_directories(work_);
+}
+
+RunFolders::~RunFolders() {
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure()) fs::remove_all(root_, ignored);
+}
+
+} // namespace testsupport
