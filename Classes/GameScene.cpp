@@ -33,13 +33,10 @@ namespace {
 
 GameScene* currentLevel = nullptr;
 
-constexpr float kLandscapeWidth = 2880.0f;
-constexpr float kLandscapeHeight = 640.0f;
-
 } // namespace
 
 engine::Scene* GameScene::createGameScene(int level) {
-    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+    if (auto* view = engine::Director::getInstance()->getView())
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FIXED_HEIGHT);
     auto* scene = engine::Scene::create();
     if (auto* layer = createGameLayer(level)) scene->addChild(layer);
@@ -90,7 +87,8 @@ void GameScene::createScrollView() {
     scrollView->setTouchEnabled(true);
 
     scrollView->setContentSize(engine::Size(winSize.width, 640));
-    scrollView->setInnerContainerSize(engine::Size(kLandscapeWidth, kLandscapeHeight));
+    scrollView->setInnerContainerSize(
+        engine::Size(BackgroundManager::LANDSCAPE_WIDTH, BackgroundManager::LANDSCAPE_HEIGHT));
     scrollView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     scrollView->setPosition(winSize.width / 2, 320);
 

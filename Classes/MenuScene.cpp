@@ -27,7 +27,7 @@ constexpr auto kEnded = engine::Widget::TouchEventType::ENDED;
 } // namespace
 
 engine::Scene* MenuScene::createMenuScene() {
-    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+    if (auto* view = engine::Director::getInstance()->getView())
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
     auto* scene = engine::Scene::create();
     if (auto* layer = MenuScene::create()) scene->addChild(layer);

@@ -1,7 +1,9 @@
 #pragma once
 // The built-in player (--autoplay, the demo mode). It plays like a person
-// holding the phone: it only looks at what is on the screen and only touches
-// the screen and the Back key, through the same input path as a finger. It
+// holding the phone, but sees more than one: it reads the game's own state
+// (the running scene's class, the live targets in the registry, the score
+// keeper's counts) to choose, and acts only as a player can, on the screen
+// and the Back key, through the same input path as a finger. It
 // waits a human moment before each press, aims at live targets with a
 // reaction delay and a shaky hand, reloads when the gun is empty, leaves the
 // boat and the scarecrow alone most of the time, pauses now and then, and at

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         engine::Log::setEcho(false);
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
         engine::Director::getInstance()->setRenderer(nullptr);
         engine::View::setDefaultFrameSize(engine::Size(960, 640));
         engine::SettingsStore::getInstance()->reset();
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->setOpenGLView(nullptr);
+        engine::Director::getInstance()->setView(nullptr);
         engine::SettingsStore::getInstance()->reset();
     }
 

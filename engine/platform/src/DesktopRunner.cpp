@@ -61,7 +61,7 @@ bool DesktopRunner::hasDisplay(std::string& reason) {
 }
 
 void DesktopRunner::updateFrameSize() {
-    View* view = Director::getInstance()->getOpenGLView();
+    View* view = Director::getInstance()->getView();
     if (!view) return;
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);

@@ -119,7 +119,7 @@ void WebRunner::pageVisible() {
 }
 
 void WebRunner::updateFrameSize() {
-    View* view = Director::getInstance()->getOpenGLView();
+    View* view = Director::getInstance()->getView();
     if (!renderer_ || !view) return;
     Size size = renderer_->getOutputSize();
     if (size.width > 0 && size.height > 0 && size != view->getFrameSize()) view->setFrameSize(size.width, size.height);

@@ -3,7 +3,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/Texture.h"
 #include "engine/resources/SpriteFrameCache.h"

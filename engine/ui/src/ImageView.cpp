@@ -2,7 +2,7 @@
 
 #include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/ui/Button.h"
 

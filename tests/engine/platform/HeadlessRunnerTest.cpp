@@ -24,7 +24,7 @@ class RecordingApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         View* view = View::create("My Game");
-        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setView(view);
         view->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
         Scene* scene = Scene::create();
         Layer* layer = Layer::create();
@@ -160,7 +160,7 @@ TEST_F(HeadlessRunnerTest, FramesAreDrawnOnlyWhenTheRunAsksForThem) {
     for (const bool drawEveryFrame : {false, true}) {
         SCOPED_TRACE(drawEveryFrame ? "--draw-every-frame" : "no screenshot");
         director().reset();
-        director().setOpenGLView(nullptr);
+        director().setView(nullptr);
         RunOptions o = options();
         o.scriptPath = path("s.txt");
         o.drawEveryFrame = drawEveryFrame;

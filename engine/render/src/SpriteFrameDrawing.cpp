@@ -1,4 +1,4 @@
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 
 #include "engine/resources/SpriteFrame.h"
 
