@@ -33,7 +33,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // nothing to draw, so the launch fails.
     // The splash picture decodes beside them, for the first scene.
     engine::TextureCache::getInstance()->preload("Splash.png");
-    const std::vector<std::string> atlases(std::begin(kAtlases), std::end(kAtlases));
+    const std::vector<std::string> atlases(std::begin(ATLASES), std::end(ATLASES));
     if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 
     engine::FileUtils::getInstance()->addSearchPath("Sound");

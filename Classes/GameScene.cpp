@@ -107,7 +107,7 @@ void GameScene::createBackground() {
 void GameScene::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     dropTargetsOfOtherLevels();
-    timeLeft = kLevelSeconds;
+    timeLeft = LEVEL_SECONDS;
     ThirdPartyManager::checkShowBanner();
 }
 
@@ -224,8 +224,8 @@ void GameScene::createUI() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonPause(sender, phase); });
     addChild(buttonPause, 20);
 
-    numOfBullets = kFullGun;
-    for (int i = 0; i < kFullGun; ++i) {
+    numOfBullets = FULL_GUN;
+    for (int i = 0; i < FULL_GUN; ++i) {
         Bullet* bullet = Bullet::create();
         if (!bullet) continue;
         bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610);
@@ -272,8 +272,8 @@ void GameScene::showBullets() {
 void GameScene::clickReload(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
     if (phase != engine::Widget::TouchEventType::ENDED || !isPlaying) return;
     // Allowed at any count, and it takes no time.
-    numOfBullets = kFullGun;
-    BulletsManager::getInstane()->setNumOfBullets(kFullGun);
+    numOfBullets = FULL_GUN;
+    BulletsManager::getInstane()->setNumOfBullets(FULL_GUN);
     SoundManager::playReload();
 }
 
@@ -351,7 +351,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         // captured no scroll offset: lifting it is no shot.
         const bool armed = touchBeganInPlay;
         touchBeganInPlay = false;
-        if (!armed || distance > kTapDistance || isHitChicken) return; // a scroll, or already a hit
+        if (!armed || distance > TAP_DISTANCE || isHitChicken) return; // a scroll, or already a hit
         numOfShots += 1;
         numOfBullets -= 1;
         showBullets();

@@ -94,7 +94,7 @@ double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last =
 // Decoded texture bytes of the game: every atlas page as RGBA8888 plus the splash.
 std::size_t decodedTextureBytes() {
     std::size_t bytes = 0;
-    for (const char* plist : GameApplication::kAtlases) {
+    for (const char* plist : GameApplication::ATLASES) {
         std::string name = plist;
         const std::string path = resourcesDir() + "/" + name.substr(0, name.size() - 6) + ".pvr.ccz";
         std::vector<std::uint8_t> file;

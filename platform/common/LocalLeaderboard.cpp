@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr const char* kFileName = "leaderboard.xml";
-constexpr const char* kBoardPrefix = "board.";
+constexpr const char* FILE_NAME = "leaderboard.xml";
+constexpr const char* BOARD_PREFIX = "board.";
 
 } // namespace
 
 LocalLeaderboard::LocalLeaderboard(const std::string& dataDir)
-    : path_(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / kFileName).string()) {}
+    : path_(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / FILE_NAME).string()) {}
 
 std::string LocalLeaderboard::boardName(int board) {
     switch (board) {
@@ -67,9 +67,9 @@ void LocalLeaderboard::load() {
         return;
     }
     for (const auto& [key, entry] : entries) {
-        if (key.rfind(kBoardPrefix, 0) != 0 || entry.type != engine::SettingsStore::Type::INTEGER) continue;
+        if (key.rfind(BOARD_PREFIX, 0) != 0 || entry.type != engine::SettingsStore::Type::INTEGER) continue;
         char* end = nullptr;
-        long board = std::strtol(key.c_str() + std::char_traits<char>::length(kBoardPrefix), &end, 10);
+        long board = std::strtol(key.c_str() + std::char_traits<char>::length(BOARD_PREFIX), &end, 10);
         if (end && *end == '\0') best_[static_cast<int>(board)] = entry.intValue;
     }
 }
@@ -80,7 +80,7 @@ void LocalLeaderboard::save() {
     std::map<std::string, engine::SettingsStore::Entry> entries;
     for (const auto& [board, value] : best_) {
         engine::SettingsStore::Entry entry;
-        entry.key = kBoardPrefix + std::to_string(board);
+        entry.key = BOARD_PREFIX + std::to_string(board);
         entry.type = engine::SettingsStore::Type::INTEGER;
         entry.intValue = value;
         entries[entry.key] = entry;

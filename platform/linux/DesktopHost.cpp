@@ -38,12 +38,12 @@ void DesktopHost::leave() {
 }
 
 std::string DesktopHost::webAddressOf(const std::string& url) {
-    static const std::string kMarket = "market://";
+    static const std::string MARKET = "market://";
     if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) return url;
-    if (url.rfind(kMarket, 0) != 0) return "";
+    if (url.rfind(MARKET, 0) != 0) return "";
     // market://search?q=... and market://details?id=... are the store's
     // search and app pages; the rest of the link is kept as it came.
-    const std::string rest = url.substr(kMarket.size());
+    const std::string rest = url.substr(MARKET.size());
     if (rest.rfind("details?", 0) == 0) return "https://play.google.com/store/apps/" + rest;
     if (rest.rfind("search?", 0) == 0) return "https://play.google.com/store/" + rest;
     return "https://play.google.com/store";

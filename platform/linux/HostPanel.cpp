@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr const char* kFont = "BrushScript.ttf";
+constexpr const char* FONT = "BrushScript.ttf";
 // The window behind the panel, dimmed.
-const engine::Color4B kShade(10, 10, 20, 150);
-const engine::Color4B kTitleFill(255, 214, 90, 255);
-const engine::Color4B kTextFill(255, 255, 255, 255);
-const engine::Color4B kAnswerFill(170, 240, 120, 255);
+const engine::Color4B SHADE(10, 10, 20, 150);
+const engine::Color4B TITLE_FILL(255, 214, 90, 255);
+const engine::Color4B TEXT_FILL(255, 255, 255, 255);
+const engine::Color4B ANSWER_FILL(170, 240, 120, 255);
 
 // The board's size in the panel when there is no table picture.
-constexpr float kBoardWidth = 560.0f;
-constexpr float kBoardHeight = 340.0f;
+constexpr float BOARD_WIDTH = 560.0f;
+constexpr float BOARD_HEIGHT = 340.0f;
 
 // A plain wooden board, for when the atlas has no table picture.
 class PlainBoard : public engine::Node {
@@ -32,7 +32,7 @@ public:
     static PlainBoard* create() {
         return engine::keepCreated(new (std::nothrow) PlainBoard(), [](PlainBoard& board) {
             if (!board.init()) return false;
-            board.setContentSize(engine::Size(kBoardWidth, kBoardHeight));
+            board.setContentSize(engine::Size(BOARD_WIDTH, BOARD_HEIGHT));
             return true;
         });
     }
@@ -54,7 +54,7 @@ HostPanel* HostPanel::create(const std::string& title, const std::vector<std::st
 }
 
 engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill) {
-    auto* label = engine::Label::createWithTTF(text, kFont, size);
+    auto* label = engine::Label::createWithTTF(text, FONT, size);
     if (!label) return nullptr;
     label->setTextColor(fill);
     TextStyle::outline(label, true);
@@ -65,7 +65,7 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
                              std::vector<Answer> given) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
-    if (auto* shade = ScreenDim::create(kShade)) addChild(shade, -1);
+    if (auto* shade = ScreenDim::create(SHADE)) addChild(shade, -1);
 
     // The table of the game's own panels, at the size the pause panel shows it.
     engine::Node* table = engine::Sprite::createWithSpriteFrameName("Table.png");
@@ -82,13 +82,13 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     // Text sits on the panel itself (not on the scaled table), in a column
     // down the middle of the board.
     float y = size.height / 2 - 62;
-    if (auto* heading = makeText(title, 64, kTitleFill)) {
+    if (auto* heading = makeText(title, 64, TITLE_FILL)) {
         heading->setPosition(0, y);
         addChild(heading, 1);
     }
     y -= 78;
     for (const std::string& line : lines) {
-        if (auto* text = makeText(line, 44, kTextFill)) {
+        if (auto* text = makeText(line, 44, TEXT_FILL)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
@@ -98,14 +98,14 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     const float spacing = 220.0f;
     const float first = -spacing * float(answers.size() > 0 ? answers.size() - 1 : 0) / 2;
     for (std::size_t i = 0; i < answers.size(); ++i) {
-        auto* word = makeText(answers[i].text, 60, kAnswerFill);
+        auto* word = makeText(answers[i].text, 60, ANSWER_FILL);
         answerLabels.push_back(word);
         if (!word) continue;
         word->setPosition(first + spacing * float(i), answerY);
         addChild(word, 1);
     }
     if (answers.empty() && lines.size() < 4) {
-        if (auto* hint = makeText("Tap to close", 36, kTextFill)) {
+        if (auto* hint = makeText("Tap to close", 36, TEXT_FILL)) {
             hint->setPosition(0, answerY);
             addChild(hint, 1);
         }

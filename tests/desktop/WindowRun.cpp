@@ -166,17 +166,27 @@ engine::Image WindowRun::screen() const {
     // the colour table (12 bytes a colour), then the pixel rows.
     const std::string bytes = readText(root_ / "Xvfb_screen0");
     // Field numbers in the header.
-    enum { kHeaderSize = 0, kWidth = 4, kHeight = 5, kByteOrder = 7, kBitsPerPixel = 11, kBytesPerLine = 12,
-           kRedMask = 14, kGreenMask = 15, kBlueMask = 16, kColours = 19 };
+    enum {
+        HEADER_SIZE = 0,
+        WIDTH = 4,
+        HEIGHT = 5,
+        IMAGE_BYTE_ORDER = 7,
+        BITS_PER_PIXEL = 11,
+        BYTES_PER_LINE = 12,
+        RED_MASK = 14,
+        GREEN_MASK = 15,
+        BLUE_MASK = 16,
+        COLOURS = 19
+    };
     auto field = [&](int index) { return bigEndian32(bytes, std::size_t(index) * 4); };
     engine::Image image;
-    if (bytes.size() < 100 || field(kBitsPerPixel) != 32) return image;
-    const std::size_t start = field(kHeaderSize) + std::size_t(field(kColours)) * 12;
-    const int width = int(field(kWidth)), height = int(field(kHeight));
-    const std::size_t stride = field(kBytesPerLine);
+    if (bytes.size() < 100 || field(BITS_PER_PIXEL) != 32) return image;
+    const std::size_t start = field(HEADER_SIZE) + std::size_t(field(COLOURS)) * 12;
+    const int width = int(field(WIDTH)), height = int(field(HEIGHT));
+    const std::size_t stride = field(BYTES_PER_LINE);
     if (width <= 0 || height <= 0 || start + stride * std::size_t(height) > bytes.size()) return image;
-    const bool mostSignificantFirst = field(kByteOrder) != 0;
-    const std::uint32_t masks[3] = {field(kRedMask), field(kGreenMask), field(kBlueMask)};
+    const bool mostSignificantFirst = field(IMAGE_BYTE_ORDER) != 0;
+    const std::uint32_t masks[3] = {field(RED_MASK), field(GREEN_MASK), field(BLUE_MASK)};
     image.width = width;
     image.height = height;
     image.pixels.resize(std::size_t(width) * height * 4);

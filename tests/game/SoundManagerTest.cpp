@@ -16,11 +16,11 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-const char* const kAllFiles[] = {
+const char* const ALL_FILES[] = {
     "background_huhn.mp3", "big_huhn_pops_up.mp3", "BirdSound.mp3", "ChickenSound.mp3", "Shoot0.mp3",
-    "Shoot1.mp3", "Shoot2.mp3", "Shoot3.mp3", "ShootEch.mp3", "ShootKhoBau.mp3", "ShootBuNhin.mp3",
-    "ShootThuyen.mp3", "ShootMiss.mp3", "ShootEmpty.mp3", "ReloadSound.mp3", "ClickSound.mp3",
-    "time_running_out.mp3", "Complete.mp3", "GameOver.mp3", "aRain.mp3",
+    "Shoot1.mp3",          "Shoot2.mp3",           "Shoot3.mp3",    "ShootEch.mp3",     "ShootKhoBau.mp3",
+    "ShootBuNhin.mp3",     "ShootThuyen.mp3",      "ShootMiss.mp3", "ShootEmpty.mp3",   "ReloadSound.mp3",
+    "ClickSound.mp3",      "time_running_out.mp3", "Complete.mp3",  "GameOver.mp3",     "aRain.mp3",
 };
 
 // A short mono WAV of a quiet tone: enough for the mixer to decode and play.
@@ -35,7 +35,7 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(resources.path() / "Sound");
-        for (const char* file : kAllFiles) writeTone(resources.path() / "Sound" / file);
+        for (const char* file : ALL_FILES) writeTone(resources.path() / "Sound" / file);
         // Music goes through the MP3 decoder, so it gets a real (tiny) MP3.
         std::filesystem::copy_file(std::string(PLOVARIN_GAME_FIXTURES) + "/Sound/background_huhn.mp3",
                                    resources.path() / "Sound" / "background_huhn.mp3",

@@ -21,7 +21,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     jniHost = std::make_unique<engine::JniHost>(vm);
-    jniHost->cacheClass(env, AndroidCalls::kHostClass);
+    jniHost->cacheClass(env, AndroidCalls::HOST_CLASS);
     engine::HostBridge::setCurrent(jniHost.get());
     return JNI_VERSION_1_6;
 }

@@ -156,7 +156,7 @@ TEST_F(JniHostTest, ASkippedCallIsLoggedOnceWithWhatKeptIt) {
     } cases[] = {
         {"plovarin/test/HostLacking", "showBanner", {}, "has no static showBanner()V"},
         {"plovarin/test/NoSuchHost", "showBanner", {}, "class plovarin/test/NoSuchHost not found"},
-        {AndroidCalls::kHostClass, "updateTopScoreLeaderboard", {1}, "the bridge passes 1 int arguments"},
+        {AndroidCalls::HOST_CLASS, "updateTopScoreLeaderboard", {1}, "the bridge passes 1 int arguments"},
     };
     for (const auto& c : cases) {
         engine::Log::clear();
@@ -216,7 +216,7 @@ TEST(JniHostSignatureTest, OnlyIntArgumentsAndVoidResultsAreMade) {
 }
 
 TEST_F(JniHostTest, ArgumentsThatDoNotMatchTheSignatureAreNeverPassed) {
-    engine::HostBridge::callStaticVoid(AndroidCalls::kHostClass, "updateTopScoreLeaderboard", "(II)V", {1});
+    engine::HostBridge::callStaticVoid(AndroidCalls::HOST_CLASS, "updateTopScoreLeaderboard", "(II)V", {1});
     EXPECT_FALSE(lastCallHandled());
     EXPECT_EQ(received(), "");
 }
