@@ -170,3 +170,29 @@ TEST(CommandLine, DefaultsAndHelp) {
     for (const char* option : {"--headless", "--size", "--seed", "--data-dir", "--script", "--quit-after", "--dump"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
+
+// The page passes on only the query names the table marks; a link must not
+// be able to name the data folder, the resources, a script or a dump file.
+TEST(CommandLine, APageTakesOnlyTheOptionsMarkedForTheQuery) {
+    std::string kept;
+    std::vector<AppOption> own = {{"--level", "N", "start at level N", [&](const std::string& v) {
+                                       kept = v;
+                                       return std::string();
+                                   }}};
+    own[0].fromQuery = true;
+    const QueryNames names = queryNames(own);
+    EXPECT_EQ(names.flags, (std::vector<std::string>{"autoplay", "mute"}));
+    EXPECT_EQ(names.valued, (std::vector<std::string>{"seed", "quit-after", "level"}));
+    // Every name it lists is one the command line reads.
+    for (const std::string& flag : names.flags) {
+        const std::string arg = "--" + flag;
+        const char* argv[] = {"plovarin", arg.c_str()};
+        EXPECT_TRUE(parseCommandLine(2, argv, own).ok) << flag;
+    }
+    for (const std::string& name : names.valued) {
+        const std::string arg = "--" + name + "=3";
+        const char* argv[] = {"plovarin", arg.c_str()};
+        EXPECT_TRUE(parseCommandLine(2, argv, own).ok) << name;
+    }
+}
+
