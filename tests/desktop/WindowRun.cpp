@@ -44,13 +44,8 @@ WindowRun::~WindowRun() {
 bool WindowRun::running() const { return child_ && child_->running(); }
 
 void WindowRun::launch(const std::vector<std::string>& extra) {
-    std::vector<std::string> game = {PLOVARIN_BINARY, "--seed", "1", "--data-dir", data_.string(),
-                                     "--dump", (work_ / "final.json").string()};
-    if (!scriptText_.empty()) {
-        std::ofstream(work_ / "script.txt", std::ios::trunc) << scriptText_;
-        game.push_back("--script");
-        game.push_back((work_ / "script.txt").string());
-    }
+    std::vector<std::string> game = folders_.usualOptions(1, scriptText_);
+    game.insert(game.begin(), PLOVARIN_BINARY);
     game.insert(game.end(), extra.begin(), extra.end());
     // The shell in between tells the test which server the game is on.
     std::vector<std::string> args = {findProgram("xvfb-run"), "-a", "-s", SCREEN + root_.string(), "/bin/sh", "-c",

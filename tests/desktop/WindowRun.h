@@ -27,11 +27,7 @@
 
 namespace desktop {
 
-struct RunResult {
-    int exitCode = -1; // 128 + signal when killed; -1 when it never ended
-    bool timedOut = false;
-    std::string err;
-};
+using testsupport::RunResult;
 
 class WindowRun {
 public:

@@ -17,13 +17,9 @@ std::string GameRun::binary() { return PLOVARIN_BINARY; }
 void GameRun::script(const std::string& text) { scriptText_ = text; }
 
 RunResult GameRun::start(const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {binary(), "--headless", "--seed", std::to_string(seed_), "--data-dir",
-                                     data_.string(), "--dump", (work_ / "final.json").string()};
-    if (!scriptText_.empty()) {
-        writeText(work_ / "script.txt", scriptText_);
-        args.push_back("--script");
-        args.push_back((work_ / "script.txt").string());
-    }
+    std::vector<std::string> args = {binary(), "--headless"};
+    const std::vector<std::string> usual = folders_.usualOptions(seed_, scriptText_);
+    args.insert(args.end(), usual.begin(), usual.end());
     args.insert(args.end(), extra.begin(), extra.end());
     return startRaw(args);
 }

@@ -20,13 +20,7 @@
 
 namespace e2e {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    bool timedOut = false; // killed at the run's timeout
-    long peakKb = 0;       // the child's peak resident memory (read from /proc while it runs)
-};
+using testsupport::RunResult;
 
 class GameRun {
 public:

@@ -1,5 +1,7 @@
 #include "RunFolders.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +23,17 @@ RunFolders::RunFolders(const std::string& prefix) {
 RunFolders::~RunFolders() {
     std::error_code ignored;
     if (!::testing::Test::HasFailure()) fs::remove_all(root_, ignored);
+}
+
+std::vector<std::string> RunFolders::usualOptions(unsigned seed, const std::string& scriptText) const {
+    std::vector<std::string> options = {"--seed", std::to_string(seed),           "--data-dir", data_.string(),
+                                        "--dump", (work_ / "final.json").string()};
+    if (!scriptText.empty()) {
+        writeText(work_ / "script.txt", scriptText);
+        options.push_back("--script");
+        options.push_back((work_ / "script.txt").string());
+    }
+    return options;
 }
 
 } // namespace testsupport

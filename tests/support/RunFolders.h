@@ -5,8 +5,17 @@
 // for a look.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
+
+// What a run of the game left.
+struct RunResult {
+    int exitCode = -1;     // 128 + signal when killed; -1 when it never ended
+    bool timedOut = false; // stopped at its timeout
+    long peakKb = 0;       // peak resident memory, where it was watched
+    std::string out, err;
+};
 
 class RunFolders {
 public:
@@ -18,6 +27,11 @@ public:
     const std::filesystem::path& root() const { return root_; }
     const std::filesystem::path& work() const { return work_; }
     const std::filesystem::path& data() const { return data_; }
+
+    // The options every test run of the game gets: the seed, the data
+    // folder, the final dump (work/final.json), and the script (written to
+    // work/script.txt) when there is one.
+    std::vector<std::string> usualOptions(unsigned seed, const std::string& scriptText) const;
 
 private:
     std::filesystem::path root_, work_, data_;
