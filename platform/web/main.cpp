@@ -143,12 +143,12 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     const engine::RunPacing pacing = r ? r->pacing() : engine::RunPacing{};
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
-                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,\"mostUpdatesInAFrame\":%d}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
                   pacing.worstPassMs, static_cast<unsigned long long>(pacing.passesDrawn), pacing.totalPassMs,
-                  static_cast<unsigned long long>(pacing.passesOverBudget));
+                  static_cast<unsigned long long>(pacing.passesOverBudget), pacing.mostUpdatesInAPass);
     g.text = buffer;
     return g.text.c_str();
 }
