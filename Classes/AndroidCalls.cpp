@@ -8,7 +8,7 @@
 namespace {
 
 void callHost(const char* method, const char* signature, std::vector<int> args = {}) {
-    engine::HostBridge::callStaticVoid(AndroidCalls::kHostClass, method, signature, std::move(args));
+    engine::HostBridge::callStaticVoid(AndroidCalls::HOST_CLASS, method, signature, std::move(args));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 class AndroidCalls {
 public:
     // The host activity class, in the JNI form of its name.
-    static constexpr const char* kHostClass = "com/pildrax/plovarin/AppActivity";
+    static constexpr const char* HOST_CLASS = "com/pildrax/plovarin/AppActivity";
 
     static void showBanner();
     static void hideBanner();

@@ -143,7 +143,7 @@ void BackgroundManager::cloudMove(engine::Sprite* cloud) {
     // One more crossing from just past the right end; after that the cloud
     // stays off the left end.
     engine::CallFunc* again = engine::CallFunc::create([this, cloud, end, w] {
-        float restartX = w / 2 + 2880;
+        float restartX = w / 2 + LANDSCAPE_WIDTH;
         cloud->setPosition(restartX, cloud->getPositionY());
         cloud->runAction(actionMove(end, int(restartX - end.x)));
     });

@@ -20,6 +20,11 @@ public:
         AUTUMN = 2, // the rice-field landscape
     };
 
+    // The landscape a level scrolls over (its origin bottom left): two halves
+    // that meet at x 1440.
+    static constexpr float LANDSCAPE_WIDTH = 2880.0f;
+    static constexpr float LANDSCAPE_HEIGHT = 640.0f;
+
     static BackgroundManager* getInstance();
     virtual ~BackgroundManager() = default;
 

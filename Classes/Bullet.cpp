@@ -1,5 +1,6 @@
 #include "Bullet.h"
 
+#include "engine/base/Create.h"
 #include "BulletsManager.h"
 #include "SharedAnimation.h"
 #include "engine/actions/Actions.h"
@@ -10,15 +11,7 @@
 #include <utility>
 #include <vector>
 
-Bullet* Bullet::create() {
-    auto* bullet = new (std::nothrow) Bullet();
-    if (bullet && bullet->init()) {
-        bullet->autorelease();
-        return bullet;
-    }
-    delete bullet;
-    return nullptr;
-}
+Bullet* Bullet::create() { return engine::keepCreated(new (std::nothrow) Bullet()); }
 
 namespace {
 
@@ -26,7 +19,7 @@ namespace {
 // every shot.
 SharedAnimation& tumbling() {
     static SharedAnimation* frames = [] {
-        std::vector<std::string> names{Bullet::kIdleFrame};
+        std::vector<std::string> names{Bullet::IDLE_FRAME};
         for (int i = 16; i >= 2; --i) names.push_back("Dan" + std::to_string(i) + ".png");
         return new SharedAnimation(std::move(names), 0.04f);
     }();
@@ -36,7 +29,7 @@ SharedAnimation& tumbling() {
 } // namespace
 
 bool Bullet::init() {
-    if (!initWithSpriteFrameName(kIdleFrame)) return false;
+    if (!initWithSpriteFrameName(IDLE_FRAME)) return false;
     // The frames are put together with the icon, so a missing one is named
     // in the log as the level is built, not at the first shot.
     tumbling().get();
@@ -54,7 +47,7 @@ void Bullet::playDeathAnimate() {
                                             setVisible(false);
                                             setPosition(home);
                                             setOpacity(255);
-                                            setSpriteFrame(kIdleFrame);
+                                            setSpriteFrame(IDLE_FRAME);
                                             isDying = false;
                                             // A reload during the flight covers this slot again.
                                             BulletsManager::getInstane()->showBullets();

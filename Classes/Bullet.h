@@ -13,7 +13,7 @@ public:
     void playDeathAnimate();
     bool getIsDying() const { return isDying; }
 
-    static constexpr const char* kIdleFrame = "Dan1.png";
+    static constexpr const char* IDLE_FRAME = "Dan1.png";
 
 protected:
     Bullet() = default;

@@ -1,29 +1,22 @@
 #include "ButtonReload.h"
 
+#include "engine/base/Create.h"
 #include "SoundManager.h"
 #include "engine/actions/Actions.h"
 
 #include <new>
 
-ButtonReload* ButtonReload::create() {
-    auto* button = new (std::nothrow) ButtonReload();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
+ButtonReload* ButtonReload::create() { return engine::keepCreated(new (std::nothrow) ButtonReload()); }
 
 bool ButtonReload::init() {
-    if (!engine::Button::init(kNormalImage, "", "", TextureResType::PLIST)) return false;
+    if (!engine::Button::init(NORMAL_IMAGE, "", "", TextureResType::PLIST)) return false;
     setScale(1.3f);
     return true;
 }
 
 engine::Action* ButtonReload::makeBlinking() {
-    auto* normal = engine::CallFunc::create([this] { loadTextureNormal(kNormalImage, TextureResType::PLIST); });
-    auto* blink = engine::CallFunc::create([this] { loadTextureNormal(kBlinkImage, TextureResType::PLIST); });
+    auto* normal = engine::CallFunc::create([this] { loadTextureNormal(NORMAL_IMAGE, TextureResType::PLIST); });
+    auto* blink = engine::CallFunc::create([this] { loadTextureNormal(BLINK_IMAGE, TextureResType::PLIST); });
     auto* delay = engine::DelayTime::create(0.1f);
     // Every blink ends on the normal picture, so overlapping blinks never
     // leave the button lit.

@@ -13,8 +13,8 @@ public:
     // The empty-gun signal: three blinks in 0.6 s and the dry click.
     void playOutOfBullet();
 
-    static constexpr const char* kNormalImage = "btn_reload.png";
-    static constexpr const char* kBlinkImage = "btn_reload2.png";
+    static constexpr const char* NORMAL_IMAGE = "btn_reload.png";
+    static constexpr const char* BLINK_IMAGE = "btn_reload2.png";
 
 protected:
     ButtonReload() = default;

@@ -1,21 +1,13 @@
 #include "CanhQuat.h"
 
+#include "engine/base/Create.h"
 #include "SharedAnimation.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/render/Animation.h"
 #include <new>
 
-CanhQuat* CanhQuat::create() {
-    CanhQuat* sail = new (std::nothrow) CanhQuat();
-    if (!sail) return nullptr;
-    if (!sail->init()) {
-        sail->release();
-        return nullptr;
-    }
-    sail->autorelease();
-    return sail;
-}
+CanhQuat* CanhQuat::create() { return engine::keepCreated(new (std::nothrow) CanhQuat()); }
 
 bool CanhQuat::init() {
     if (!initWithSpriteFrameName("canh1.png")) return false;

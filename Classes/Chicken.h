@@ -5,6 +5,7 @@
 // else is chosen here by switching on the type, so the play layer can drive any
 // target without knowing its class.
 #include "engine/render/Sprite.h"
+#include "engine/base/Create.h"
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -64,14 +65,7 @@ protected:
     // destroyed and null on failure.
     template <class Kind>
     static Kind* createKind() {
-        Kind* target = new (std::nothrow) Kind();
-        if (!target) return nullptr;
-        if (!target->init()) {
-            target->release();
-            return nullptr;
-        }
-        target->autorelease();
-        return target;
+        return engine::keepCreated(new (std::nothrow) Kind());
     }
 
 private:

@@ -3,6 +3,7 @@
 // twelve launch patterns and drops out of the sky when it is hit. Positions
 // are in the landscape container (2880 x 640, origin bottom left); the frames
 // face left, so a chicken heading right is mirrored.
+#include "BackgroundManager.h"
 #include "Chicken.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/Animation.h"
@@ -46,8 +47,8 @@ public:
     // taller than twice the room above the band bottom) it is the band bottom.
     int bandHeight() const;
 
-    static constexpr float LANDSCAPE_WIDTH = 2880.0f;
-    static constexpr float LANDSCAPE_HEIGHT = 640.0f;
+    static constexpr float LANDSCAPE_WIDTH = BackgroundManager::LANDSCAPE_WIDTH;
+    static constexpr float LANDSCAPE_HEIGHT = BackgroundManager::LANDSCAPE_HEIGHT;
 
 private:
     // Flight time at the chicken's own speed from where it is now.

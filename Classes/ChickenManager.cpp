@@ -19,9 +19,9 @@ ChickenManager* ChickenManager::getInstance() {
 // A busy level has a few dozen targets alive at once: room for them up front,
 // so that spawning in play does not grow the lists.
 void ChickenManager::reserveLists() {
-    constexpr std::size_t kRoom = 64;
-    for (List* list : {&vectorOther, &vectorFar, &vectorMiddle, &vectorNear, &vectorStand}) list->reserve(kRoom);
-    vectorAll.reserve(5 * kRoom);
+    constexpr std::size_t ROOM = 64;
+    for (List* list : {&vectorOther, &vectorFar, &vectorMiddle, &vectorNear, &vectorStand}) list->reserve(ROOM);
+    vectorAll.reserve(5 * ROOM);
 }
 
 void ChickenManager::clearChicken() {

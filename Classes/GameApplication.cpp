@@ -18,7 +18,7 @@
 bool GameApplication::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
     // The engine may be restarted on a surface that already has its view.
-    if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
+    if (!director->getView()) director->setView(engine::View::create("My Game"));
 
     director->setAnimationInterval(1.0f / 60.0f);
 
@@ -26,7 +26,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     ThirdPartyManager::createBanner();
     ThirdPartyManager::loginGameCenter();
 
-    director->getOpenGLView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
+    director->getView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
 
     // Every sprite but the splash picture comes from these, so they go in
     // before the first scene is built. They are decoded side by side; the
@@ -34,7 +34,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // nothing to draw, so the launch fails.
     // The splash picture decodes beside them, for the first scene.
     engine::TextureCache::getInstance()->preload("Splash.png");
-    const std::vector<std::string> atlases(std::begin(kAtlases), std::end(kAtlases));
+    const std::vector<std::string> atlases(std::begin(ATLASES), std::end(ATLASES));
     if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 
     engine::FileUtils::getInstance()->addSearchPath("Sound");

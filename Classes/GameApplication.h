@@ -15,6 +15,5 @@ public:
     void applicationWillTerminate() override;
 
     // The image atlases, in the order they are loaded.
-    static constexpr const char* kAtlases[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist",
-                                               "sp.plist"};
+    static constexpr const char* ATLASES[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist", "sp.plist"};
 };

@@ -1,5 +1,6 @@
 #include "GameScene.h"
 
+#include "engine/base/Create.h"
 #include "BackgroundManager.h"
 #include "Bullet.h"
 #include "BulletsManager.h"
@@ -32,13 +33,10 @@ namespace {
 
 GameScene* currentLevel = nullptr;
 
-constexpr float kLandscapeWidth = 2880.0f;
-constexpr float kLandscapeHeight = 640.0f;
-
 } // namespace
 
 engine::Scene* GameScene::createGameScene(int level) {
-    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+    if (auto* view = engine::Director::getInstance()->getView())
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::FIXED_HEIGHT);
     auto* scene = engine::Scene::create();
     if (auto* layer = createGameLayer(level)) scene->addChild(layer);
@@ -47,18 +45,14 @@ engine::Scene* GameScene::createGameScene(int level) {
 
 GameScene* GameScene::createGameLayer(int level) {
     static std::uint64_t built = 0;
-    auto* layer = new (std::nothrow) GameScene();
-    if (!layer) return nullptr;
-    layer->serial = ++built;
-    // Set before initialising, so code run while the level is built can reach it.
-    currentLevel = layer;
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    currentLevel = nullptr;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) GameScene(), [level](GameScene& layer) {
+        layer.serial = ++built;
+        // Set before initialising, so code run while the level is built can reach it.
+        currentLevel = &layer;
+        if (layer.initWithLevel(level)) return true;
+        currentLevel = nullptr;
+        return false;
+    });
 }
 
 GameScene* GameScene::getInstance() { return currentLevel; }
@@ -93,7 +87,8 @@ void GameScene::createScrollView() {
     scrollView->setTouchEnabled(true);
 
     scrollView->setContentSize(engine::Size(winSize.width, 640));
-    scrollView->setInnerContainerSize(engine::Size(kLandscapeWidth, kLandscapeHeight));
+    scrollView->setInnerContainerSize(
+        engine::Size(BackgroundManager::LANDSCAPE_WIDTH, BackgroundManager::LANDSCAPE_HEIGHT));
     scrollView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     scrollView->setPosition(winSize.width / 2, 320);
 
@@ -112,7 +107,7 @@ void GameScene::createBackground() {
 void GameScene::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     dropTargetsOfOtherLevels();
-    timeLeft = kLevelSeconds;
+    timeLeft = LEVEL_SECONDS;
     ThirdPartyManager::checkShowBanner();
 }
 
@@ -239,8 +234,8 @@ void GameScene::createUI() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonPause(sender, phase); });
     addChild(buttonPause, 20);
 
-    numOfBullets = kFullGun;
-    for (int i = 0; i < kFullGun; ++i) {
+    numOfBullets = FULL_GUN;
+    for (int i = 0; i < FULL_GUN; ++i) {
         Bullet* bullet = Bullet::create();
         if (!bullet) continue;
         bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610);
@@ -298,8 +293,8 @@ void GameScene::showBullets() {
 void GameScene::clickReload(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
     if (phase != engine::Widget::TouchEventType::ENDED || !isPlaying) return;
     // Allowed at any count, and it takes no time.
-    numOfBullets = kFullGun;
-    BulletsManager::getInstane()->setNumOfBullets(kFullGun);
+    numOfBullets = FULL_GUN;
+    BulletsManager::getInstane()->setNumOfBullets(FULL_GUN);
     SoundManager::playReload();
 }
 
@@ -377,7 +372,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         // captured no scroll offset: lifting it is no shot.
         const bool armed = touchBeganInPlay;
         touchBeganInPlay = false;
-        if (!armed || distance > kTapDistance || isHitChicken) return; // a scroll, or already a hit
+        if (!armed || distance > TAP_DISTANCE || isHitChicken) return; // a scroll, or already a hit
         numOfShots += 1;
         numOfBullets -= 1;
         showBullets();

@@ -34,11 +34,11 @@ class GameScene : public engine::Layer {
 public:
     static constexpr int ScrollViewTag = 123;
     static constexpr int ShakeActionTag = 222;
-    static constexpr int kLevelSeconds = 90;
+    static constexpr int LEVEL_SECONDS = 90;
     // A touch lifted within this many units of where it came down is a shot.
-    static constexpr int kTapDistance = 39;
+    static constexpr int TAP_DISTANCE = 39;
     // A full gun: the shells in the row at the top and what a reload gives back.
-    static constexpr int kFullGun = 8;
+    static constexpr int FULL_GUN = 8;
 
     static engine::Scene* createGameScene(int level);
     static GameScene* createGameLayer(int level);

@@ -1,5 +1,6 @@
 #include "HelpScene.h"
 
+#include "engine/base/Create.h"
 #include "MenuScene.h"
 #include "SoundManager.h"
 #include "engine/core/Director.h"
@@ -16,15 +17,7 @@ engine::Scene* HelpScene::createHelpScene() {
     return scene;
 }
 
-HelpScene* HelpScene::create() {
-    auto* layer = new (std::nothrow) HelpScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+HelpScene* HelpScene::create() { return engine::keepCreated(new (std::nothrow) HelpScene()); }
 
 bool HelpScene::init() {
     if (!engine::Layer::init()) return false;

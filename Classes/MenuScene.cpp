@@ -1,5 +1,6 @@
 #include "MenuScene.h"
 
+#include "engine/base/Create.h"
 #include "CanhQuat.h"
 #include "GameScene.h"
 #include "HelpScene.h"
@@ -20,28 +21,20 @@
 
 namespace {
 
-constexpr auto kFrames = engine::Widget::TextureResType::PLIST;
-constexpr auto kEnded = engine::Widget::TouchEventType::ENDED;
+constexpr auto FRAMES = engine::Widget::TextureResType::PLIST;
+constexpr auto ENDED = engine::Widget::TouchEventType::ENDED;
 
 } // namespace
 
 engine::Scene* MenuScene::createMenuScene() {
-    if (auto* view = engine::Director::getInstance()->getOpenGLView())
+    if (auto* view = engine::Director::getInstance()->getView())
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
     auto* scene = engine::Scene::create();
     if (auto* layer = MenuScene::create()) scene->addChild(layer);
     return scene;
 }
 
-MenuScene* MenuScene::create() {
-    auto* layer = new (std::nothrow) MenuScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MenuScene* MenuScene::create() { return engine::keepCreated(new (std::nothrow) MenuScene()); }
 
 bool MenuScene::init() {
     if (!engine::Layer::init()) return false;
@@ -78,14 +71,14 @@ bool MenuScene::init() {
         addChild(button, 0);
     };
 
-    addButton(engine::Button::create("menu_Btn_Play.png", "", "", kFrames), engine::Vec2(480, 260),
+    addButton(engine::Button::create("menu_Btn_Play.png", "", "", FRAMES), engine::Vec2(480, 260),
               &MenuScene::clickButtonPlay);
-    auto* help = engine::Button::create("menu_Btn_Help.png", "", "", kFrames);
+    auto* help = engine::Button::create("menu_Btn_Help.png", "", "", FRAMES);
     addButton(help, engine::Vec2(375, 140), &MenuScene::clickButtonHelp);
     const engine::Vec2 helpAt = help ? help->getPosition() : engine::Vec2(375, 140);
-    addButton(engine::Button::create("menu_Btn_MoreGame.png", "", "", kFrames), helpAt + engine::Vec2(100, 0),
+    addButton(engine::Button::create("menu_Btn_MoreGame.png", "", "", FRAMES), helpAt + engine::Vec2(100, 0),
               &MenuScene::clickButtonMoreGame);
-    addButton(engine::Button::create("menu_Btn_DiemCao.png", "", "", kFrames), helpAt + engine::Vec2(200, 0),
+    addButton(engine::Button::create("menu_Btn_DiemCao.png", "", "", FRAMES), helpAt + engine::Vec2(200, 0),
               &MenuScene::clickButtonScore);
 
     buttonSound = engine::Button::create();
@@ -105,11 +98,11 @@ void MenuScene::onKeyReleased(engine::KeyCode keyCode) {
 
 void MenuScene::loadTextureForButtonSound() {
     const char* picture = SoundManager::getIsSound() == 1 ? "menu_Btn_Loa1.png" : "menu_Btn_Loa2.png";
-    if (buttonSound) buttonSound->loadTextures(picture, "", "", kFrames);
+    if (buttonSound) buttonSound->loadTextures(picture, "", "", FRAMES);
 }
 
 void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
-    if (phase != kEnded) return;
+    if (phase != ENDED) return;
     // The gunshot doubles as Play's click.
     SoundManager::playChickenMiss();
     engine::Scene* level = GameScene::createGameScene(0);
@@ -117,28 +110,28 @@ void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEv
 }
 
 void MenuScene::clickButtonHelp(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
-    if (phase != kEnded) return;
+    if (phase != ENDED) return;
     SoundManager::playChickenMiss();
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, HelpScene::createHelpScene()));
 }
 
 void MenuScene::clickButtonMoreGame(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
-    if (phase != kEnded) return;
+    if (phase != ENDED) return;
     // Without a way to open the store page the platform says so in its log;
     // the menu stays either way.
-    if (auto* app = engine::Application::getInstance()) app->openURL(kMoreGamesUrl);
+    if (auto* app = engine::Application::getInstance()) app->openURL(MORE_GAMES_URL);
 }
 
 void MenuScene::clickButtonScore(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
-    if (phase != kEnded) return;
+    if (phase != ENDED) return;
     auto* scores = ScoreManager::getInstance();
-    ThirdPartyManager::submitScore(scores->getMaxScore(), ScoreManager::kScoreBoard);
-    ThirdPartyManager::submitScore(scores->getMaxChicken(), ScoreManager::kCountBoard);
+    ThirdPartyManager::submitScore(scores->getMaxScore(), ScoreManager::SCORE_BOARD);
+    ThirdPartyManager::submitScore(scores->getMaxChicken(), ScoreManager::COUNT_BOARD);
     ThirdPartyManager::showLeaderBoard();
 }
 
 void MenuScene::clickButtonSound(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
-    if (phase != kEnded) return;
+    if (phase != ENDED) return;
     SoundManager::playClickButton();
     SoundManager::setIsSound(SoundManager::getIsSound() == 1 ? 0 : 1);
     loadTextureForButtonSound();

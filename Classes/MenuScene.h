@@ -27,7 +27,7 @@ public:
     void clickButtonScore(engine::Ref* sender, engine::Widget::TouchEventType phase);
     void clickButtonSound(engine::Ref* sender, engine::Widget::TouchEventType phase);
 
-    static constexpr const char* kMoreGamesUrl = "market://search?q=pub:Pildrax";
+    static constexpr const char* MORE_GAMES_URL = "market://search?q=pub:Pildrax";
 
 protected:
     MenuScene() = default;

@@ -1,5 +1,6 @@
 #include "NodePause.h"
 
+#include "engine/base/Create.h"
 #include "Chicken.h"
 #include "ChickenManager.h"
 #include "GameScene.h"
@@ -18,15 +19,7 @@
 
 #include <new>
 
-NodePause* NodePause::create() {
-    auto* node = new (std::nothrow) NodePause();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+NodePause* NodePause::create() { return engine::keepCreated(new (std::nothrow) NodePause()); }
 
 bool NodePause::init() {
     if (!engine::Node::init()) return false;

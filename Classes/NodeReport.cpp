@@ -1,5 +1,6 @@
 #include "NodeReport.h"
 
+#include "engine/base/Create.h"
 #include "Chicken.h"
 #include "ChickenManager.h"
 #include "GameScene.h"
@@ -55,15 +56,7 @@ bool levelWon(int level) { return ScoreManager::targetScore(level) <= ScoreManag
 
 } // namespace
 
-NodeReport* NodeReport::create() {
-    auto* node = new (std::nothrow) NodeReport();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+NodeReport* NodeReport::create() { return engine::keepCreated(new (std::nothrow) NodeReport()); }
 
 bool NodeReport::init() {
     if (!engine::Node::init()) return false;

@@ -1,5 +1,6 @@
 #include "NodeStart.h"
 
+#include "engine/base/Create.h"
 #include "GameScene.h"
 #include "ScoreManager.h"
 #include "TextStyle.h"
@@ -22,15 +23,7 @@ engine::Label* bannerLine() {
 
 } // namespace
 
-NodeStart* NodeStart::create() {
-    auto* node = new (std::nothrow) NodeStart();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+NodeStart* NodeStart::create() { return engine::keepCreated(new (std::nothrow) NodeStart()); }
 
 bool NodeStart::init() {
     if (!engine::Node::init()) return false;
@@ -49,7 +42,7 @@ bool NodeStart::init() {
 
 void NodeStart::setOriginPos() {
     setVisible(false);
-    setPosition(winSize.width / 2, kHiddenY);
+    setPosition(winSize.width / 2, HIDDEN_Y);
 }
 
 void NodeStart::setLevel(int level) {
@@ -65,7 +58,7 @@ void NodeStart::runActionMove() {
     setVisible(true);
     const float x = winSize.width / 2;
     runAction(engine::Sequence::create({
-        engine::EaseBounceOut::create(engine::MoveTo::create(1.0f, engine::Vec2(x, kRestY))),
+        engine::EaseBounceOut::create(engine::MoveTo::create(1.0f, engine::Vec2(x, REST_Y))),
         engine::DelayTime::create(0.5f),
         engine::MoveTo::create(0.3f, engine::Vec2(x, -100)),
         engine::CallFunc::create([this] {

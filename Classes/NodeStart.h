@@ -22,8 +22,8 @@ public:
     engine::Label* getLabelLevel() const { return labelLevel; }
     engine::Label* getLabelTarget() const { return labelTarget; }
 
-    static constexpr float kHiddenY = 720.0f;
-    static constexpr float kRestY = 270.0f;
+    static constexpr float HIDDEN_Y = 720.0f;
+    static constexpr float REST_Y = 270.0f;
 
 protected:
     NodeStart() = default;

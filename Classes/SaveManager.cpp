@@ -11,21 +11,17 @@
 namespace {
 
 // The salt is a build setting; it is never logged or stored.
-constexpr char kSalt[] = PLOVARIN_STORE_SALT;
-static_assert(sizeof(kSalt) == 8, "PLOVARIN_STORE_SALT must be exactly 7 characters");
+constexpr char SALT[] = PLOVARIN_STORE_SALT;
+static_assert(sizeof(SALT) == 8, "PLOVARIN_STORE_SALT must be exactly 7 characters");
 
-constexpr int kMaxNonce = 100000;
+constexpr int MAX_NONCE = 100000;
 
 // The digest texts: the value, the nonce and the salt with no separator
 // ("%d%d%s" and "%s%d%s"). Built in a std::string, so a long text value is
 // checked over its whole length rather than cut at some buffer size.
-std::string digestText(int value, int nonce) {
-    return std::to_string(value) + std::to_string(nonce) + kSalt;
-}
+std::string digestText(int value, int nonce) { return std::to_string(value) + std::to_string(nonce) + SALT; }
 
-std::string digestText(const std::string& value, int nonce) {
-    return value + std::to_string(nonce) + kSalt;
-}
+std::string digestText(const std::string& value, int nonce) { return value + std::to_string(nonce) + SALT; }
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
@@ -34,7 +30,7 @@ engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 template <class Value>
 void writeCheck(const std::string& key, const Value& value) {
     const std::string nonceKey = md5(key);
-    const int nonce = engine::Random::intInRange(0, kMaxNonce);
+    const int nonce = engine::Random::intInRange(0, MAX_NONCE);
     store().setIntegerForKey(nonceKey, nonce);
     store().setStringForKey(md5(nonceKey), md5(digestText(value, nonce)));
 }

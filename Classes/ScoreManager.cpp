@@ -26,18 +26,18 @@ void ScoreManager::resetScore() {
 }
 
 void ScoreManager::saveMaxScore() {
-    if (score > getMaxScore()) SaveManager::setInt(kScoreKey, score);
+    if (score > getMaxScore()) SaveManager::setInt(SCORE_KEY, score);
 
     int total = getMaxChicken() + numOfChicken;
-    SaveManager::setInt(kCountKey, total);
+    SaveManager::setInt(COUNT_KEY, total);
     numOfChicken = 0;
 
-    ThirdPartyManager::submitScore(getMaxScore(), kScoreBoard);
-    ThirdPartyManager::submitScore(total, kCountBoard);
+    ThirdPartyManager::submitScore(getMaxScore(), SCORE_BOARD);
+    ThirdPartyManager::submitScore(total, COUNT_BOARD);
 }
 
-int ScoreManager::getMaxScore() const { return SaveManager::getInt(kScoreKey); }
+int ScoreManager::getMaxScore() const { return SaveManager::getInt(SCORE_KEY); }
 
 void ScoreManager::increaseChicken() { numOfChicken++; }
 
-int ScoreManager::getMaxChicken() const { return SaveManager::getInt(kCountKey); }
+int ScoreManager::getMaxChicken() const { return SaveManager::getInt(COUNT_KEY); }

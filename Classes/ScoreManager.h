@@ -18,10 +18,10 @@ public:
     // Hits not yet moved into the stored total.
     int getNumOfChicken() const { return numOfChicken; }
 
-    static constexpr const char* kScoreKey = "PlovarinScore";
-    static constexpr const char* kCountKey = "PlovarinCount";
-    static constexpr const char* kScoreBoard = "com.pildrax.plovarin.score";
-    static constexpr const char* kCountBoard = "com.pildrax.plovarin";
+    static constexpr const char* SCORE_KEY = "PlovarinScore";
+    static constexpr const char* COUNT_KEY = "PlovarinCount";
+    static constexpr const char* SCORE_BOARD = "com.pildrax.plovarin.score";
+    static constexpr const char* COUNT_BOARD = "com.pildrax.plovarin";
 
 private:
     ScoreManager() = default;

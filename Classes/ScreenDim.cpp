@@ -2,17 +2,15 @@
 
 #include "engine/core/Renderer.h"
 
+#include "engine/base/Create.h"
 #include <new>
 
 ScreenDim* ScreenDim::create(const engine::Color4B& color) {
-    auto* dim = new (std::nothrow) ScreenDim();
-    if (dim && dim->init()) {
-        dim->color = color;
-        dim->autorelease();
-        return dim;
-    }
-    delete dim;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) ScreenDim(), [&](ScreenDim& dim) {
+        if (!dim.init()) return false;
+        dim.color = color;
+        return true;
+    });
 }
 
 void ScreenDim::draw(engine::Renderer& renderer, const engine::AffineTransform& /*transform*/, std::uint8_t opacity) {

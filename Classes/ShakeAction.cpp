@@ -1,5 +1,6 @@
 #include "ShakeAction.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Node.h"
@@ -9,13 +10,9 @@
 
 ShakeAction* ShakeAction::create(float duration, float strengthX, float strengthY, int shakeInterval,
                                  float rotationStrength) {
-    auto* action = new (std::nothrow) ShakeAction();
-    if (action && action->initWithDuration(duration, strengthX, strengthY, shakeInterval, rotationStrength)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) ShakeAction(), [&](ShakeAction& action) {
+        return action.initWithDuration(duration, strengthX, strengthY, shakeInterval, rotationStrength);
+    });
 }
 
 bool ShakeAction::initWithDuration(float duration, float strengthX_, float strengthY_, int shakeInterval_,

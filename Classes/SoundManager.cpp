@@ -10,9 +10,9 @@ int SoundManager::isSound = -1;
 
 namespace {
 
-constexpr const char* kSoundKey = "isSound";
-constexpr const char* kMusicKey = "isMusic";
-constexpr const char* kBackgroundMusic = "background_huhn.mp3";
+constexpr const char* SOUND_KEY = "isSound";
+constexpr const char* MUSIC_KEY = "isMusic";
+constexpr const char* BACKGROUND_MUSIC = "background_huhn.mp3";
 
 engine::AudioEngine& audio() { return *engine::AudioEngine::getInstance(); }
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
@@ -20,24 +20,24 @@ engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 } // namespace
 
 int SoundManager::getIsSound() {
-    if (isSound == -1) isSound = store().getIntegerForKey(kSoundKey, 1);
+    if (isSound == -1) isSound = store().getIntegerForKey(SOUND_KEY, 1);
     return isSound;
 }
 
 void SoundManager::setIsSound(int value) {
     isSound = value;
     playSound(value);
-    store().setIntegerForKey(kSoundKey, value);
+    store().setIntegerForKey(SOUND_KEY, value);
 }
 
 int SoundManager::getIsMusic() {
-    if (isMusic == -1) isMusic = store().getIntegerForKey(kMusicKey, 1);
+    if (isMusic == -1) isMusic = store().getIntegerForKey(MUSIC_KEY, 1);
     return isMusic;
 }
 
 void SoundManager::setIsMusic(int value) {
     isMusic = value;
-    store().setIntegerForKey(kMusicKey, value);
+    store().setIntegerForKey(MUSIC_KEY, value);
 }
 
 void SoundManager::playSound(int value) {
@@ -52,7 +52,7 @@ void SoundManager::playSound(int value) {
 void SoundManager::playBackgroundMusic() {
     // The menu asks for the music each time it is built; coming back to it
     // from a level or a panel must not start the tune again from its first bar.
-    if (isSound == 1 && !audio().isBackgroundMusicPlaying()) audio().playBackgroundMusic(kBackgroundMusic, true);
+    if (isSound == 1 && !audio().isBackgroundMusicPlaying()) audio().playBackgroundMusic(BACKGROUND_MUSIC, true);
 }
 
 void SoundManager::stopBackgroundMusic() {
@@ -95,12 +95,12 @@ void SoundManager::playRain() { playEffect("aRain.mp3"); }
 void SoundManager::preloadLevelEffects(int season) {
     // What every level plays again and again; the end-of-level sounds come
     // after play, and the rain loads as it starts, with the level.
-    static constexpr const char* kPlayEffects[] = {
-        "big_huhn_pops_up.mp3", "BirdSound.mp3",  "ChickenSound.mp3", "Shoot0.mp3",      "Shoot1.mp3",
-        "Shoot2.mp3",           "Shoot3.mp3",     "ShootMiss.mp3",    "ShootEmpty.mp3",  "ReloadSound.mp3",
-        "ClickSound.mp3",       "time_running_out.mp3",
+    static constexpr const char* PLAY_EFFECTS[] = {
+        "big_huhn_pops_up.mp3", "BirdSound.mp3",   "ChickenSound.mp3", "Shoot0.mp3",
+        "Shoot1.mp3",           "Shoot2.mp3",      "Shoot3.mp3",       "ShootMiss.mp3",
+        "ShootEmpty.mp3",       "ReloadSound.mp3", "ClickSound.mp3",   "time_running_out.mp3",
     };
-    for (const char* file : kPlayEffects) audio().preloadEffect(file);
+    for (const char* file : PLAY_EFFECTS) audio().preloadEffect(file);
     // Only the season's own targets: each decoded sound is memory held all game.
     switch (season) {
     case BackgroundManager::SPRING: audio().preloadEffect("ShootEch.mp3"); break;

@@ -1,5 +1,6 @@
 #include "SplashScene.h"
 
+#include "engine/base/Create.h"
 #include "MenuScene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -15,15 +16,7 @@ engine::Scene* SplashScene::createScene() {
     return scene;
 }
 
-SplashScene* SplashScene::create() {
-    auto* layer = new (std::nothrow) SplashScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SplashScene* SplashScene::create() { return engine::keepCreated(new (std::nothrow) SplashScene()); }
 
 bool SplashScene::init() {
     if (!engine::Layer::init()) return false;

@@ -9,12 +9,12 @@
 namespace {
 
 // A warm near-black, the ink of the farm's own outlines, rather than pure black.
-const engine::Color4B kOutline(40, 24, 12, 255);
-const engine::Color4B kShadow(20, 12, 6, 110);
-const engine::Color4B kGainFill(255, 255, 255, 255);
-const engine::Color4B kLossFill(255, 112, 96, 255);
+const engine::Color4B OUTLINE(40, 24, 12, 255);
+const engine::Color4B SHADOW(20, 12, 6, 110);
+const engine::Color4B GAIN_FILL(255, 255, 255, 255);
+const engine::Color4B LOSS_FILL(255, 112, 96, 255);
 // The board's own cream, a shade lighter: invisible on the board, a clean edge over a picture.
-const engine::Color4B kBoardHalo(255, 250, 232, 255);
+const engine::Color4B BOARD_HALO(255, 250, 232, 255);
 constexpr int BOARD_HALO_WIDTH = 5;
 
 } // namespace
@@ -28,24 +28,24 @@ const engine::Color4B TextStyle::CLOCK_RUNNING_OUT(255, 86, 60, 255);
 void TextStyle::outline(engine::Label* label, bool shadow) {
     if (!label) return;
     const int width = std::clamp(int(std::lround(label->getFontSize() / 20.0f)), 2, 5);
-    label->enableOutline(kOutline, width);
+    label->enableOutline(OUTLINE, width);
     const float drop = float(width) * 0.5f + 1.0f;
-    if (shadow) label->enableShadow(kShadow, engine::Vec2(drop, -drop));
+    if (shadow) label->enableShadow(SHADOW, engine::Vec2(drop, -drop));
 }
 
 void TextStyle::score(engine::Label* label, bool negative) {
     if (!label) return;
     outline(label, true);
-    label->setTextColor(negative ? kLossFill : kGainFill);
+    label->setTextColor(negative ? LOSS_FILL : GAIN_FILL);
 }
 
 void TextStyle::onBoard(engine::Label* label) {
     if (!label) return;
     label->setTextColor(BOARD_INK);
-    label->enableOutline(kBoardHalo, BOARD_HALO_WIDTH);
+    label->enableOutline(BOARD_HALO, BOARD_HALO_WIDTH);
 }
 
 void TextStyle::clock(engine::Label* label, bool runningOut) {
     if (!label) return;
-    label->setTextColor(runningOut ? CLOCK_RUNNING_OUT : kGainFill);
+    label->setTextColor(runningOut ? CLOCK_RUNNING_OUT : GAIN_FILL);
 }

@@ -17,13 +17,13 @@ std::atomic<std::size_t> allocations{0};
 
 // Tracing: a fixed table filled from inside operator new, so recording
 // allocates nothing itself.
-constexpr int kDepth = 14;
-constexpr std::size_t kRecords = 1 << 14;
+constexpr int DEPTH = 14;
+constexpr std::size_t RECORDS = 1 << 14;
 struct Record {
-    void* frames[kDepth];
+    void* frames[DEPTH];
     int depth;
 };
-Record records[kRecords];
+Record records[RECORDS];
 std::atomic<std::size_t> recorded{0};
 std::atomic<bool> tracing{false};
 thread_local bool insideTrace = false;
@@ -31,9 +31,9 @@ thread_local bool insideTrace = false;
 void record() {
     if (!tracing.load(std::memory_order_relaxed) || insideTrace) return;
     const std::size_t slot = recorded.fetch_add(1, std::memory_order_relaxed);
-    if (slot >= kRecords) return;
+    if (slot >= RECORDS) return;
     insideTrace = true;
-    records[slot].depth = backtrace(records[slot].frames, kDepth);
+    records[slot].depth = backtrace(records[slot].frames, DEPTH);
     insideTrace = false;
 }
 
@@ -73,7 +73,7 @@ void benchsupport::traceAllocations(bool on) {
 
 void benchsupport::printAllocationSites(std::FILE* out, int top) {
     const bool wasTracing = tracing.exchange(false);
-    const std::size_t count = std::min(recorded.load(), kRecords);
+    const std::size_t count = std::min(recorded.load(), RECORDS);
     std::map<std::vector<void*>, int> bySite;
     // Frame 0 is record() and 1 operator new: skip both.
     for (std::size_t i = 0; i < count; ++i)
@@ -82,7 +82,7 @@ void benchsupport::printAllocationSites(std::FILE* out, int top) {
     std::vector<std::pair<int, const std::vector<void*>*>> sorted;
     for (const auto& [stack, n] : bySite) sorted.emplace_back(n, &stack);
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::fprintf(out, "%zu allocations traced%s\n", count, recorded.load() > kRecords ? " (table full)" : "");
+    std::fprintf(out, "%zu allocations traced%s\n", count, recorded.load() > RECORDS ? " (table full)" : "");
     for (int i = 0; i < top && i < int(sorted.size()); ++i) {
         std::fprintf(out, "%d allocations from:\n", sorted[i].first);
         for (void* frame : *sorted[i].second) std::fprintf(out, "    %s\n", symbolise(frame).c_str());

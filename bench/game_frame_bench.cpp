@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             if (!launchGame(app, size.w, size.h, 1, dataDir)) return 1;
             launched = true;
         } else {
-            engine::Director::getInstance()->getOpenGLView()->setFrameSize(float(size.w), float(size.h));
+            engine::Director::getInstance()->getView()->setFrameSize(float(size.w), float(size.h));
         }
         for (auto season : {BackgroundManager::SPRING, BackgroundManager::SUMMER, BackgroundManager::AUTUMN}) {
             std::uint64_t seed = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     // Growth: the update per live target with 1x, 10x and 100x the targets.
     {
         auto renderer = engine::SoftwareRenderer::createOffscreen(960, 640);
-        engine::Director::getInstance()->getOpenGLView()->setFrameSize(960, 640);
+        engine::Director::getInstance()->getView()->setFrameSize(960, 640);
         double perTargetAt1 = 0;
         for (int scale : {1, 10, 100}) {
             const int targets = 40 * scale;

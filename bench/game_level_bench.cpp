@@ -15,6 +15,7 @@
 #include "game_bench_support.h"
 
 #include "Autoplay.h"
+#include "ChildProcess.h"
 #include "engine/base/RegularFile.h"
 #include "engine/core/Scheduler.h"
 #include "engine/formats/PvrCcz.h"
@@ -22,14 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 
 using namespace gamebench;
 
@@ -61,33 +55,23 @@ int usableCores() {
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
 }
 
-ProcessRun runProcess(std::string binary, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+ProcessRun runProcess(const std::string& binary, const std::vector<std::string>& args) {
+    testsupport::ChildOptions child;
+    child.args = {binary};
+    child.args.insert(child.args.end(), args.begin(), args.end());
+    // No timeout: the run is waited for without polling, so its time is its own.
+    const testsupport::ChildResult ran = testsupport::runChild(child, -1);
     ProcessRun run;
-    auto start = Clock::now();
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, binary.c_str(), &files, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    rusage usage{};
-    if (spawned) wait4(pid, &status, 0, &usage);
-    run.ms = msSince(start);
-    run.maxRssKb = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.ms = ran.wallMs;
+    run.maxRssKb = ran.peakKb;
+    run.status = ran.exitCode;
     // A run that failed has no figure: a crash at start would look like the fastest run.
-    if (!spawned || run.status != 0) {
+    if (run.status != 0) {
         std::string command = binary;
         for (const std::string& arg : args) command += " " + arg;
-        std::fprintf(stderr, "bench_game_level: %s %s\n", command.c_str(),
-                     spawned ? ("ended with status " + std::to_string(run.status)).c_str() : "could not be started");
+        std::fprintf(
+            stderr, "bench_game_level: %s %s\n", command.c_str(),
+            run.status < 0 ? "could not be started" : ("ended with status " + std::to_string(run.status)).c_str());
         std::exit(1);
     }
     return run;
@@ -110,7 +94,7 @@ double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last =
 // Decoded texture bytes of the game: every atlas page as RGBA8888 plus the splash.
 std::size_t decodedTextureBytes() {
     std::size_t bytes = 0;
-    for (const char* plist : GameApplication::kAtlases) {
+    for (const char* plist : GameApplication::ATLASES) {
         std::string name = plist;
         const std::string path = resourcesDir() + "/" + name.substr(0, name.size() - 6) + ".pvr.ccz";
         std::vector<std::uint8_t> file;

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
     auto sdl = SdlRenderer::createOffscreen(WIDTH, HEIGHT);
     if (!renderer || !sdl) return 1;
-    Director::getInstance()->setOpenGLView(View::createWithRect("bench", Rect(0, 0, WIDTH, HEIGHT)));
-    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(WIDTH, HEIGHT, ResolutionPolicy::EXACT_FIT);
+    Director::getInstance()->setView(View::createWithRect("bench", Rect(0, 0, WIDTH, HEIGHT)));
+    Director::getInstance()->getView()->setDesignResolutionSize(WIDTH, HEIGHT, ResolutionPolicy::EXACT_FIT);
     Texture* atlas = makeAtlas();
     atlas->retain();
     for (int f = 0; f < FRAMES; ++f)

@@ -5,19 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/SettingsStore.h"
 
-DesktopHost::DesktopHost(std::string dataDir) : board_(dataDir) {
-    auto logOnly = [](const char* what) {
-        return [what](const std::vector<int>&) { engine::Log::info("host: %s", what); };
-    };
-    registerMethod("showBanner", "()V", logOnly("showBanner (no ads on the desktop)"));
-    registerMethod("hideBanner", "()V", logOnly("hideBanner (no ads on the desktop)"));
-    registerMethod("showInterstitital", "()V", logOnly("showInterstitital (no ads on the desktop)"));
-    registerMethod("showLeaderboard", "()V", [this](const std::vector<int>&) { showLeaderboard(); });
-    registerMethod("clickBackOnMenuScene", "()V", [this](const std::vector<int>&) { clickBack(); });
-    registerMethod("updateTopScoreLeaderboard", "(II)V", [this](const std::vector<int>& args) {
-        if (args.size() == 2) board_.post(args[0], args[1]);
-    });
-}
+DesktopHost::DesktopHost(std::string dataDir) : LocalHost("the desktop", dataDir) {}
 
 HostPanel* DesktopHost::openPanel() const { return panel_ && panel_->isOpen() ? panel_.get() : nullptr; }
 
@@ -27,16 +15,9 @@ void DesktopHost::open(HostPanel* panel) {
     if (panel_ && !panel_->showOn(engine::Director::getInstance()->getRunningScene())) panel_ = nullptr;
 }
 
-void DesktopHost::showLeaderboard() {
-    board_.load();
-    std::string oneLine = leaderboardText();
-    for (char& c : oneLine)
-        if (c == '\n') c = ',';
-    engine::Log::info("host: leaderboard: %s", oneLine.c_str());
-    open(HostPanel::create("Leaderboard", leaderboardLines()));
-}
+void DesktopHost::showBoard() { open(HostPanel::create("Leaderboard", leaderboardLines())); }
 
-void DesktopHost::clickBack() {
+void DesktopHost::backOnMenu() {
     // Back while a panel is up answers the panel, as Back does on a phone.
     if (HostPanel* shown = openPanel()) {
         shown->back();
@@ -44,7 +25,7 @@ void DesktopHost::clickBack() {
         return;
     }
     open(HostPanel::create("Quit?", {}, {{"Yes", [this] { leave(); }}, {"No", nullptr}}));
-    // Nowhere to ask (no screen runs): Back leaves as it always did.
+    // Nowhere to ask (no screen runs): Back leaves at once.
     if (!openPanel()) leave();
 }
 
@@ -57,12 +38,12 @@ void DesktopHost::leave() {
 }
 
 std::string DesktopHost::webAddressOf(const std::string& url) {
-    static const std::string kMarket = "market://";
+    static const std::string MARKET = "market://";
     if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) return url;
-    if (url.rfind(kMarket, 0) != 0) return "";
+    if (url.rfind(MARKET, 0) != 0) return "";
     // market://search?q=... and market://details?id=... are the store's
     // search and app pages; the rest of the link is kept as it came.
-    const std::string rest = url.substr(kMarket.size());
+    const std::string rest = url.substr(MARKET.size());
     if (rest.rfind("details?", 0) == 0) return "https://play.google.com/store/apps/" + rest;
     if (rest.rfind("search?", 0) == 0) return "https://play.google.com/store/" + rest;
     return "https://play.google.com/store";

@@ -1,18 +1,17 @@
 #pragma once
-// The host activity of the desktop build: the local leaderboard
-// (LocalLeaderboard), shown in a panel drawn over the game (and logged); the menu's
-// Back key asks "Quit?" in the same style and ends the game cleanly on Yes;
-// ads are only logged. A store link is opened as the store's web page.
+// The host activity of the desktop build, a local host (LocalHost): the
+// leaderboard is shown in a panel drawn over the game (and logged); the
+// menu's Back key asks "Quit?" in the same style and ends the game cleanly
+// on Yes. A store link is opened as the store's web page.
 #include "HostPanel.h"
-#include "LocalLeaderboard.h"
+#include "LocalHost.h"
 #include "engine/base/RefPtr.h"
-#include "engine/host/InProcessHost.h"
 
 #include <functional>
 #include <map>
 #include <string>
 
-class DesktopHost : public engine::InProcessHost {
+class DesktopHost : public LocalHost {
 public:
     // dataDir: where leaderboard.xml lives ("" keeps the board in memory).
     explicit DesktopHost(std::string dataDir);
@@ -20,14 +19,6 @@ public:
     // How "clickBackOnMenuScene" ends the run (the runner's quit).
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    // Whether anything was posted to a board, and the best value posted (0 when none).
-    bool hasBest(int board) const { return board_.hasBest(board); }
-    int getBest(int board) const { return board_.getBest(board); }
-    // The text the leaderboard shows.
-    std::string leaderboardText() const { return board_.text(); }
-
-    // The lines the leaderboard panel shows.
-    std::vector<std::string> leaderboardLines() const { return board_.lines(); }
     // The panel open now (the board or the question), or null.
     HostPanel* openPanel() const;
     // A "market:" store link as the store's web page (a desktop has no
@@ -35,12 +26,11 @@ public:
     static std::string webAddressOf(const std::string& url);
 
 private:
-    void showLeaderboard();
-    void clickBack();
+    void showBoard() override;
+    void backOnMenu() override;
     void leave();
     void open(HostPanel* panel);
 
-    LocalLeaderboard board_;
     std::function<void()> quit_;
     engine::RefPtr<HostPanel> panel_;
 };

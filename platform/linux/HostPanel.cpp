@@ -1,5 +1,6 @@
 #include "HostPanel.h"
 
+#include "engine/base/Create.h"
 #include "ScreenDim.h"
 #include "TextStyle.h"
 #include "engine/base/RefPtr.h"
@@ -14,40 +15,37 @@
 
 namespace {
 
-constexpr const char* kFont = "BrushScript.ttf";
+constexpr const char* FONT = "BrushScript.ttf";
 // The window behind the panel, dimmed.
-const engine::Color4B kShade(10, 10, 20, 150);
-const engine::Color4B kTitleFill(255, 214, 90, 255);
+const engine::Color4B SHADE(10, 10, 20, 150);
+const engine::Color4B TITLE_FILL(255, 214, 90, 255);
 // The farm's dark brown ink, as on the help board: lines written on the cream paper.
-const engine::Color4B kInk(90, 46, 18, 255);
-const engine::Color4B kHintInk(128, 84, 48, 255);
-const engine::Color4B kAnswerFill(255, 255, 255, 255);
+const engine::Color4B INK(90, 46, 18, 255);
+const engine::Color4B HINT_INK(128, 84, 48, 255);
+const engine::Color4B ANSWER_FILL(255, 255, 255, 255);
 // The pills the answers are written on: go-ahead green, then the way back in orange.
-const char* const kAnswerButton = "btn_Blank_green.png";
-const char* const kLastAnswerButton = "btn_Blank_orange.png";
-const engine::Color4B kPlainButton(63, 174, 58, 255);
-const engine::Color4B kPlainLastButton(242, 122, 30, 255);
-constexpr float kButtonWidth = 196.0f;
-constexpr float kButtonHeight = 88.0f;
+const char* const ANSWER_BUTTON = "btn_Blank_green.png";
+const char* const LAST_ANSWER_BUTTON = "btn_Blank_orange.png";
+const engine::Color4B PLAIN_BUTTON(63, 174, 58, 255);
+const engine::Color4B PLAIN_LAST_BUTTON(242, 122, 30, 255);
+constexpr float BUTTON_WIDTH = 196.0f;
+constexpr float BUTTON_HEIGHT = 88.0f;
 // A finger is wider than the button's edge.
-constexpr float kTouchMargin = 14.0f;
+constexpr float TOUCH_MARGIN = 14.0f;
 
 // The board's size in the panel when there is no table picture.
-constexpr float kBoardWidth = 560.0f;
-constexpr float kBoardHeight = 340.0f;
+constexpr float BOARD_WIDTH = 560.0f;
+constexpr float BOARD_HEIGHT = 340.0f;
 
 // A plain wooden board, for when the atlas has no table picture.
 class PlainBoard : public engine::Node {
 public:
     static PlainBoard* create() {
-        auto* board = new (std::nothrow) PlainBoard();
-        if (board && board->init()) {
-            board->setContentSize(engine::Size(kBoardWidth, kBoardHeight));
-            board->autorelease();
-            return board;
-        }
-        delete board;
-        return nullptr;
+        return engine::keepCreated(new (std::nothrow) PlainBoard(), [](PlainBoard& board) {
+            if (!board.init()) return false;
+            board.setContentSize(engine::Size(BOARD_WIDTH, BOARD_HEIGHT));
+            return true;
+        });
     }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override {
         const engine::Size size = getContentSize();
@@ -62,16 +60,13 @@ public:
 class PlainButton : public engine::Node {
 public:
     static PlainButton* create(const engine::Color4B& colour) {
-        auto* button = new (std::nothrow) PlainButton();
-        if (button && button->init()) {
-            button->colour = colour;
-            button->setContentSize(engine::Size(kButtonWidth, kButtonHeight - 12));
-            button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            button->autorelease();
-            return button;
-        }
-        delete button;
-        return nullptr;
+        return engine::keepCreated(new (std::nothrow) PlainButton(), [&](PlainButton& button) {
+            if (!button.init()) return false;
+            button.colour = colour;
+            button.setContentSize(engine::Size(BUTTON_WIDTH, BUTTON_HEIGHT - 12));
+            button.setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            return true;
+        });
     }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override {
         const engine::Size size = getContentSize();
@@ -85,26 +80,21 @@ private:
 };
 
 engine::Node* makeButton(bool last) {
-    if (engine::Sprite* pill = engine::Sprite::createWithSpriteFrameName(last ? kLastAnswerButton : kAnswerButton))
+    if (engine::Sprite* pill = engine::Sprite::createWithSpriteFrameName(last ? LAST_ANSWER_BUTTON : ANSWER_BUTTON))
         return pill;
-    return PlainButton::create(last ? kPlainLastButton : kPlainButton);
+    return PlainButton::create(last ? PLAIN_LAST_BUTTON : PLAIN_BUTTON);
 }
 
 } // namespace
 
 HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
                              std::vector<Answer> answers) {
-    auto* panel = new (std::nothrow) HostPanel();
-    if (panel && panel->initWithText(title, lines, std::move(answers))) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
+    return engine::keepCreated(new (std::nothrow) HostPanel(),
+                               [&](HostPanel& panel) { return panel.initWithText(title, lines, std::move(answers)); });
 }
 
 engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill, bool outlined) {
-    auto* label = engine::Label::createWithTTF(text, kFont, size);
+    auto* label = engine::Label::createWithTTF(text, FONT, size);
     if (!label) return nullptr;
     label->setTextColor(fill);
     if (outlined) TextStyle::outline(label, true);
@@ -115,7 +105,7 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
                              std::vector<Answer> given) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
-    if (auto* shade = ScreenDim::create(kShade)) addChild(shade, -1);
+    if (auto* shade = ScreenDim::create(SHADE)) addChild(shade, -1);
 
     // The table of the game's own panels, at the size the pause panel shows it.
     engine::Node* table = engine::Sprite::createWithSpriteFrameName("Table.png");
@@ -132,13 +122,13 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     // Text sits on the panel itself (not on the scaled table), in a column
     // down the middle of the board.
     float y = size.height / 2 - 62;
-    if (auto* heading = makeText(title, 64, kTitleFill)) {
+    if (auto* heading = makeText(title, 64, TITLE_FILL)) {
         heading->setPosition(0, y);
         addChild(heading, 1);
     }
     y -= 78;
     for (const std::string& line : lines) {
-        if (auto* text = makeText(line, 44, kInk, false)) {
+        if (auto* text = makeText(line, 44, INK, false)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
@@ -154,14 +144,14 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
         if (!button) continue;
         button->setPosition(first + spacing * float(i), answerY);
         addChild(button, 1);
-        if (auto* word = makeText(answers[i].text, 48, kAnswerFill)) {
+        if (auto* word = makeText(answers[i].text, 48, ANSWER_FILL)) {
             // Centred on the pill's face, above the lip under it.
             word->setPosition(first + spacing * float(i), answerY + 4);
             addChild(word, 2);
         }
     }
     if (answers.empty() && lines.size() < 4) {
-        if (auto* hint = makeText("Tap to close", 34, kHintInk, false)) {
+        if (auto* hint = makeText("Tap to close", 34, HINT_INK, false)) {
             hint->setPosition(0, answerY);
             addChild(hint, 1);
         }
@@ -190,8 +180,8 @@ void HostPanel::tapped(const engine::Vec2& location) {
         const engine::Node* button = answerButtons[i];
         if (!button) continue;
         engine::Rect box = button->getBoundingBox();
-        box.origin = box.origin - engine::Vec2(kTouchMargin, kTouchMargin);
-        box.size = engine::Size(box.size.width + 2 * kTouchMargin, box.size.height + 2 * kTouchMargin);
+        box.origin = box.origin - engine::Vec2(TOUCH_MARGIN, TOUCH_MARGIN);
+        box.size = engine::Size(box.size.width + 2 * TOUCH_MARGIN, box.size.height + 2 * TOUCH_MARGIN);
         if (box.containsPoint(point)) {
             answer(i);
             return;

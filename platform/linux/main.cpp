@@ -1,43 +1,27 @@
 // The desktop start-up hook: reads the command line, finds the resources and
-// the data directory, puts the desktop host in place and runs the one
-// GameApplication in a window or headless.
-#include "Autoplay.h"
-#include "LevelEntry.h"
+// the data directory, puts the desktop host in place and launches the game
+// (Launch.h) in a window or headless.
 #include "DesktopHost.h"
+#include "Launch.h"
 #include "UrlOpener.h"
-#include "GameApplication.h"
-#include "GameScene.h"
-#include "GameStateDump.h"
-#include "SoundManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/host/HostBridge.h"
-#include "engine/platform/CommandLine.h"
 #include "engine/platform/DesktopRunner.h"
 #include "engine/platform/HeadlessRunner.h"
-#include "engine/platform/Script.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#ifndef PLOVARIN_VERSION
-#define PLOVARIN_VERSION "0"
-#endif
 #ifndef PLOVARIN_INSTALL_DATADIR
 #define PLOVARIN_INSTALL_DATADIR "/usr/local/share/plovarin"
 #endif
@@ -48,11 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "plovarin: %s\n", message.c_str());
-    return 2;
-}
 
 fs::path executableDirectory(const char* argv0) {
     std::error_code ec;
@@ -90,107 +69,99 @@ bool haveDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::optional<int> startLevel;
-    const std::vector<engine::AppOption> gameOptions = {startLevelOption(startLevel)};
-    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions);
-    if (!parsed.ok) return fail(parsed.error);
-    engine::RunOptions options = parsed.options;
-    engine::Log::setVerbose(options.verbose);
-    options.appName = "plovarin";
-    options.windowTitle = "Plovarin";
-
-    if (options.help) {
-        std::fputs(engine::commandLineHelp("plovarin", gameOptions).c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("plovarin %s\n", PLOVARIN_VERSION);
-        return 0;
-    }
-
-    std::string error;
-    std::string resources = findResources(options.resourcesDir, argv[0], error);
-    if (resources.empty()) return fail(error);
-
-    std::vector<engine::ScriptCommand> script;
-    if (!options.scriptPath.empty()) {
-        engine::ScriptParseResult loaded = engine::loadScript(options.scriptPath);
-        if (!loaded.ok) return fail(loaded.error);
-        script = std::move(loaded.commands);
-    }
-
-    if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory(options.appName);
-    if (options.dataDir.empty()) return fail("no data directory: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
-
-    if (!options.headless) {
-        std::string reason;
-        if (!haveDisplay() || !engine::DesktopRunner::hasDisplay(reason))
-            return fail("no display to open a window on" + (reason.empty() ? std::string() : " (" + reason + ")") +
-                        "; use --headless");
-    }
-
-    engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
-    LevelEntryApplication app(startLevel);
-
-    engine::FileUtils::getInstance()->setResourceRoot(resources);
-    GameStateDump::registerSections();
+// A window, or headless: no sound device, and the pictures a script asks for drawn off screen.
+class DesktopPlatform : public GamePlatform {
+public:
+    explicit DesktopPlatform(DesktopHost& host) : host_(host) {}
 
     // "More games" on the menu goes to the desktop's own URL handler, as the
     // store's web page (a desktop has no store app); a headless run has no
     // one to show it to, so it starts no program.
-    engine::Application::setOpenURLHandler([headless = options.headless](const std::string& url) {
+    bool openURL(const std::string& url) override {
         const std::string web = DesktopHost::webAddressOf(url);
         if (web.empty()) {
             engine::Log::print("openURL: %s is not a web address; not opened", url.c_str());
             return false;
         }
-        return headless ? UrlOpener::logOnly(web) : UrlOpener::open(web);
-    });
-    DesktopHost host(options.dataDir);
-    engine::HostBridge::setCurrent(&host);
+        return headless_ ? UrlOpener::logOnly(web) : UrlOpener::open(web);
+    }
 
     // Headless runs never touch the sound device; decoding still runs, so a
     // broken sound file is caught the same way in tests.
-    engine::AudioEngine::getInstance()->configure(
-        options.headless ? engine::AudioEngine::Output::DUMMY : engine::AudioEngine::Output::DEVICE, options.mute);
-
-    // --autoplay: the built-in player takes the finger (the demo mode).
-    std::optional<Autoplay> autoplay;
-    if (options.autoplay) {
-        autoplay.emplace(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
-        autoplay->start();
+    void configureAudio(const engine::RunOptions& options) override {
+        headless_ = options.headless;
+        engine::AudioEngine::getInstance()->configure(
+            options.headless ? engine::AudioEngine::Output::DUMMY : engine::AudioEngine::Output::DEVICE, options.mute);
     }
 
-    int status = 0;
-    if (options.headless) {
+    int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> /*player: lives to the end*/,
+            GameStart& start) override {
+        return start.options.headless ? runHeadless(*app, start) : runWindow(*app, start);
+    }
+
+private:
+    int runHeadless(engine::Application& app, GameStart& start) {
+        const engine::RunOptions& options = start.options;
         // Headless frames are drawn only for the pictures a script asks for
         // (or every frame, when asked); a run that takes none draws nothing.
-        const bool takesPictures =
-            options.drawEveryFrame || std::any_of(script.begin(), script.end(), [](const engine::ScriptCommand& c) {
-                return c.kind == engine::ScriptCommand::Kind::SCREENSHOT;
-            });
+        const bool takesPictures = options.drawEveryFrame ||
+                                   std::any_of(start.script.begin(), start.script.end(), [](const engine::ScriptCommand& c) {
+                                       return c.kind == engine::ScriptCommand::Kind::SCREENSHOT;
+                                   });
         std::unique_ptr<engine::Renderer> renderer;
         if (takesPictures) renderer = engine::SoftwareRenderer::createOffscreen(options.width, options.height);
         else renderer = std::make_unique<engine::NullRenderer>(engine::Size(float(options.width), float(options.height)));
-        if (!renderer) return fail("the off-screen renderer could not be made");
+        if (!renderer) return engine::reportRunFailure(options, "the off-screen renderer could not be made");
         engine::HeadlessRunner runner(options, renderer.get());
-        runner.setScript(std::move(script));
-        // The runner ends cleanly on SIGTERM; the host's Back asks for exactly that.
-        host.setQuitHandler([] { std::raise(SIGTERM); });
-        status = runner.run(app);
-    } else {
-        engine::DesktopRunner runner(options);
-        runner.setScript(std::move(script));
-        host.setQuitHandler([] {
+        runner.setScript(std::move(start.script));
+        host_.setQuitHandler([&runner] { runner.requestStop(); });
+        const int status = runner.run(app);
+        host_.setQuitHandler(nullptr);
+        return status;
+    }
+
+    int runWindow(engine::Application& app, GameStart& start) {
+        engine::DesktopRunner runner(start.options);
+        runner.setScript(std::move(start.script));
+        host_.setQuitHandler([] {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         });
-        status = runner.run(app);
+        return runner.run(app);
     }
+
+    DesktopHost& host_;
+    bool headless_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GameStart start;
+    std::string error;
+    if (!readCommandLine(argc, argv, start, error)) return engine::reportRunFailure(start.options, error);
+    engine::RunOptions& options = start.options;
+    if (options.help || options.version) {
+        std::fputs((options.help ? gameHelp(options) : gameVersion(options)).c_str(), stdout);
+        return 0;
+    }
+    options.resourcesDir = findResources(options.resourcesDir, argv[0], error);
+    if (options.resourcesDir.empty()) return engine::reportRunFailure(options, error);
+    if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory(options.appName);
+    if (options.dataDir.empty())
+        return engine::reportRunFailure(options, "no data directory: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
+    if (!options.headless) {
+        std::string reason;
+        if (!haveDisplay() || !engine::DesktopRunner::hasDisplay(reason))
+            return engine::reportRunFailure(options, "no display to open a window on" +
+                                                         (reason.empty() ? std::string() : " (" + reason + ")") +
+                                                         "; use --headless");
+    }
+
+    DesktopHost host(options.dataDir);
+    DesktopPlatform platform(host);
+    const int status = launch(std::move(start), host, platform);
     engine::HostBridge::setCurrent(nullptr);
     return status;
 }

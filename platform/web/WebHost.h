@@ -1,23 +1,17 @@
 #pragma once
-// The host activity of the web build, in the style of the desktop one: the
-// leaderboard button shows the local board (LocalLeaderboard, kept in the
-// data folder, which the page keeps in the browser's storage) over the page; ads are
-// recorded and show nothing; Back on the menu and "more games" do nothing,
-// as a page cannot close itself. The bridge records every call.
-#include "LocalLeaderboard.h"
-#include "engine/host/InProcessHost.h"
+// The host activity of the web build, a local host (LocalHost) as the
+// desktop's is: the leaderboard button shows the local board (kept in the
+// data folder, which the page keeps in the browser's storage) over the page;
+// Back on the menu does nothing, as a page cannot close itself.
+#include "LocalHost.h"
 
 #include <string>
 
-class WebHost : public engine::InProcessHost {
+class WebHost : public LocalHost {
 public:
-    explicit WebHost(std::string dataDir);
-
-    // The board as the page shows it, one line per board.
-    std::string leaderboardText() const { return board_.text(); }
+    explicit WebHost(const std::string& dataDir) : LocalHost("the web", dataDir) {}
 
 private:
-    void showLeaderboard();
-
-    LocalLeaderboard board_;
+    void showBoard() override;
+    void backOnMenu() override;
 };

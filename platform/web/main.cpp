@@ -1,66 +1,50 @@
 // The web start-up hook: the page turns its URL's query into a command line
 // (?seed=3&script=...&dump=1), mounts the browser's storage on /data and the
-// packed resources on /Resources, then calls main. The game runs on after
-// main returns, frame by frame from the browser; the page reaches it through
-// the plovarin_* functions below.
+// packed resources on /Resources, then calls main, which launches the game
+// (Launch.h). The game runs on after main returns, frame by frame from the
+// browser; the page reaches it through the plovarin_* functions below.
 #include "AudioUnlockGate.h"
 #include "Autoplay.h"
-#include "LevelEntry.h"
 #include "BrowserStorage.h"
+#include "Launch.h"
 #include "WebHost.h"
-#include "GameApplication.h"
-#include "GameScene.h"
-#include "GameStateDump.h"
-#include "SoundManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateDump.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/host/HostBridge.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/Script.h"
-#include "engine/base/StateDump.h"
 #include "engine/platform/WebRunner.h"
-#include "engine/resources/FileUtils.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-#ifndef PLOVARIN_VERSION
-#define PLOVARIN_VERSION "0"
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Where the page puts things (see the page's script).
-constexpr const char* kResources = "/Resources";
-constexpr const char* kDataDir = "/data";
+constexpr const char* RESOURCES_DIR = "/Resources";
+constexpr const char* DATA_DIR = "/data";
 // Files a script writes (screenshot, dump) land here, whatever folder the
 // script names: a link must not be able to write over the player's records.
-constexpr const char* kOutputDir = "/out";
+constexpr const char* OUTPUT_DIR = "/out";
 
-// The page shows the message in place of the game; the log has it too.
-int fail(const std::string& message) {
-    std::fprintf(stderr, "plovarin: %s\n", message.c_str());
+// The page shows the message in place of the game; stderr (the log) has it too.
+int fail(const engine::RunOptions& options, const std::string& message) {
     EM_ASM({ if (Module.plovarinError) Module.plovarinError(UTF8ToString($0)); }, message.c_str());
-    return 2;
+    return engine::reportRunFailure(options, message);
 }
 
 // Everything the page keeps alive once main has returned.
 struct WebGame {
-    std::unique_ptr<LevelEntryApplication> app;
+    std::unique_ptr<engine::Application> app;
     std::unique_ptr<WebHost> host;
     std::unique_ptr<BrowserStorage> storage;
     std::unique_ptr<engine::WebRunner> runner;
@@ -80,9 +64,50 @@ void confineOutputs(std::vector<engine::ScriptCommand>& commands) {
         if (c.kind == engine::ScriptCommand::Kind::SCREENSHOT || c.kind == engine::ScriptCommand::Kind::DUMP) {
             std::string name = fs::path(c.argument).filename().string();
             if (name.empty() || name == "." || name == "..") name = "output";
-            c.argument = std::string(kOutputDir) + "/" + name;
+            c.argument = std::string(OUTPUT_DIR) + "/" + name;
         }
 }
+
+// The browser's sound and frames, the page's storage.
+class WebPlatform : public GamePlatform {
+public:
+    // "More games" would leave the page; a web host opens nothing.
+    bool openURL(const std::string& url) override {
+        engine::Log::print("host: more games: %s (not opened on the web)", url.c_str());
+        return false;
+    }
+
+    void configureAudio(const engine::RunOptions& options) override {
+        WebGame& g = game();
+        engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+        audio->configure(engine::AudioEngine::Output::DEVICE, options.mute);
+        if (auto device = engine::SdlMixerBackend::open(false, options.mute)) {
+            auto gate = std::make_unique<AudioUnlockGate>(std::move(device));
+            g.audio = gate.get();
+            if (g.audioUnlockAsked) gate->unlock();
+            audio->setBackend(std::move(gate));
+        } else {
+            engine::Log::print("Audio: the browser gave no sound device; sounds are decoded but not heard");
+        }
+    }
+
+    int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> player, GameStart& start) override {
+        WebGame& g = game();
+        g.app = std::move(app);
+        g.autoplay = std::move(player);
+        g.runner = std::make_unique<engine::WebRunner>(start.options);
+        g.runner->setScript(std::move(start.script));
+        g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
+        g.runner->setAfterFrame([] { game().storage->persistIfChanged(); });
+        g.runner->setOnRunEnded([](int status) {
+            EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
+        });
+        std::string error;
+        if (!g.runner->start(*g.app, error)) return fail(start.options, error);
+        EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -124,14 +149,15 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
     char buffer[512];
     const engine::WebRunner* r = g.runner.get();
+    const engine::RunPacing pacing = r ? r->pacing() : engine::RunPacing{};
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
-                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,\"mostUpdatesInAFrame\":%d}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
-                  r ? r->worstFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->browserFrames() : 0),
-                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+                  pacing.worstPassMs, static_cast<unsigned long long>(pacing.passesDrawn), pacing.totalPassMs,
+                  static_cast<unsigned long long>(pacing.passesOverBudget), pacing.mostUpdatesInAPass);
     g.text = buffer;
     return g.text.c_str();
 }
@@ -139,76 +165,27 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
 } // extern "C"
 
 int main(int argc, char** argv) {
-    std::optional<int> startLevel;
-    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, {startLevelOption(startLevel)});
-    if (!parsed.ok) return fail(parsed.error);
-    engine::RunOptions options = parsed.options;
-    engine::Log::setVerbose(options.verbose);
-    options.appName = "plovarin";
-    options.windowTitle = "Plovarin";
-    if (options.help || options.version) return fail("help and version are for the desktop build");
+    GameStart start;
+    std::string error;
+    if (!readCommandLine(argc, argv, start, error)) return fail(start.options, error);
+    engine::RunOptions& options = start.options;
+    if (options.help || options.version) return fail(options, "help and version are for the desktop build");
 
     std::error_code ec;
-    if (!fs::is_directory(kResources, ec) || fs::is_empty(kResources, ec))
-        return fail("the game's resources did not arrive (plovarin.data)");
-
-    std::vector<engine::ScriptCommand> script;
-    if (!options.scriptPath.empty()) {
-        engine::ScriptParseResult loaded = engine::loadScript(options.scriptPath);
-        if (!loaded.ok) return fail(loaded.error);
-        script = std::move(loaded.commands);
-        confineOutputs(script);
-    }
-    fs::create_directories(kOutputDir, ec);
+    if (!fs::is_directory(RESOURCES_DIR, ec) || fs::is_empty(RESOURCES_DIR, ec))
+        return fail(options, "the game's resources did not arrive (plovarin.data)");
+    confineOutputs(start.script);
+    fs::create_directories(OUTPUT_DIR, ec);
     if (!options.dumpPath.empty())
-        options.dumpPath = std::string(kOutputDir) + "/" + fs::path(options.dumpPath).filename().string();
-
+        options.dumpPath = std::string(OUTPUT_DIR) + "/" + fs::path(options.dumpPath).filename().string();
     // The page's own places, whatever the query says.
-    options.dataDir = kDataDir;
-    options.resourcesDir = kResources;
+    options.dataDir = DATA_DIR;
+    options.resourcesDir = RESOURCES_DIR;
     options.headless = false;
 
     WebGame& g = game();
-    engine::Log::info("main: plovarin %s starting", PLOVARIN_VERSION);
-    g.app = std::make_unique<LevelEntryApplication>(startLevel);
-    engine::FileUtils::getInstance()->setResourceRoot(kResources);
-    GameStateDump::registerSections();
-
-    // "More games" would leave the page; a web host opens nothing.
-    engine::Application::setOpenURLHandler([](const std::string& url) {
-        engine::Log::print("host: more games: %s (not opened on the web)", url.c_str());
-        return false;
-    });
-    g.host = std::make_unique<WebHost>(kDataDir);
-    engine::HostBridge::setCurrent(g.host.get());
-    g.storage = std::make_unique<BrowserStorage>(kDataDir);
-
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    audio->configure(engine::AudioEngine::Output::DEVICE, options.mute);
-    if (auto device = engine::SdlMixerBackend::open(false, options.mute)) {
-        auto gate = std::make_unique<AudioUnlockGate>(std::move(device));
-        g.audio = gate.get();
-        if (g.audioUnlockAsked) gate->unlock();
-        audio->setBackend(std::move(gate));
-    } else {
-        engine::Log::print("Audio: the browser gave no sound device; sounds are decoded but not heard");
-    }
-
-    // autoplay=1: the built-in player takes the finger (the demo, and the benchmark's busy level).
-    if (options.autoplay) {
-        g.autoplay = std::make_unique<Autoplay>(options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
-        g.autoplay->start();
-    }
-
-    g.runner = std::make_unique<engine::WebRunner>(options);
-    g.runner->setScript(std::move(script));
-    g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
-    g.runner->setAfterFrame([] { game().storage->persistIfChanged(); });
-    g.runner->setOnRunEnded([](int status) {
-        EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
-    });
-    std::string error;
-    if (!g.runner->start(*g.app, error)) return fail(error);
-    EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
-    return 0;
+    g.host = std::make_unique<WebHost>(DATA_DIR);
+    g.storage = std::make_unique<BrowserStorage>(DATA_DIR);
+    static WebPlatform platform;
+    return launch(std::move(start), *g.host, platform);
 }

@@ -39,58 +39,63 @@
   }
 
   // The query is the command line: ?seed=3&size=960x640&script=...&dump=1.
-  // An option's bad value is passed on as it is, so the game reports it
-  // exactly as the desktop binary does. Names that are no option of the game
-  // (a link's tracking tags, say) are left out, or no shared link would start.
   const query = new URLSearchParams(location.search);
-  const flags = new Set(['mute', 'autoplay']);
-  const valued = new Set(['seed', 'quit-after', 'start-level']);
-  const pageOnly = new Set(['script', 'dump', 'size', 'step', 'measure']);
-  const args = [];
-  Plovarin.ignoredParameters = [];
-  for (const [name, value] of query) {
-    if (pageOnly.has(name)) continue;
-    if (flags.has(name)) args.push(value === '' || value === '1' ? '--' + name : '--' + name + '=' + value);
-    else if (valued.has(name)) args.push('--' + name + '=' + value);
-    else Plovarin.ignoredParameters.push(name);
+  const { args, ignored } = optionArguments(query, window.PlovarinOptions || { flags: [], valued: [] });
+  Plovarin.ignoredParameters = ignored;
+  if (ignored.length) console.warn('plovarin: not options of the game, left out: ' + ignored.join(', '));
+  const size = sizeArgument(query, window.devicePixelRatio || 1);
+  const fixedSize = size.fixed;
+  if (fixedSize) {
+    // A fixed size (tests, screenshots) keeps the canvas at it, in the middle of the page.
+    canvas.classList.add('fixed');
+    canvas.style.width = fixedSize[0] + 'px';
+    canvas.style.height = fixedSize[1] + 'px';
   }
-  if (Plovarin.ignoredParameters.length)
-    console.warn('plovarin: not options of the game, left out: ' + Plovarin.ignoredParameters.join(', '));
-
-  const ratio = window.devicePixelRatio || 1;
-  const sizeParam = query.get('size');
-  let fixedSize = null;
-  if (sizeParam !== null) {
-    const m = /^(\d{1,5})x(\d{1,5})$/.exec(sizeParam);
-    if (m && +m[1] > 0 && +m[2] > 0) {
-      // A fixed size (tests, screenshots) keeps the canvas at it, in the middle of the page.
-      fixedSize = [+m[1], +m[2]];
-      canvas.classList.add('fixed');
-      canvas.style.width = fixedSize[0] + 'px';
-      canvas.style.height = fixedSize[1] + 'px';
-    } else {
-      args.push('--size=' + sizeParam); // the game says what is wrong with it
-    }
-  }
-  if (sizeParam === null || fixedSize) {
-    const css = fixedSize || [window.innerWidth, window.innerHeight];
-    args.push('--size=' + Math.round(css[0] * ratio) + 'x' + Math.round(css[1] * ratio));
-  }
+  args.push(size.arg);
   if (query.get('dump') === '1') args.push('--dump=final-dump.json');
+  const { scriptFile, scriptText } = scriptOf(query);
+  if (scriptFile !== null) args.push('--script=' + scriptFile);
 
-  // A script is its text, or the name of a file beside the page.
-  const scriptParam = query.get('script');
-  let scriptFile = null;
-  let scriptText = null;
-  if (scriptParam !== null) {
-    // A script's lines start with a time, so a name never does.
-    if (/^[A-Za-z_][A-Za-z0-9_.-]*$/.test(scriptParam)) {
-      scriptFile = scriptParam;
-    } else {
-      scriptFile = 'script';
-      scriptText = scriptParam;
+  // The game's options in the query, as its command line. An option's bad
+  // value is passed on as it is, so the game reports it exactly as the
+  // desktop binary does. Names that are no option of the game (a link's
+  // tracking tags, say) are left out, or no shared link would start. Which
+  // names are options comes from the game's own table of them (options:
+  // plovarin-options.js, which the build writes).
+  function optionArguments(query, options) {
+    const flags = new Set(options.flags);
+    const valued = new Set(options.valued);
+    const pageOnly = new Set(['script', 'dump', 'size', 'step', 'measure']);
+    const args = [];
+    const ignored = [];
+    for (const [name, value] of query) {
+      if (pageOnly.has(name)) continue;
+      if (flags.has(name)) args.push(value === '' || value === '1' ? '--' + name : '--' + name + '=' + value);
+      else if (valued.has(name)) args.push('--' + name + '=' + value);
+      else ignored.push(name);
     }
-    args.push('--script=' + scriptFile);
+    return { args, ignored };
+  }
+
+  // --size in device pixels: the query's fixed size, or the browser
+  // window's; a size the page cannot read goes to the game as it came, and
+  // the game says what is wrong with it.
+  function sizeArgument(query, ratio) {
+    const param = query.get('size');
+    const m = param === null ? null : /^(\d{1,5})x(\d{1,5})$/.exec(param);
+    if (param !== null && !(m && +m[1] > 0 && +m[2] > 0)) return { fixed: null, arg: '--size=' + param };
+    const fixed = m ? [+m[1], +m[2]] : null;
+    const css = fixed || [window.innerWidth, window.innerHeight];
+    return { fixed, arg: '--size=' + Math.round(css[0] * ratio) + 'x' + Math.round(css[1] * ratio) };
+  }
+
+  // A script is its text, or the name of a file beside the page (a script's
+  // lines start with a time, so a name never does).
+  function scriptOf(query) {
+    const param = query.get('script');
+    if (param === null) return { scriptFile: null, scriptText: null };
+    if (/^[A-Za-z_][A-Za-z0-9_.-]*$/.test(param)) return { scriptFile: param, scriptText: null };
+    return { scriptFile: 'script', scriptText: param };
   }
 
   function setProgress(done, total, text) {

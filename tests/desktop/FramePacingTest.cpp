@@ -72,59 +72,66 @@ bool insideDesign(const std::array<double, 4>& r) {
 
 bool inLevel(const e2e::Json& dump) { return desktop::screenClass(dump) == "GameScene"; }
 
-TEST(FramePacingTest, AWindowResizedMidLevelShowsTheLevelsLayoutWholeScaledToFit) {
+class WindowResizeTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowResizeTest, AWindowResizedMidLevelShowsTheLevelsLayoutWholeScaledToFit) {
     SKIP_WITHOUT("xvfb-run");
     SKIP_WITHOUT("xdotool");
     const std::string xdotool = WindowRun::findProgram("xdotool");
-    for (auto [width, height] : {std::pair{1280, 640}, std::pair{800, 640}, std::pair{960, 480}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        WindowRun run;
-        std::string script;
-        for (int i = 1; i <= 120; ++i) script += std::to_string(i * 0.25) + " dump now.json\n";
-        run.script(script);
-        run.launch({"--start-level", "0", "--quit-after", "6"});
-        ASSERT_TRUE(run.display());
-        auto before = run.waitForDump("now.json", [](const e2e::Json& d) { return inLevel(d) && d["time"].asNumber() > 2; });
-        ASSERT_TRUE(before) << "the level never came";
-        std::string found;
-        ASSERT_EQ(run.onDisplay({xdotool, "search", "--sync", "--name", "^Plovarin$"}, &found), 0);
-        const std::string window = found.substr(0, found.find('\n'));
-        ASSERT_EQ(run.onDisplay({xdotool, "windowsize", "--sync", window, std::to_string(width), std::to_string(height)}),
-                  0);
-        static double resizedAt;
-        resizedAt = (*before)["time"].asNumber() + 1.5;
-        auto after = run.waitForDump("now.json", [](const e2e::Json& d) { return d["time"].asNumber() > resizedAt; });
-        ASSERT_TRUE(after);
-        run.wait(20);
+    const auto [width, height] = GetParam();
+    WindowRun run;
+    std::string script;
+    for (int i = 1; i <= 120; ++i) script += std::to_string(i * 0.25) + " dump now.json\n";
+    run.script(script);
+    run.launch({"--start-level", "0", "--quit-after", "6"});
+    ASSERT_TRUE(run.display());
+    auto before =
+        run.waitForDump("now.json", [](const e2e::Json& d) { return inLevel(d) && d["time"].asNumber() > 2; });
+    ASSERT_TRUE(before) << "the level never came";
+    std::string found;
+    ASSERT_EQ(run.onDisplay({xdotool, "search", "--sync", "--name", "^Plovarin$"}, &found), 0);
+    const std::string window = found.substr(0, found.find('\n'));
+    ASSERT_EQ(run.onDisplay({xdotool, "windowsize", "--sync", window, std::to_string(width), std::to_string(height)}),
+              0);
+    static double resizedAt;
+    resizedAt = (*before)["time"].asNumber() + 1.5;
+    auto after = run.waitForDump("now.json", [](const e2e::Json& d) { return d["time"].asNumber() > resizedAt; });
+    ASSERT_TRUE(after);
+    run.wait(20);
 
-        // The 960x640 layout, scaled by the smaller ratio and centred: the
-        // buttons exactly where they were; the texts (which change as the
-        // clock runs) all still on the screen.
-        const double scale = std::min(width / 960.0, height / 640.0);
-        const double left = (width - 960 * scale) / 2, top = (height - 640 * scale) / 2;
-        for (const char* kind : {"Button", "Label"}) {
-            SCOPED_TRACE(kind);
-            std::vector<std::array<double, 4>> was, is;
-            collect((*before)["scene"], kind, was);
-            collect((*after)["scene"], kind, is);
-            ASSERT_EQ(was.size(), is.size());
-            ASSERT_GE(was.size(), 1u);
-            for (std::size_t i = 0; i < was.size(); ++i) {
-                const auto& a = was[i];
-                const auto& b = is[i];
-                if (!insideDesign(a)) continue; // a panel waiting off screen
-                if (std::string(kind) == "Button") {
-                    EXPECT_NEAR(b[0], left + a[0] * scale, 2) << i;
-                    EXPECT_NEAR(b[1], top + a[1] * scale, 2) << i;
-                    EXPECT_NEAR(b[2], a[2] * scale, 2) << i;
-                }
-                EXPECT_GE(b[0], left - 2) << "cut off at the left";
-                EXPECT_GE(b[1], top - 2) << "cut off at the top";
-                EXPECT_LE(b[0] + b[2], width - left + 2) << "cut off at the right";
-                EXPECT_LE(b[1] + b[3], height - top + 2) << "cut off at the bottom";
+    // The 960x640 layout, scaled by the smaller ratio and centred: the
+    // buttons exactly where they were; the texts (which change as the
+    // clock runs) all still on the screen.
+    const double scale = std::min(width / 960.0, height / 640.0);
+    const double left = (width - 960 * scale) / 2, top = (height - 640 * scale) / 2;
+    for (const char* kind : {"Button", "Label"}) {
+        SCOPED_TRACE(kind);
+        std::vector<std::array<double, 4>> was, is;
+        collect((*before)["scene"], kind, was);
+        collect((*after)["scene"], kind, is);
+        ASSERT_EQ(was.size(), is.size());
+        ASSERT_GE(was.size(), 1u);
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            const auto& a = was[i];
+            const auto& b = is[i];
+            if (!insideDesign(a)) continue; // a panel waiting off screen
+            if (std::string(kind) == "Button") {
+                EXPECT_NEAR(b[0], left + a[0] * scale, 2) << i;
+                EXPECT_NEAR(b[1], top + a[1] * scale, 2) << i;
+                EXPECT_NEAR(b[2], a[2] * scale, 2) << i;
             }
+            EXPECT_GE(b[0], left - 2) << "cut off at the left";
+            EXPECT_GE(b[1], top - 2) << "cut off at the top";
+            EXPECT_LE(b[0] + b[2], width - left + 2) << "cut off at the right";
+            EXPECT_LE(b[1] + b[3], height - top + 2) << "cut off at the bottom";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowResizeTest,
+                         ::testing::Values(std::pair{1280, 640}, std::pair{800, 640}, std::pair{960, 480}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

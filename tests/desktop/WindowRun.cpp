@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,66 +32,20 @@ bool hasEnded(pid_t child) {
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
-[[noreturn]] void execOrDie(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-void redirect(int target, const fs::path& path, int flags) {
-    int fd = open(path.c_str(), flags, 0644);
-    if (fd >= 0) {
-        dup2(fd, target);
-        close(fd);
-    }
-}
-
 } // namespace
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string WindowRun::findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return "";
-}
-
-WindowRun::WindowRun() {
-    static std::atomic<int> counter{0};
-    root_ = fs::temp_directory_path() /
-            ("plovarin-desktop-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    work_ = root_ / "work";
-    data_ = root_ / "data";
-    fs::create_directories(work_);
-}
+WindowRun::WindowRun()
+    : folders_("plovarin-desktop"), root_(folders_.root()), work_(folders_.work()), data_(folders_.data()) {}
 
 WindowRun::~WindowRun() {
     if (running()) wait(0);
-    std::error_code ignored;
-    if (!::testing::Test::HasFailure()) fs::remove_all(root_, ignored);
 }
 
+bool WindowRun::running() const { return child_ && child_->running(); }
+
 void WindowRun::launch(const std::vector<std::string>& extra) {
-    std::vector<std::string> game = {PLOVARIN_BINARY, "--seed", "1", "--data-dir", data_.string(),
-                                     "--dump", (work_ / "final.json").string()};
-    if (!scriptText_.empty()) {
-        std::ofstream(work_ / "script.txt", std::ios::trunc) << scriptText_;
-        game.push_back("--script");
-        game.push_back((work_ / "script.txt").string());
-    }
+    std::vector<std::string> game = folders_.usualOptions(1, scriptText_);
+    game.insert(game.begin(), PLOVARIN_BINARY);
     game.insert(game.end(), extra.begin(), extra.end());
     // The shell in between tells the test which server the game is on.
     std::vector<std::string> args = {findProgram("xvfb-run"), "-a", "-s", SCREEN + root_.string(), "/bin/sh", "-c",
@@ -106,43 +55,29 @@ void WindowRun::launch(const std::vector<std::string>& extra) {
     args.insert(args.end(), game.begin(), game.end());
     fs::remove(work_ / "display.txt");
 
-    child_ = fork();
-    if (child_ == 0) {
-        // Its own process group, so a stuck run is stopped with its server.
-        setpgid(0, 0);
-        if (chdir(work_.c_str()) != 0) _exit(127);
-        // Leak-checked builds: what the window's system libraries keep is not ours.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        std::string options = lsan && *lsan ? std::string(lsan) + ":" : std::string();
-        setenv("LSAN_OPTIONS", (options + "suppressions=" PLOVARIN_LSAN_SUPPRESSIONS).c_str(), 1);
-        redirect(0, "/dev/null", O_RDONLY);
-        redirect(1, root_ / "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC);
-        redirect(2, root_ / "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
-        execOrDie(args);
-    }
-    if (child_ > 0) setpgid(child_, child_);
+    testsupport::ChildOptions child;
+    child.args = args;
+    child.workDir = work_;
+    child.env = env_;
+    // Leak-checked builds: what the window's system libraries keep is not ours.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string options = lsan && *lsan ? std::string(lsan) + ":" : std::string();
+    child.env["LSAN_OPTIONS"] = options + "suppressions=" PLOVARIN_LSAN_SUPPRESSIONS;
+    child.out = root_ / "stdout.txt";
+    child.err = root_ / "stderr.txt";
+    // Its own process group, so a stuck run is stopped with its server; the
+    // game ends cleanly on SIGTERM, whatever is left after that is killed.
+    child.ownProcessGroup = true;
+    child.graceSeconds = 5;
+    child_ = std::make_unique<testsupport::ChildProcess>(std::move(child));
 }
 
 RunResult WindowRun::wait(double timeoutSeconds) {
     RunResult result;
     if (!running()) return result;
-    const auto start = Clock::now();
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(child_, &status, WNOHANG)) == 0 && secondsSince(start) < timeoutSeconds) pause();
-    if (done == 0) {
-        result.timedOut = true;
-        // The game ends cleanly on SIGTERM; whatever is left after that is killed.
-        kill(-child_, SIGTERM);
-        const auto stopping = Clock::now();
-        while ((done = waitpid(child_, &status, WNOHANG)) == 0 && secondsSince(stopping) < 5) pause();
-        if (done == 0) {
-            kill(-child_, SIGKILL);
-            done = waitpid(child_, &status, 0);
-        }
-    }
-    if (done == child_) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    child_ = -1;
+    const testsupport::ChildResult ran = child_->wait(timeoutSeconds);
+    result.exitCode = ran.exitCode;
+    result.timedOut = ran.timedOut;
     result.err = readText(root_ / "stderr.txt");
     return result;
 }
@@ -161,19 +96,13 @@ std::optional<std::string> WindowRun::display(double timeoutSeconds) {
 int WindowRun::onDisplay(const std::vector<std::string>& args, std::string* out) {
     std::optional<std::string> shown = display();
     if (!shown) return -1;
-    const fs::path outPath = root_ / "helper-out.txt";
-    pid_t helper = fork();
-    if (helper == 0) {
-        setenv("DISPLAY", shown->c_str(), 1);
-        setenv("XAUTHORITY", xauthority_.c_str(), 1);
-        redirect(0, "/dev/null", O_RDONLY);
-        redirect(1, outPath, O_WRONLY | O_CREAT | O_TRUNC);
-        execOrDie(args);
-    }
-    int status = 0;
-    if (helper <= 0 || waitpid(helper, &status, 0) != helper) return -1;
-    if (out) *out = readText(outPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    testsupport::ChildOptions helper;
+    helper.args = args;
+    helper.env = {{"DISPLAY", *shown}, {"XAUTHORITY", xauthority_}};
+    helper.out = root_ / "helper-out.txt";
+    const testsupport::ChildResult ran = testsupport::runChild(helper, 60);
+    if (out) *out = readText(helper.out);
+    return ran.exitCode;
 }
 
 std::optional<e2e::Json> WindowRun::dump(const std::string& name) const {
@@ -192,7 +121,7 @@ std::optional<e2e::Json> WindowRun::waitForDump(const std::string& name, bool (*
         // Dumps are written whole (renamed into place), so a read never sees half of one.
         std::optional<e2e::Json> found = dump(name);
         if (found && check(*found)) return found;
-        if (child_ > 0 && hasEnded(child_)) break;
+        if (child_ && child_->pid() > 0 && hasEnded(child_->pid())) break;
         pause();
     }
     return std::nullopt;
@@ -232,17 +161,27 @@ engine::Image WindowRun::screen() const {
     // the colour table (12 bytes a colour), then the pixel rows.
     const std::string bytes = readText(root_ / "Xvfb_screen0");
     // Field numbers in the header.
-    enum { kHeaderSize = 0, kWidth = 4, kHeight = 5, kByteOrder = 7, kBitsPerPixel = 11, kBytesPerLine = 12,
-           kRedMask = 14, kGreenMask = 15, kBlueMask = 16, kColours = 19 };
+    enum {
+        HEADER_SIZE = 0,
+        WIDTH = 4,
+        HEIGHT = 5,
+        IMAGE_BYTE_ORDER = 7,
+        BITS_PER_PIXEL = 11,
+        BYTES_PER_LINE = 12,
+        RED_MASK = 14,
+        GREEN_MASK = 15,
+        BLUE_MASK = 16,
+        COLOURS = 19
+    };
     auto field = [&](int index) { return bigEndian32(bytes, std::size_t(index) * 4); };
     engine::Image image;
-    if (bytes.size() < 100 || field(kBitsPerPixel) != 32) return image;
-    const std::size_t start = field(kHeaderSize) + std::size_t(field(kColours)) * 12;
-    const int width = int(field(kWidth)), height = int(field(kHeight));
-    const std::size_t stride = field(kBytesPerLine);
+    if (bytes.size() < 100 || field(BITS_PER_PIXEL) != 32) return image;
+    const std::size_t start = field(HEADER_SIZE) + std::size_t(field(COLOURS)) * 12;
+    const int width = int(field(WIDTH)), height = int(field(HEIGHT));
+    const std::size_t stride = field(BYTES_PER_LINE);
     if (width <= 0 || height <= 0 || start + stride * std::size_t(height) > bytes.size()) return image;
-    const bool mostSignificantFirst = field(kByteOrder) != 0;
-    const std::uint32_t masks[3] = {field(kRedMask), field(kGreenMask), field(kBlueMask)};
+    const bool mostSignificantFirst = field(IMAGE_BYTE_ORDER) != 0;
+    const std::uint32_t masks[3] = {field(RED_MASK), field(GREEN_MASK), field(BLUE_MASK)};
     image.width = width;
     image.height = height;
     image.pixels.resize(std::size_t(width) * height * 4);

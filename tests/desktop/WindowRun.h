@@ -11,10 +11,15 @@
 // final.json; relative file names in the script land in the work folder.
 // launch() returns at once, for tests that drive the window from outside
 // while it runs (onDisplay runs a program, e.g. xdotool, on its X server).
+#include "ChildProcess.h"
 #include "Json.h"
+#include "RunFolders.h"
+#include "TestFiles.h"
 #include "engine/formats/Image.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -22,11 +27,7 @@
 
 namespace desktop {
 
-struct RunResult {
-    int exitCode = -1; // 128 + signal when killed; -1 when it never ended
-    bool timedOut = false;
-    std::string err;
-};
+using testsupport::RunResult;
 
 class WindowRun {
 public:
@@ -36,9 +37,11 @@ public:
     WindowRun& operator=(const WindowRun&) = delete;
 
     // The program on PATH, or "" when it is not installed.
-    static std::string findProgram(const std::string& name);
+    static std::string findProgram(const std::string& name) { return testsupport::findProgram(name); }
 
     void script(const std::string& text) { scriptText_ = text; }
+    // Extra environment for the game (name -> value; an empty value unsets it).
+    void env(const std::string& name, const std::string& value) { env_[name] = value; }
 
     // Starts the game in a window (usual options plus extra) and returns.
     void launch(const std::vector<std::string>& extra = {});
@@ -48,7 +51,7 @@ public:
         launch(extra);
         return wait(timeoutSeconds);
     }
-    bool running() const { return child_ > 0; }
+    bool running() const;
 
     // The X display of the running game (":99"), once its server is up.
     std::optional<std::string> display(double timeoutSeconds = 20);
@@ -73,9 +76,11 @@ public:
     const std::filesystem::path& dataDir() const { return data_; }
 
 private:
-    std::filesystem::path root_, work_, data_;
+    testsupport::RunFolders folders_;
+    const std::filesystem::path &root_, &work_, &data_;
     std::string scriptText_;
-    pid_t child_ = -1;
+    std::map<std::string, std::string> env_;
+    std::unique_ptr<testsupport::ChildProcess> child_;
     std::string xauthority_;
 };
 
@@ -86,6 +91,6 @@ std::string screenClass(const e2e::Json& dump);
 double litFraction(const engine::Image& image);
 // The share of pixels whose colour differs clearly between two pictures of one size.
 double differingFraction(const engine::Image& a, const engine::Image& b);
-std::string readText(const std::filesystem::path& path);
+using testsupport::readText;
 
 } // namespace desktop

@@ -114,11 +114,23 @@ int logLinesWith(const WindowRun& run, const std::string& text) {
     return count;
 }
 
-TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer) {
+// Another way to draw the window, by one environment variable.
+struct DrawingPath {
+    const char* variable;
+    const char* value;
+    bool engineDraws; // the engine's software renderer is still the one chosen
+};
+
+void PrintTo(const DrawingPath& path, std::ostream* out) { *out << path.variable << "=" << path.value; }
+
+class WindowDrawingTest : public ::testing::TestWithParam<DrawingPath> {};
+
+TEST_P(WindowDrawingTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer) {
     SKIP_WITHOUT_XVFB();
     // Xvfb has no GPU: SDL's OpenGL there is Mesa's software GL, which the
     // engine's own renderer replaces by default. Forced onto SDL's renderer,
     // and onto SDL's software renderer, the menu must look the same.
+    const DrawingPath path = GetParam();
     const std::string script = "2.5 screenshot menu.png\n2.6 quit\n";
     const std::string chosen = "the window is drawn by the engine's software renderer";
     WindowRun usual;
@@ -129,27 +141,31 @@ TEST(WindowRunTest, AWindowWithoutAGpuIsDrawnByTheEngineAndLooksAsOnSdlsRenderer
     const engine::Image drawn = usual.picture("menu.png");
     ASSERT_FALSE(drawn.empty()) << result.err;
     EXPECT_GT(desktop::litFraction(drawn), 0.97);
+
+    WindowRun other;
+    other.script(script);
+    other.env(path.variable, path.value);
+    result = other.run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const engine::Image expected = other.picture("menu.png");
+    ASSERT_FALSE(expected.empty()) << result.err;
+    // Only edges may fall a pixel apart.
+    EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
+    EXPECT_EQ(logLinesWith(other, chosen), path.engineDraws ? 1 : 0);
     // With a graphics device, SDL's OpenGL is asked what it is: Mesa's
     // software GL here, which is no GPU either.
-    for (auto [variable, value] : {std::pair{"PLOVARIN_RENDERER", "gpu"}, std::pair{"SDL_RENDER_DRIVER", "software"},
-                                   std::pair{"PLOVARIN_GPU_PROBE", "always"}}) {
-        SCOPED_TRACE(std::string(variable) + "=" + value);
-        setenv(variable, value, 1);
-        WindowRun other;
-        other.script(script);
-        result = other.run();
-        unsetenv(variable);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        const engine::Image expected = other.picture("menu.png");
-        ASSERT_FALSE(expected.empty()) << result.err;
-        // Only edges may fall a pixel apart.
-        EXPECT_LT(desktop::differingFraction(expected, drawn), 0.05);
-        EXPECT_EQ(logLinesWith(other, chosen), std::string(variable) == "PLOVARIN_RENDERER" ? 0 : 1);
-        if (std::string(variable) == "PLOVARIN_GPU_PROBE") {
-            EXPECT_EQ(logLinesWith(other, "llvmpipe"), 1);
-        }
+    if (std::string(path.variable) == "PLOVARIN_GPU_PROBE") {
+        EXPECT_EQ(logLinesWith(other, "llvmpipe"), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowDrawingTest,
+                         ::testing::Values(DrawingPath{"PLOVARIN_RENDERER", "gpu", false},
+                                           DrawingPath{"SDL_RENDER_DRIVER", "software", true},
+                                           DrawingPath{"PLOVARIN_GPU_PROBE", "always", true}),
+                         [](const ::testing::TestParamInfo<DrawingPath>& info) {
+                             return std::string(info.param.variable);
+                         });
 
 TEST(WindowRunTest, AMisspelledRendererVariableIsRefusedNotTakenForAuto) {
     SKIP_WITHOUT_XVFB();

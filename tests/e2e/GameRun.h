@@ -10,6 +10,8 @@
 // --dump final.json; relative dump names in the script land in the run's
 // work directory.
 #include "Json.h"
+#include "RunFolders.h"
+#include "TestFiles.h"
 
 #include <filesystem>
 #include <map>
@@ -18,13 +20,7 @@
 
 namespace e2e {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    bool timedOut = false; // killed at the run's timeout
-    long peakKb = 0;       // the child's peak resident memory (read from /proc while it runs)
-};
+using testsupport::RunResult;
 
 class GameRun {
 public:
@@ -60,7 +56,8 @@ public:
     static std::string binary();
 
 private:
-    std::filesystem::path root_, work_, data_;
+    testsupport::RunFolders folders_;
+    const std::filesystem::path &root_, &work_, &data_;
     std::string scriptText_;
     unsigned seed_ = 1;
     double timeoutSeconds_ = 300.0;
@@ -79,7 +76,7 @@ std::string screenClass(const Json& dump);
 int countLogLines(const Json& dump, const std::string& text);
 // The sound requests of one file, in order.
 std::vector<const Json*> soundsOf(const Json& dump, const std::string& file);
-std::string readText(const std::filesystem::path& path);
-void writeText(const std::filesystem::path& path, const std::string& text);
+using testsupport::readText;
+using testsupport::writeText;
 
 } // namespace e2e

@@ -44,7 +44,7 @@ struct FrameCase {
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.frame; }
 
 // Every frame in assets/atlases.txt, by atlas.
-const FrameCase kFrames[] = {
+const FrameCase FRAMES[] = {
     // Chicken
     {"SpriteChicken1.png", SUMMER, ASKED},
     {"SpriteChicken2.png", SUMMER, ASKED},
@@ -201,11 +201,11 @@ fs::path resourcesWithout(const fs::path& into, const std::string& frame) {
 
 // A 240 x 160 window, the cheapest to draw; the script speaks in design
 // units of the 960 x 640 level from the top left.
-constexpr double kPx = 0.25;
+constexpr double PX = 0.25;
 
 std::string tapLine(double time, double x, double y) {
     char line[96];
-    std::snprintf(line, sizeof line, "%.2f tap %.2f %.2f\n", time, x * kPx, y * kPx);
+    std::snprintf(line, sizeof line, "%.2f tap %.2f %.2f\n", time, x * PX, y * PX);
     return line;
 }
 
@@ -277,7 +277,7 @@ TEST_P(MissingFrame, IsLoggedOnceAndTheLevelIsPlayedToItsEnd) {
         EXPECT_LE(linesNaming(result.err, c.frame), 1) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInTurn, MissingFrame, ::testing::ValuesIn(kFrames), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(EachInTurn, MissingFrame, ::testing::ValuesIn(FRAMES), [](const auto& info) {
     std::string name = info.param.frame;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -292,7 +292,7 @@ TEST(MissingFrameTable, NamesEveryFrameOfTheBuiltAtlasesOnce) {
         if (entry.path().extension() == ".plist")
             for (const std::string& name : framesIn(entry.path())) inAtlases.insert(name);
     std::set<std::string> inTable;
-    for (const FrameCase& c : kFrames) EXPECT_TRUE(inTable.insert(c.frame).second) << c.frame << " twice";
+    for (const FrameCase& c : FRAMES) EXPECT_TRUE(inTable.insert(c.frame).second) << c.frame << " twice";
     EXPECT_EQ(inTable, inAtlases);
 }
 

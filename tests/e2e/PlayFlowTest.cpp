@@ -15,16 +15,16 @@ using e2e::Json;
 TEST(PlayFlowTest, MenuPlayThenTheFirstTouchDropsTheBannerAndPlayStartsWithAFullGunAndATarget) {
     GameRun run;
     // Window pixels are design units here (960 x 640): Play sits at (480, 260).
-    constexpr double kPlayTap = 1.7, kTouch = 2.5, kStart = kTouch + 1.8;
+    constexpr double PLAY_TAP = 1.7, TOUCH = 2.5, START = TOUCH + 1.8;
     std::string script = "1.6 dump menu.json\n";
-    script += play::tapLine(kPlayTap, 480, 380);
-    script += play::timedLine(kPlayTap + 0.15, "dump flip.json");
-    script += play::timedLine(kTouch - 0.1, "dump waiting.json");
-    script += play::tapLine(kTouch, 480, 320);
-    script += play::timedLine(kTouch + 1.2, "dump banner.json");
-    script += play::timedLine(kStart - 0.05, "dump not-yet.json");
-    script += play::timedLine(kStart + 0.05, "dump started.json");
-    script += play::timedLine(kStart + 0.1, "quit");
+    script += play::tapLine(PLAY_TAP, 480, 380);
+    script += play::timedLine(PLAY_TAP + 0.15, "dump flip.json");
+    script += play::timedLine(TOUCH - 0.1, "dump waiting.json");
+    script += play::tapLine(TOUCH, 480, 320);
+    script += play::timedLine(TOUCH + 1.2, "dump banner.json");
+    script += play::timedLine(START - 0.05, "dump not-yet.json");
+    script += play::timedLine(START + 0.05, "dump started.json");
+    script += play::timedLine(START + 0.1, "quit");
     run.script(script);
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -32,7 +32,7 @@ TEST(PlayFlowTest, MenuPlayThenTheFirstTouchDropsTheBannerAndPlayStartsWithAFull
     const Json& menu = run.dump("menu.json");
     EXPECT_EQ(e2e::screenClass(menu), "MenuScene");
     EXPECT_NE(play::nodeWithFrame(menu, "Button", "menu_Btn_Play.png"), nullptr);
-    EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", kPlayTap, kPlayTap + 0.1), 1)
+    EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", PLAY_TAP, PLAY_TAP + 0.1), 1)
         << "the gunshot is Play's click";
 
     EXPECT_EQ(run.dump("flip.json")["scene"]["class"].asString(), "TransitionZoomFlipX");
@@ -71,7 +71,7 @@ TEST(PlayFlowTest, MenuPlayThenTheFirstTouchDropsTheBannerAndPlayStartsWithAFull
         if (target["type"].asInt() <= 1) spawned++;
     EXPECT_EQ(spawned, 1);
     EXPECT_FALSE((*play::firstNode(started, "NodeStart"))["visible"].asBool());
-    EXPECT_EQ(play::hostCalls(started, "hideBanner", kStart - 0.1), 1);
+    EXPECT_EQ(play::hostCalls(started, "hideBanner", START - 0.1), 1);
 }
 
 struct ScreenCase {

@@ -14,15 +14,15 @@ using e2e::Json;
 
 // A 480 x 320 window (cheaper to draw); the script speaks in design units of
 // the 960 x 640 level from the top left.
-constexpr double kPx = 0.5;
-const std::vector<std::string> kSmall = {"--start-level", "0", "--size", "480x320"};
-constexpr double kTouch = 1.0, kPlay = kTouch + 1.8;
+constexpr double PX = 0.5;
+const std::vector<std::string> SMALL = {"--start-level", "0", "--size", "480x320"};
+constexpr double TOUCH = 1.0, PLAY = TOUCH + 1.8;
 // The bottom edge of the landscape, clear of the buttons.
-constexpr double kFingerY = 620;
+constexpr double FINGER_Y = 620;
 
 std::string fingerLine(double time, const char* phase, double x) {
     char line[96];
-    std::snprintf(line, sizeof line, "%.3f %s %.2f %.2f\n", time, phase, x * kPx, kFingerY * kPx);
+    std::snprintf(line, sizeof line, "%.3f %s %.2f %.2f\n", time, phase, x * PX, FINGER_Y * PX);
     return line;
 }
 
@@ -46,21 +46,21 @@ std::string heldThrough(double down, const std::string& stop, double stopAt) {
 TEST(PlayHeldFingerTest, AFingerHeldThroughThePauseDoesNotScrollTheLandscapeWhenItLiftsOrAfterResume) {
     GameRun probe;
     probe.script("0.2 dump waiting.json\n0.3 quit\n");
-    ASSERT_EQ(probe.start(kSmall).exitCode, 0);
+    ASSERT_EQ(probe.start(SMALL).exitCode, 0);
     const Json& waiting = probe.dump("waiting.json");
-    const play::Box resume = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Resume.png"), kPx);
+    const play::Box resume = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Resume.png"), PX);
     // Hidden at Ht/2 + 650, resting at 640 - Ht/2: a fall of Ht + 10.
     const double drop = 2 * ((*play::firstNode(waiting, "NodePause"))["position"][1].asNumber() - 650) + 10;
 
     GameRun run;
-    const double P = kPlay + 1.2;
-    std::string s = play::tapLine(kTouch, 480, 320, kPx) + heldThrough(kPlay + 1.0, "key back", P);
-    s += play::tapLine(P + 2.0, resume.cx(), resume.cy() + drop, kPx);
+    const double P = PLAY + 1.2;
+    std::string s = play::tapLine(TOUCH, 480, 320, PX) + heldThrough(PLAY + 1.0, "key back", P);
+    s += play::tapLine(P + 2.0, resume.cx(), resume.cy() + drop, PX);
     s += play::timedLine(P + 2.5, "dump resumed.json");
     s += play::timedLine(P + 5.0, "dump later.json");
     s += play::timedLine(P + 5.1, "quit");
     run.script(s);
-    auto result = run.start(kSmall);
+    auto result = run.start(SMALL);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     ASSERT_EQ(innerX(run.dump("held.json")), -100) << "the finger scrolls while the level plays";
@@ -76,12 +76,12 @@ TEST(PlayHeldFingerTest, AFingerHeldThroughThePauseDoesNotScrollTheLandscapeWhen
 TEST(PlayHeldFingerTest, AFingerHeldThroughTheEndOfALevelDoesNotScrollTheLandscapeWhenItLifts) {
     GameRun run;
     // No shot is fired, so the 90 seconds end on time.
-    const double end = kPlay + 90.0;
-    std::string s = play::tapLine(kTouch, 480, 320, kPx) + heldThrough(end - 1.0, "", end);
+    const double end = PLAY + 90.0;
+    std::string s = play::tapLine(TOUCH, 480, 320, PX) + heldThrough(end - 1.0, "", end);
     s += play::timedLine(end + 3.0, "dump later.json");
     s += play::timedLine(end + 3.1, "quit");
     run.script(s);
-    auto result = run.start(kSmall);
+    auto result = run.start(SMALL);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     ASSERT_EQ(innerX(run.dump("held.json")), -100) << "the finger scrolls while the level plays";

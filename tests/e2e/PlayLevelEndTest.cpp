@@ -17,11 +17,11 @@ using e2e::GameRun;
 using e2e::Json;
 
 // A 240 x 160 window shows the 960 x 640 level at a quarter: cheap to draw.
-constexpr double kPx = 0.25;
-constexpr double kTouch = 1.0, kPlay = kTouch + 1.8;
+constexpr double PX = 0.25;
+constexpr double TOUCH = 1.0, PLAY = TOUCH + 1.8;
 // Hits on the big chicken add seconds, so the report of the first level is
 // read well after the longest it could take with a few of them.
-constexpr double kReport1 = kPlay + 90 + 30;
+constexpr double REPORT1 = PLAY + 90 + 30;
 
 struct Place {
     double x, y;
@@ -39,10 +39,10 @@ std::string shootEverywhere(double from, double to, Place reload) {
     int shots = 0;
     for (double t = from; t < to; t += 0.05) {
         Place p = grid[next++ % grid.size()];
-        s += play::tapLine(t, p.x, p.y, kPx);
+        s += play::tapLine(t, p.x, p.y, PX);
         if (++shots % 8 == 0) {
             t += 0.05;
-            s += play::tapLine(t, reload.x, reload.y, kPx);
+            s += play::tapLine(t, reload.x, reload.y, PX);
         }
     }
     return s;
@@ -69,21 +69,21 @@ TEST(PlayLevelEndTest, AWonLevelLeadsToTheNextWithTheScoreKeptAndALostOneBackToT
     ASSERT_NE(report, nullptr);
     const Json* replayButton = play::nodeWithFrame(*report, "Button", "btn_RePlay.png");
     ASSERT_NE(replayButton, nullptr);
-    play::Box replay = play::boxOf(*replayButton, kPx);
+    play::Box replay = play::boxOf(*replayButton, PX);
     replay.y += 580;
-    play::Box reload = play::boxOf(*play::firstNode(waiting, "ButtonReload"), kPx);
+    play::Box reload = play::boxOf(*play::firstNode(waiting, "ButtonReload"), PX);
 
-    const double next = kReport1 + 0.2;
+    const double next = REPORT1 + 0.2;
     const double touch2 = next + 1.5, play2 = touch2 + 1.8;
     const double report2 = play2 + 91.5, replayAt = report2 + 0.2;
-    std::string s = play::tapLine(kTouch, 480, 320, kPx);
-    s += shootEverywhere(kPlay + 0.05, kPlay + 89.5, {reload.cx(), reload.cy()});
-    s += play::timedLine(kReport1, "dump won.json");
-    s += play::tapLine(next, replay.cx(), replay.cy(), kPx);
+    std::string s = play::tapLine(TOUCH, 480, 320, PX);
+    s += shootEverywhere(PLAY + 0.05, PLAY + 89.5, {reload.cx(), reload.cy()});
+    s += play::timedLine(REPORT1, "dump won.json");
+    s += play::tapLine(next, replay.cx(), replay.cy(), PX);
     s += play::timedLine(touch2 - 0.1, "dump level2.json");
-    s += play::tapLine(touch2, 480, 320, kPx);
+    s += play::tapLine(touch2, 480, 320, PX);
     s += play::timedLine(report2, "dump lost.json");
-    s += play::tapLine(replayAt, replay.cx(), replay.cy(), kPx);
+    s += play::tapLine(replayAt, replay.cx(), replay.cy(), PX);
     s += play::timedLine(replayAt + 1.0, "dump again.json");
     s += play::timedLine(replayAt + 1.1, "quit");
     run.script(s);

@@ -15,8 +15,8 @@ using e2e::GameRun;
 using e2e::Json;
 
 // Menu buttons in window pixels (960 x 640, exact fit; y from the top).
-constexpr double kHelpX = 375, kMoreX = 475, kScoreX = 575, kRowY = 500;
-constexpr double kSoundX = 900, kSoundY = 60;
+constexpr double HELP_X = 375, MORE_X = 475, SCORE_X = 575, ROW_Y = 500;
+constexpr double SOUND_X = 900, SOUND_Y = 60;
 
 std::string soundSwitch(const Json& dump) {
     for (const Json* button : play::nodes(dump, "Button")) {
@@ -52,25 +52,25 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
                    "<settings version=\"1\"><entry key=\"isSound\" type=\"int\">0</entry></settings>");
     run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");
     std::string s = "1.6 dump silent.json\n";
-    s += play::tapLine(1.8, kSoundX, kSoundY); // on
+    s += play::tapLine(1.8, SOUND_X, SOUND_Y); // on
     s += "1.9 dump on.json\n";
-    s += play::tapLine(2.2, kSoundX, kSoundY); // off again
+    s += play::tapLine(2.2, SOUND_X, SOUND_Y); // off again
     s += "2.3 dump off.json\n";
-    s += play::tapLine(2.5, kSoundX, kSoundY); // on, for the rest
-    s += play::tapLine(3.0, kHelpX, kRowY);
+    s += play::tapLine(2.5, SOUND_X, SOUND_Y); // on, for the rest
+    s += play::tapLine(3.0, HELP_X, ROW_Y);
     s += "3.7 dump help.json\n";
     s += "3.8 down 100 100\n3.9 cancel 100 100\n"; // a cancelled touch stays
     s += "4.2 dump help-still.json\n";
     s += play::tapLine(4.3, 800, 600);
     s += "5.0 dump menu-again.json\n";
-    s += play::tapLine(5.2, kHelpX, kRowY);
+    s += play::tapLine(5.2, HELP_X, ROW_Y);
     s += "6.0 key back\n";
     s += "6.8 dump menu-after-back.json\n";
-    s += play::tapLine(7.0, kScoreX, kRowY);
+    s += play::tapLine(7.0, SCORE_X, ROW_Y);
     s += "7.2 dump board.json\n";
-    s += play::tapLine(7.3, kMoreX, kRowY); // closes the board, presses nothing under it
+    s += play::tapLine(7.3, MORE_X, ROW_Y); // closes the board, presses nothing under it
     s += "7.45 dump board-closed.json\n";
-    s += play::tapLine(7.5, kMoreX, kRowY);
+    s += play::tapLine(7.5, MORE_X, ROW_Y);
     s += "7.8 dump more.json\n";
     s += "8.0 key back\n";
     s += play::tapLine(8.5, 370, 426); // "Yes" on the question
@@ -129,7 +129,7 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
 TEST(PlayMenuTest, AHeadlessRunStartsNoUrlHandlerForMoreGames) {
     GameRun run;
     run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");
-    run.script(play::tapLine(1.8, kMoreX, kRowY) + "2.0 dump after.json\n" + play::tapLine(2.2, kHelpX, kRowY) +
+    run.script(play::tapLine(1.8, MORE_X, ROW_Y) + "2.0 dump after.json\n" + play::tapLine(2.2, HELP_X, ROW_Y) +
                "3.0 dump help.json\n3.1 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;

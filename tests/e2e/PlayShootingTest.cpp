@@ -17,16 +17,16 @@ using e2e::GameRun;
 using e2e::Json;
 using play::Box;
 
-constexpr double kTouch = 1.0, kPlay = kTouch + 1.8;
+constexpr double TOUCH = 1.0, PLAY = TOUCH + 1.8;
 
 // The runs use a 480 x 320 window (cheaper to draw); the test speaks in
 // design units of the 960 x 640 level, counted from the top left.
-constexpr double kPx = 0.5;
-const std::vector<std::string> kSmall = {"--start-level", "0", "--size", "480x320"};
+constexpr double PX = 0.5;
+const std::vector<std::string> SMALL = {"--start-level", "0", "--size", "480x320"};
 // Clear of the display: right of the reload button, left of the pause button, below the shells.
-const Box kOpen{180, 70, 560, 550};
+const Box OPEN{180, 70, 560, 550};
 // Ground with no target on it in a spring level: below the strips, between the buttons.
-constexpr double kEmptyX = 480, kEmptyY = 590;
+constexpr double EMPTY_X = 480, EMPTY_Y = 590;
 
 struct Layout {
     Box reload, pause, resume, menu;
@@ -36,10 +36,10 @@ struct Layout {
 // The buttons' places, read from a level that is still waiting.
 Layout layoutOf(const Json& waiting) {
     Layout layout;
-    layout.reload = play::boxOf(*play::firstNode(waiting, "ButtonReload"), kPx);
-    layout.pause = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Play2.png"), kPx);
-    layout.resume = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Resume.png"), kPx);
-    layout.menu = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Menu.png"), kPx);
+    layout.reload = play::boxOf(*play::firstNode(waiting, "ButtonReload"), PX);
+    layout.pause = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Play2.png"), PX);
+    layout.resume = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Resume.png"), PX);
+    layout.menu = play::boxOf(*play::nodeWithFrame(waiting, "Button", "btn_Menu.png"), PX);
     // Hidden at Ht/2 + 650, resting at 640 - Ht/2: a fall of Ht + 10.
     double hiddenY = (*play::firstNode(waiting, "NodePause"))["position"][1].asNumber();
     layout.pauseDrop = 2 * (hiddenY - 650) + 10;
@@ -48,25 +48,25 @@ Layout layoutOf(const Json& waiting) {
 
 class PlayShootingTest : public ::testing::Test {
 protected:
-    static constexpr unsigned kSeed = 4; // a spring level: no boat in front of the first screen
-    static constexpr double kProbeSeconds = 8;
+    static constexpr unsigned SEED = 4; // a spring level: no boat in front of the first screen
+    static constexpr double PROBE_SECONDS = 8;
 
     // A first run without shots: the layout, and a chicken to aim at.
     void probe() {
-        std::string script = "0.2 dump waiting.json\n" + play::tapLine(kTouch, 480, 320, kPx);
+        std::string script = "0.2 dump waiting.json\n" + play::tapLine(TOUCH, 480, 320, PX);
         int n = 0;
-        for (double t = kPlay + 0.2; t < kPlay + kProbeSeconds; t += 0.25, n++)
+        for (double t = PLAY + 0.2; t < PLAY + PROBE_SECONDS; t += 0.25, n++)
             script += play::timedLine(t, "dump probe" + std::to_string(n) + ".json");
-        script += play::timedLine(kPlay + kProbeSeconds, "quit");
-        run.seed(kSeed);
+        script += play::timedLine(PLAY + PROBE_SECONDS, "quit");
+        run.seed(SEED);
         run.script(script);
-        auto result = run.start(kSmall);
+        auto result = run.start(SMALL);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         ASSERT_EQ(run.dump("waiting.json")["game"]["season"].asInt(), 0) << "the seed no longer gives spring";
         layout = layoutOf(run.dump("waiting.json"));
         n = 0;
-        for (double t = kPlay + 0.2; t < kPlay + kProbeSeconds && !aim; t += 0.25, n++)
-            aim = play::findAim(run.dump("probe" + std::to_string(n) + ".json"), t, kOpen, kPx);
+        for (double t = PLAY + 0.2; t < PLAY + PROBE_SECONDS && !aim; t += 0.25, n++)
+            aim = play::findAim(run.dump("probe" + std::to_string(n) + ".json"), t, OPEN, PX);
         ASSERT_TRUE(aim) << "no chicken crossed the open screen in the first seconds of play";
     }
 
@@ -79,43 +79,43 @@ TEST_F(PlayShootingTest, HitMissScrollEmptyGunReloadPauseResumeBackAndMenu) {
     ASSERT_NO_FATAL_FAILURE(probe());
     const double T = aim->time;
 
-    std::string s = play::tapLine(kTouch, 480, 320, kPx);
+    std::string s = play::tapLine(TOUCH, 480, 320, PX);
     s += play::timedLine(T - 0.02, "dump before.json");
-    s += play::tapLine(T, aim->x, aim->y, kPx);                       // the hit, on touch-down
+    s += play::tapLine(T, aim->x, aim->y, PX); // the hit, on touch-down
     s += play::timedLine(T + 0.05, "dump hit.json");
     s += play::timedLine(T + 0.9, "dump spent.json");
-    s += play::tapLine(T + 1.0, kEmptyX, kEmptyY, kPx);               // a miss
+    s += play::tapLine(T + 1.0, EMPTY_X, EMPTY_Y, PX); // a miss
     s += play::timedLine(T + 1.1, "dump miss.json");
-    s += play::dragLine(T + 1.5, 520, 590, 481, 590, 0.2, kPx); // 39 units: still a shot
+    s += play::dragLine(T + 1.5, 520, 590, 481, 590, 0.2, PX); // 39 units: still a shot
     s += play::timedLine(T + 2.0, "dump short-drag.json");
-    s += play::dragLine(T + 2.5, 700, 590, 600, 590, 0.3, kPx); // 100 units: only a scroll
+    s += play::dragLine(T + 2.5, 700, 590, 600, 590, 0.3, PX); // 100 units: only a scroll
     s += play::timedLine(T + 3.2, "dump scroll.json");
-    for (int i = 0; i < 5; i++) s += play::tapLine(T + 3.5 + 0.1 * i, kEmptyX, kEmptyY, kPx);
+    for (int i = 0; i < 5; i++) s += play::tapLine(T + 3.5 + 0.1 * i, EMPTY_X, EMPTY_Y, PX);
     s += play::timedLine(T + 4.1, "dump empty.json");
-    s += play::tapLine(T + 4.3, kEmptyX, kEmptyY, kPx);               // the ninth shot
+    s += play::tapLine(T + 4.3, EMPTY_X, EMPTY_Y, PX); // the ninth shot
     s += play::timedLine(T + 4.34, "dump blink.json");
     s += play::timedLine(T + 5.2, "dump after-blink.json");
-    s += play::tapLine(T + 5.5, layout.reload.cx(), layout.reload.cy(), kPx);
+    s += play::tapLine(T + 5.5, layout.reload.cx(), layout.reload.cy(), PX);
     s += play::timedLine(T + 5.6, "dump reloaded.json");
     // Pause from the button.
     const double P = T + 6.0;
-    s += play::tapLine(P, layout.pause.cx(), layout.pause.cy(), kPx);
+    s += play::tapLine(P, layout.pause.cx(), layout.pause.cy(), PX);
     s += play::timedLine(P + 1.0, "dump paused.json");
-    s += play::tapLine(P + 1.5, kEmptyX, kEmptyY, kPx);
+    s += play::tapLine(P + 1.5, EMPTY_X, EMPTY_Y, PX);
     s += play::timedLine(P + 3.0, "dump still-paused.json");
-    s += play::tapLine(P + 3.2, layout.resume.cx(), layout.resume.cy() + layout.pauseDrop, kPx);
+    s += play::tapLine(P + 3.2, layout.resume.cx(), layout.resume.cy() + layout.pauseDrop, PX);
     s += play::timedLine(P + 3.35, "dump lifting.json");
-    s += play::tapLine(P + 3.4, kEmptyX, kEmptyY, kPx);
+    s += play::tapLine(P + 3.4, EMPTY_X, EMPTY_Y, PX);
     s += play::timedLine(P + 3.6, "dump resumed.json");
     s += play::timedLine(P + 5.0, "dump running.json");
     // Pause from Back, then leave for the menu.
     s += play::timedLine(P + 5.5, "key back");
     s += play::timedLine(P + 6.5, "dump back-paused.json");
-    s += play::tapLine(P + 7.0, layout.menu.cx(), layout.menu.cy() + layout.pauseDrop, kPx);
+    s += play::tapLine(P + 7.0, layout.menu.cx(), layout.menu.cy() + layout.pauseDrop, PX);
     s += play::timedLine(P + 7.8, "dump menu.json");
     s += play::timedLine(P + 7.9, "quit");
     run.script(s);
-    auto result = run.start(kSmall);
+    auto result = run.start(SMALL);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     // The hit scores at once, before the finger lifts, and costs one shell.
@@ -142,7 +142,7 @@ TEST_F(PlayShootingTest, HitMissScrollEmptyGunReloadPauseResumeBackAndMenu) {
     const Json* crosshair = play::nodeWithFrame(hit, "Sprite", "tam.png");
     ASSERT_NE(crosshair, nullptr);
     EXPECT_TRUE((*crosshair)["visible"].asBool());
-    EXPECT_NEAR(play::boxOf(*crosshair, kPx).cx(), aim->x, 2.0);
+    EXPECT_NEAR(play::boxOf(*crosshair, PX).cx(), aim->x, 2.0);
     EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", T, T + 0.9), 0) << "a hit is not a miss";
     EXPECT_EQ(play::visibleBullets(run.dump("spent.json")), 7) << "the spent shell has flown";
 
@@ -152,7 +152,7 @@ TEST_F(PlayShootingTest, HitMissScrollEmptyGunReloadPauseResumeBackAndMenu) {
     EXPECT_EQ(miss["game"]["numOfBullets"].asInt(), 6);
     EXPECT_EQ(miss["game"]["score"].asInt(), score);
     EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", T + 1.0, T + 1.1), 1);
-    EXPECT_NEAR(play::boxOf(*play::nodeWithFrame(miss, "Sprite", "tam.png"), kPx).cx(), kEmptyX, 2.0);
+    EXPECT_NEAR(play::boxOf(*play::nodeWithFrame(miss, "Sprite", "tam.png"), PX).cx(), EMPTY_X, 2.0);
 
     // Lifted 39 units away it is still a shot; 100 units away it only scrolls.
     const Json& shortDrag = run.dump("short-drag.json");

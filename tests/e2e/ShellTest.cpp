@@ -84,8 +84,8 @@ TEST(ShellTest, GoingToTheBackgroundDuringTheSplashFreezesItUntilItComesBack) {
 }
 
 // The time a level's play starts: the first touch, then the banner's 1.8 s.
-constexpr double kTouch = 1.0;
-constexpr double kPlay = kTouch + 1.8;
+constexpr double TOUCH = 1.0;
+constexpr double PLAY = TOUCH + 1.8;
 
 TEST(ShellTest, ALevelWaitsForItsFirstTouchThenCountsDownFrom90ToTheEnd) {
     GameRun run;
@@ -100,7 +100,7 @@ TEST(ShellTest, ALevelWaitsForItsFirstTouchThenCountsDownFrom90ToTheEnd) {
                   "%.2f dump last-second.json\n"
                   "%.2f dump ended.json\n"
                   "%.2f quit\n",
-                  kTouch, kTouch + 0.5, kPlay + 0.1, kPlay + 1.1, kPlay + 89.1, kPlay + 90.1, kPlay + 92.5);
+                  TOUCH, TOUCH + 0.5, PLAY + 0.1, PLAY + 1.1, PLAY + 89.1, PLAY + 90.1, PLAY + 92.5);
     run.script(script);
     auto result = run.start({"--start-level", "0"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -145,10 +145,10 @@ TEST(ShellTest, ALevelWaitsForItsFirstTouchThenCountsDownFrom90ToTheEnd) {
     auto warnings = e2e::soundsOf(run.finalDump(), "time_running_out.mp3");
     ASSERT_EQ(warnings.size(), 10u);
     double first = (*warnings[0])["time"].asNumber();
-    EXPECT_NEAR(first, kPlay + 80, 0.05);
+    EXPECT_NEAR(first, PLAY + 80, 0.05);
     for (std::size_t i = 1; i < warnings.size(); i++)
         EXPECT_NEAR((*warnings[i])["time"].asNumber() - (*warnings[i - 1])["time"].asNumber(), 1.0, 0.02);
-    EXPECT_LT((*warnings.back())["time"].asNumber(), kPlay + 89.5);
+    EXPECT_LT((*warnings.back())["time"].asNumber(), PLAY + 89.5);
 }
 
 TEST(ShellTest, ALevelBuiltDirectlyUsesTheFixedHeightRule) {

@@ -47,14 +47,14 @@ TEST_F(DesktopHostTest, KeepsTheBestValueOfEachBoardAcrossRuns) {
 }
 
 TEST_F(DesktopHostTest, AnUnreadableLeaderboardIsKeptAsideAndStartsEmpty) {
-    gametest::writeFile(dir.path() / "leaderboard.xml", "<settings version=\"1\"><entry key=");
+    gametest::writeText(dir.path() / "leaderboard.xml", "<settings version=\"1\"><entry key=");
     DesktopHost host(dir.str());
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::submitScore(5, "com.pildrax.plovarin");
     EXPECT_EQ(host.getBest(1), 5);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "leaderboard.xml.corrupt-1"));
     EXPECT_TRUE(logged("leaderboard.xml: unreadable leaderboard"));
-    EXPECT_NE(gametest::readFile(dir.path() / "leaderboard.xml").find("board.1"), std::string::npos);
+    EXPECT_NE(gametest::readText(dir.path() / "leaderboard.xml").find("board.1"), std::string::npos);
 }
 
 TEST_F(DesktopHostTest, ANegativeFirstPostIsStillTheBestSoFar) {
@@ -76,7 +76,7 @@ TEST_F(DesktopHostTest, BackOnTheMenuWritesTheSettingsAndEndsTheRun) {
     engine::HostBridge::setCurrent(&host);
     ThirdPartyManager::alertOnClickBack();
     EXPECT_EQ(quits, 1);
-    EXPECT_NE(gametest::readFile(dir.path() / "settings.xml").find("isSound"), std::string::npos);
+    EXPECT_NE(gametest::readText(dir.path() / "settings.xml").find("isSound"), std::string::npos);
 }
 
 TEST_F(DesktopHostTest, AdRequestsAreOnlyLogged) {

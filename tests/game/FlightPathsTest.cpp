@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-constexpr float kW = fixtures::kChickenWidth;  // unscaled content width
-constexpr float kH = fixtures::kChickenHeight; // unscaled content height
+constexpr double FRAME = 1.0 / 60.0;
+constexpr float W = fixtures::CHICKEN_WIDTH;  // unscaled content width
+constexpr float H = fixtures::CHICKEN_HEIGHT; // unscaled content height
 
 double distance(engine::Vec2 a, engine::Vec2 b) {
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -74,9 +74,9 @@ protected:
             SCOPED_TRACE("leg " + std::to_string(i + 1));
             // Every leg's time is its distance from the start point.
             double seconds = distance(start, targets[i]) / speed;
-            double perFrame = distance(from, targets[i]) / seconds * kFrame;
-            long endFrame = std::lround((elapsed + seconds) / kFrame);
-            long now = std::lround(stage.now() / kFrame);
+            double perFrame = distance(from, targets[i]) / seconds * FRAME;
+            long endFrame = std::lround((elapsed + seconds) / FRAME);
+            long now = std::lround(stage.now() / FRAME);
             stage.frames(int(endFrame - now) - 1);
             ASSERT_EQ(chicken->getParent(), stage.landscape());
             EXPECT_NEAR(chicken->getPositionX(), targets[i].x, 2.5 * perFrame + 0.01);
@@ -105,7 +105,7 @@ struct PathCase {
     Shape shape;
 };
 
-const PathCase kPaths[] = {
+const PathCase PATHS[] = {
     {"moveToLeft", &ChickenFly::moveToLeft, {2980, 400}, false, Shape::STRAIGHT},
     {"moveToRight", &ChickenFly::moveToRight, {-100, 400}, true, Shape::STRAIGHT},
     {"moveUpLeft", &ChickenFly::moveUpLeft, {2600, 50}, false, Shape::UP},
@@ -122,14 +122,12 @@ const PathCase kPaths[] = {
 std::vector<engine::Vec2> legTargets(const PathCase& c, const std::vector<int>& draws, int minPosY) {
     const engine::Vec2 s = c.start;
     const float sign = c.right ? 1.0f : -1.0f;
-    const float offEnd = c.right ? 2880 + kW : -kW;
+    const float offEnd = c.right ? 2880 + W : -W;
     switch (c.shape) {
     case Shape::STRAIGHT:
         return {{offEnd, s.y + float(draws[0] - draws[1])}};
-    case Shape::UP:
-        return {{s.x + sign * float(1000 + draws[0]), 640 + kH / 2}};
-    case Shape::DOWN:
-        return {{s.x + sign * float(1000 + draws[0]), -kH / 2}};
+    case Shape::UP: return {{s.x + sign * float(1000 + draws[0]), 640 + H / 2}};
+    case Shape::DOWN: return {{s.x + sign * float(1000 + draws[0]), -H / 2}};
     case Shape::TWO_LEGS: {
         int x1 = int(s.x + sign * (500 + float(draws[0])));
         int y1 = std::min(minPosY + draws[1], 600);
@@ -150,10 +148,10 @@ std::vector<std::pair<int, int>> rangesOf(Shape shape) {
 }
 
 TEST_F(FlightPathsTest, EachPathEndsWhereItShouldWithLegsTimedFromTheStartAndThenLeaves) {
-    for (const PathCase& c : kPaths) {
+    for (const PathCase& c : PATHS) {
         SCOPED_TRACE(c.name);
         engine::RefPtr<ChickenFly> chicken = launch(c.start);
-        std::vector<int> draws = foresee(100 + unsigned(&c - kPaths), rangesOf(c.shape));
+        std::vector<int> draws = foresee(100 + unsigned(&c - PATHS), rangesOf(c.shape));
         std::vector<engine::Vec2> targets = legTargets(c, draws, chicken->minPosY());
         (chicken.get()->*c.path)();
         EXPECT_EQ(chicken->isFlippedX(), c.right) << "mirrored when heading right";
@@ -172,7 +170,7 @@ TEST_F(FlightPathsTest, TheSecondLegIsTimedFromTheStartNotFromTheFirstLegsEnd) {
     ASSERT_EQ(chicken->getSpeedChicken(), 50);
     chicken->moveUpAndLeft();
     EXPECT_NEAR(distance({2000, 50}, {1500, 200}) / 50, 10.44, 0.01);
-    expectLegs(chicken.get(), {2000, 50}, {{1500, 200}, {-kW, float(200 + s)}});
+    expectLegs(chicken.get(), {2000, 50}, {{1500, 200}, {-W, float(200 + s)}});
 }
 
 TEST_F(FlightPathsTest, TheFirstLegOfATwoLegPathNeverClimbsAbove600) {
@@ -183,7 +181,7 @@ TEST_F(FlightPathsTest, TheFirstLegOfATwoLegPathNeverClimbsAbove600) {
     engine::RefPtr<ChickenFly> chicken = launch({2500, 280}, Chicken::FAR);
     ASSERT_EQ(chicken->minPosY(), 430);
     chicken->moveUpAndLeft();
-    long frames = std::lround(distance({2500, 280}, {float(2000 - d[0]), 600}) / 30 / kFrame);
+    long frames = std::lround(distance({2500, 280}, {float(2000 - d[0]), 600}) / 30 / FRAME);
     stage.frames(int(frames));
     EXPECT_NEAR(chicken->getPositionY(), 600, 1.0) << "not 430 + 250 = 680";
 }
@@ -195,7 +193,7 @@ TEST_F(FlightPathsTest, AnUpwardPathCoversOneThousandToTwoAndAHalfThousand) {
         foresee(seed, {{0, 1500}});
         engine::RefPtr<ChickenFly> chicken = launch({0, 50});
         chicken->moveUpRight();
-        expectLegs(chicken.get(), {0, 50}, {{float(1000 + draw), 640 + kH / 2}});
+        expectLegs(chicken.get(), {0, 50}, {{float(1000 + draw), 640 + H / 2}});
     }
 }
 
@@ -229,7 +227,7 @@ TEST_F(FlightPathsTest, TheBandStartsAtTheLayersHeightForTheSeason) {
         for (int season = 0; season < 3; ++season) {
             BackgroundManager::getInstance()->setBgType(BackgroundManager::BackgroundType(season));
             EXPECT_EQ(chicken->minPosY(), expected[season]) << "layer " << c.level << " season " << season;
-            EXPECT_EQ(chicken->offsetY(), int(640 - kH / 2 - expected[season]));
+            EXPECT_EQ(chicken->offsetY(), int(640 - H / 2 - expected[season]));
         }
         BackgroundManager::getInstance()->setBgType(BackgroundManager::BackgroundType(7));
         EXPECT_EQ(chicken->minPosY(), c.level == Chicken::NEAR ? 200 : 0);
@@ -257,12 +255,18 @@ TEST_F(FlightPathsTest, TheTwelveLaunchPatternsStartWhereTabled) {
     // The screen scrolled to x 960 .. 1920 of the landscape (S = 960, W = 960).
     stage.scrollView->setInnerContainerPosition(engine::Vec2(-960, 0));
     const LaunchCase table[] = {
-        {0, 2880 + kW / 2, 2880 + kW / 2, 0, -1}, {1, -kW / 2, -kW / 2, 0, 1},
-        {2, 1920 + kW / 2, 1920 + kW / 2, 0, 0},  {3, 960 - kW / 2, 960 - kW / 2, 0, 0},
-        {4, 0, 1500, 1, 1},                       {5, 1500, 3000, 1, -1},
-        {6, 1500, 3000, 1, -1},                   {7, 0, 1500, 1, 1},
-        {8, 1500, 3000, 2, -1},                   {9, 0, 1500, 2, 1},
-        {10, 1500, 3000, 2, -1},                  {11, 0, 1500, 2, 1},
+        {0, 2880 + W / 2, 2880 + W / 2, 0, -1},
+        {1, -W / 2, -W / 2, 0, 1},
+        {2, 1920 + W / 2, 1920 + W / 2, 0, 0},
+        {3, 960 - W / 2, 960 - W / 2, 0, 0},
+        {4, 0, 1500, 1, 1},
+        {5, 1500, 3000, 1, -1},
+        {6, 1500, 3000, 1, -1},
+        {7, 0, 1500, 1, 1},
+        {8, 1500, 3000, 2, -1},
+        {9, 0, 1500, 2, 1},
+        {10, 1500, 3000, 2, -1},
+        {11, 0, 1500, 2, 1},
     };
     for (const LaunchCase& c : table) {
         SCOPED_TRACE("pattern " + std::to_string(c.k));
@@ -284,7 +288,7 @@ TEST_F(FlightPathsTest, TheTwelveLaunchPatternsStartWhereTabled) {
                 EXPECT_LE(start.y, bottom + chicken->offsetY());
                 break;
             case 1: EXPECT_EQ(start.y, bottom - 150); break;
-            default: EXPECT_EQ(start.y, 640 + kW / 2); break;
+            default: EXPECT_EQ(start.y, 640 + W / 2); break;
             }
             stage.frames(30);
             float moved = chicken->getPositionX() - start.x;
@@ -308,10 +312,10 @@ TEST_F(FlightPathsTest, AtTheLandscapesEndsPatternsTwoAndThreeHeadInwards) {
         bool right;
     };
     const EdgeCase table[] = {
-        {2, -(2880 - 960), 2880 + kW / 2, false}, // the screen's right edge on the landscape's right end
-        {2, -(2880 - 960 - 300), 2580 + kW / 2, false}, // within 2W/3 of it
-        {3, 0, -kW / 2, true},                    // the screen's left edge on the landscape's left end
-        {3, -600, 600 - kW / 2, true},            // within 2W/3 of it
+        {2, -(2880 - 960), 2880 + W / 2, false},       // the screen's right edge on the landscape's right end
+        {2, -(2880 - 960 - 300), 2580 + W / 2, false}, // within 2W/3 of it
+        {3, 0, -W / 2, true},                          // the screen's left edge on the landscape's left end
+        {3, -600, 600 - W / 2, true},                  // within 2W/3 of it
     };
     for (const EdgeCase& c : table) {
         SCOPED_TRACE("pattern " + std::to_string(c.k) + " at " + std::to_string(c.scrollX));
@@ -378,11 +382,11 @@ TEST_F(FlightPathsTest, AChickenHitAt400HangsFallsForTwoSecondsAndFadesOver2Poin
     const float fadedAt2s = 255 - 155 * (2.0f / (400.0f / 150.0f));
     EXPECT_NEAR(chicken->getOpacity(), fadedAt2s, 3);
     // The fall (2 s after the 0.4 s hang) ends at -H/2 and the chicken goes.
-    const float bottom = -kH * 0.8f / 2;
-    stage.advance(0.4 - 3 * kFrame);
+    const float bottom = -H * 0.8f / 2;
+    stage.advance(0.4 - 3 * FRAME);
     EXPECT_EQ(chicken->getParent(), stage.landscape());
     const double fallSpeed = (400 - bottom) / 2.0;
-    EXPECT_NEAR(chicken->getPositionY(), bottom, 3.5 * fallSpeed * kFrame);
+    EXPECT_NEAR(chicken->getPositionY(), bottom, 3.5 * fallSpeed * FRAME);
     stage.frames(5);
     EXPECT_EQ(chicken->getParent(), nullptr);
     // Its own removal call-back found nothing left to remove.
@@ -397,7 +401,7 @@ TEST_F(FlightPathsTest, AChickenHitBelowTheBottomEdgeFallsAndFadesInNoTime) {
         chicken->playDeathAnimation();
         stage.frames(2);
         EXPECT_EQ(chicken->getOpacity(), 100);
-        stage.advance(0.4 - 3 * kFrame);
+        stage.advance(0.4 - 3 * FRAME);
         EXPECT_EQ(chicken->getParent(), stage.landscape()) << "still hanging";
         stage.frames(4);
         EXPECT_EQ(chicken->getParent(), nullptr);

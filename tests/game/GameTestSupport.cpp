@@ -2,25 +2,7 @@
 
 #include "engine/storage/SettingsStore.h"
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 namespace gametest {
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("plovarin-game-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 RecordingHost::RecordingHost() {
     for (const char* method : {"showBanner", "hideBanner", "showInterstitital", "showLeaderboard", "clickBackOnMenuScene"})
@@ -46,18 +28,6 @@ void openStore(const std::string& dir) {
 void closeStore() {
     engine::SettingsStore::getInstance()->flush();
     engine::SettingsStore::getInstance()->reset();
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 } // namespace gametest

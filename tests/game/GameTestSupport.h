@@ -1,6 +1,7 @@
 #pragma once
 // What the game's tests share: a fresh settings store on a real file in a
 // temporary directory, a recording host, and a clean audio journal.
+#include "TestFiles.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/InProcessHost.h"
 
@@ -10,16 +11,7 @@
 
 namespace gametest {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 // A host that accepts every method the game calls.
 class RecordingHost : public engine::InProcessHost {
@@ -35,7 +27,7 @@ void openStore(const std::string& dir);
 // Writes the store out and forgets it, as the end of a run does.
 void closeStore();
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& text);
+using testsupport::readText;
+using testsupport::writeText;
 
 } // namespace gametest

@@ -20,7 +20,7 @@
 namespace {
 
 using BG = BackgroundManager::BackgroundType;
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double FRAME = 1.0 / 60.0;
 
 struct Layer {
     std::string frame; // the sprite frame, or the class for non-picture nodes
@@ -103,23 +103,23 @@ protected:
     }
 };
 
-const engine::Vec2 kRight(1, 0.5f), kLeft(0, 0.5f), kMid(0.5f, 0.5f);
+const engine::Vec2 RIGHT(1, 0.5f), LEFT(0, 0.5f), MID(0.5f, 0.5f);
 
 std::vector<Layer> clouds() {
-    return {{"sp_may1.png", kMid, {400, 550}, 0},
-            {"sp_may2.png", kMid, {900, 520}, 0},
-            {"sp_may3.png", kMid, {1500, 600}, 0},
-            {"sp_may4.png", kMid, {2300, 580}, 0}};
+    return {{"sp_may1.png", MID, {400, 550}, 0},
+            {"sp_may2.png", MID, {900, 520}, 0},
+            {"sp_may3.png", MID, {1500, 600}, 0},
+            {"sp_may4.png", MID, {2300, 580}, 0}};
 }
 
 TEST_F(LandscapeBackgroundTest, SpringIsBuiltAsTabled) {
     engine::ScrollView* view = buildSeason(BackgroundManager::SPRING, false);
     ASSERT_NE(view, nullptr);
     std::vector<Layer> expected = {
-        {"sp_bg_1.png", kRight, {1440, 320}, 0}, {"sp_bg_2.png", kLeft, {1439, 320}, 0},
-        {"sp1.png", kMid, {2880 - 450, 210}, 2}, {"sp2_1.png", kRight, {1440, 150}, 4},
-        {"sp2_2.png", kLeft, {1439, 150}, 4},    {"sp3_1.png", kRight, {1440, 150}, 7},
-        {"sp3_2.png", kLeft, {1439, 150}, 7},
+        {"sp_bg_1.png", RIGHT, {1440, 320}, 0}, {"sp_bg_2.png", LEFT, {1439, 320}, 0},
+        {"sp1.png", MID, {2880 - 450, 210}, 2}, {"sp2_1.png", RIGHT, {1440, 150}, 4},
+        {"sp2_2.png", LEFT, {1439, 150}, 4},    {"sp3_1.png", RIGHT, {1440, 150}, 7},
+        {"sp3_2.png", LEFT, {1439, 150}, 7},
     };
     for (const Layer& cloud : clouds()) expected.push_back(cloud);
     expectLayers(view, expected);
@@ -131,14 +131,10 @@ TEST_F(LandscapeBackgroundTest, SummerIsBuiltAsTabledWithTheBoatOnTheWater) {
     engine::ScrollView* view = buildSeason(BackgroundManager::SUMMER, false);
     ASSERT_NE(view, nullptr);
     std::vector<Layer> expected = {
-        {"sm_bg.png", kMid, {1440, 320}, 0, 2884},
-        {"sm1_1.png", kRight, {1440, 150}, 2},
-        {"sm1_2.png", kLeft, {1439, 150}, 2},
-        {"sm2_1.png", kRight, {1440, 150}, 4},
-        {"sm2_2.png", kLeft, {1439, 150}, 4},
-        {"sm3_1.png", kRight, {1440, 150}, 7},
-        {"sm3_2.png", kLeft, {1439, 150}, 7},
-        {"Thuyen", kMid, {730, 300 + fixtures::kBoatHeight / 2}, 2},
+        {"sm_bg.png", MID, {1440, 320}, 0, 2884}, {"sm1_1.png", RIGHT, {1440, 150}, 2},
+        {"sm1_2.png", LEFT, {1439, 150}, 2},      {"sm2_1.png", RIGHT, {1440, 150}, 4},
+        {"sm2_2.png", LEFT, {1439, 150}, 4},      {"sm3_1.png", RIGHT, {1440, 150}, 7},
+        {"sm3_2.png", LEFT, {1439, 150}, 7},      {"Thuyen", MID, {730, 300 + fixtures::BOAT_HEIGHT / 2}, 2},
     };
     for (const Layer& cloud : clouds()) expected.push_back(cloud);
     expectLayers(view, expected);
@@ -159,15 +155,15 @@ TEST_F(LandscapeBackgroundTest, AutumnIsBuiltAsTabledWithSailAndScarecrowAndNoCl
     engine::ScrollView* view = buildSeason(BackgroundManager::AUTUMN, false);
     ASSERT_NE(view, nullptr);
     expectLayers(view, {
-                           {"lua_bg.png", kMid, {1440, 320}, 0, 2884},
-                           {"lua1_1.png", kRight, {1440, 150}, 2},
-                           {"lua1_2.png", kLeft, {1439, 150}, 2},
-                           {"lua2_1.png", kRight, {1440, 150}, 4},
-                           {"lua2_2.png", kLeft, {1439, 150}, 4},
-                           {"lua3_1.png", kRight, {1440, 150}, 7},
-                           {"lua3_2.png", kLeft, {1439, 150}, 7},
-                           {"CanhQuat", kMid, {810, 340}, 4},
-                           {"ChickenBuNhin", kMid, {2100, 265}, 4},
+                           {"lua_bg.png", MID, {1440, 320}, 0, 2884},
+                           {"lua1_1.png", RIGHT, {1440, 150}, 2},
+                           {"lua1_2.png", LEFT, {1439, 150}, 2},
+                           {"lua2_1.png", RIGHT, {1440, 150}, 4},
+                           {"lua2_2.png", LEFT, {1439, 150}, 4},
+                           {"lua3_1.png", RIGHT, {1440, 150}, 7},
+                           {"lua3_2.png", LEFT, {1439, 150}, 7},
+                           {"CanhQuat", MID, {810, 340}, 4},
+                           {"ChickenBuNhin", MID, {2100, 265}, 4},
                        });
     std::vector<engine::Node*> nodes = inCreationOrder(view);
     EXPECT_GT(drawIndex(view, nodes[8]), drawIndex(view, nodes[7])) << "scarecrow in front of the sail";
@@ -207,12 +203,12 @@ TEST_F(LandscapeBackgroundTest, RainFallsOverTheLevelLayerAndItsSoundRepeatsAtAF
     stage.advance(65);
     std::vector<double> times = fixtures::timesOf("aRain.mp3");
     ASSERT_GE(times.size(), 4u);
-    EXPECT_NEAR(times[0], start, 2 * kFrame);
+    EXPECT_NEAR(times[0], start, 2 * FRAME);
     double period = times[1] - times[0];
-    EXPECT_GE(period, 15 - 2 * kFrame);
-    EXPECT_LE(period, 20 + 2 * kFrame);
-    EXPECT_NEAR(period, std::round(period), 2 * kFrame);
-    for (std::size_t i = 2; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], period, 2 * kFrame);
+    EXPECT_GE(period, 15 - 2 * FRAME);
+    EXPECT_LE(period, 20 + 2 * FRAME);
+    EXPECT_NEAR(period, std::round(period), 2 * FRAME);
+    for (std::size_t i = 2; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], period, 2 * FRAME);
 }
 
 TEST_F(LandscapeBackgroundTest, ADryLevelHasNoRainAndNoRainSound) {
@@ -245,7 +241,7 @@ TEST_F(LandscapeBackgroundTest, ACloudCrossesTwiceThenStaysOffTheLeftEnd) {
     engine::Sprite* cloud = engine::Sprite::createWithSpriteFrameName("sp_may1.png");
     cloud->setPosition(400, 550);
     stage.landscape()->addChild(cloud);
-    const float end = -fixtures::kCloudWidth / 2 - 10; // -110
+    const float end = -fixtures::CLOUD_WIDTH / 2 - 10; // -110
     engine::Random::seed(77);
     int firstSpeed = engine::Random::intInRange(6, 8);
     int secondSpeed = engine::Random::intInRange(6, 8);
@@ -256,13 +252,13 @@ TEST_F(LandscapeBackgroundTest, ACloudCrossesTwiceThenStaysOffTheLeftEnd) {
     // At the end of the first crossing it is put back past the right end.
     double firstEnd = stage.advanceUntil([&] { return cloud->getPositionX() > 2880; }, 90);
     ASSERT_GT(firstEnd, 0);
-    EXPECT_NEAR(firstEnd - start, 510 / firstSpeed, 2 * kFrame) << "whole seconds: " << 510.0 / firstSpeed;
+    EXPECT_NEAR(firstEnd - start, 510 / firstSpeed, 2 * FRAME) << "whole seconds: " << 510.0 / firstSpeed;
     EXPECT_NEAR(cloud->getPositionX(), 2980, 1);
     EXPECT_FLOAT_EQ(cloud->getPositionY(), 550);
 
     double secondEnd = stage.advanceUntil([&] { return cloud->getPositionX() == end; }, 520);
     ASSERT_GT(secondEnd, 0);
-    EXPECT_NEAR(secondEnd - firstEnd, 3090 / secondSpeed, 2 * kFrame);
+    EXPECT_NEAR(secondEnd - firstEnd, 3090 / secondSpeed, 2 * FRAME);
 
     stage.advance(30);
     EXPECT_FLOAT_EQ(cloud->getPositionX(), end);

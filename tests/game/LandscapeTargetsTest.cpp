@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double FRAME = 1.0 / 60.0;
 // An action's end lands on a frame boundary; allow for the frame it starts in.
-constexpr double kSlack = 2.5 * kFrame;
+constexpr double SLACK = 2.5 * FRAME;
 
 class LandscapeTargetsTest : public ::testing::Test {
 protected:
@@ -76,15 +76,15 @@ TEST_F(LandscapeTargetsTest, TheSpringBonusIsAFrogShownForSixSecondsThenHiddenTh
         double shownAt = stage.now();
         double hiddenAt = stage.advanceUntil([&] { return !frog->isVisible(); }, 7);
         ASSERT_GT(hiddenAt, 0);
-        EXPECT_NEAR(hiddenAt - shownAt, 6.0, kSlack);
+        EXPECT_NEAR(hiddenAt - shownAt, 6.0, SLACK);
         EXPECT_FALSE(isListed(frog));
 
         double backAt = stage.advanceUntil([&] { return frog->isVisible(); }, 36);
         ASSERT_GT(backAt, 0);
         double hidden = backAt - hiddenAt;
-        EXPECT_GE(hidden, 10.0 - kSlack);
-        EXPECT_LE(hidden, 35.0 + kSlack);
-        EXPECT_NEAR(hidden, std::round(hidden), kSlack) << "whole seconds";
+        EXPECT_GE(hidden, 10.0 - SLACK);
+        EXPECT_LE(hidden, 35.0 + SLACK);
+        EXPECT_NEAR(hidden, std::round(hidden), SLACK) << "whole seconds";
         EXPECT_TRUE(isListed(frog));
     }
     // Timing out is silent and counts nothing.
@@ -113,7 +113,7 @@ TEST_F(LandscapeTargetsTest, AHitFrogVanishesAtOnceAndItsSixSecondTimerNoLongerF
     // Had the old timer fired at 6 s it would have drawn a new wait from then.
     double backAt = stage.advanceUntil([&] { return frog->isVisible(); }, 40);
     ASSERT_GT(backAt, 0);
-    EXPECT_NEAR(backAt - hitAt, wait, kSlack);
+    EXPECT_NEAR(backAt - hitAt, wait, SLACK);
     EXPECT_TRUE(isListed(frog));
     EXPECT_EQ(fixtures::playedEffects().size(), 1u);
 }
@@ -141,7 +141,7 @@ TEST_F(LandscapeTargetsTest, ReachingTheBonusSecondTwiceMakesASecondFrogWithItsO
     double firstGone = stage.advanceUntil([&] { return !first->isVisible(); }, 7);
     EXPECT_TRUE(second->isVisible());
     double secondGone = stage.advanceUntil([&] { return !second->isVisible(); }, 7);
-    EXPECT_NEAR(secondGone - firstGone, 2.0, kSlack);
+    EXPECT_NEAR(secondGone - firstGone, 2.0, SLACK);
     EXPECT_EQ(registry.getVectorChicken().size(), 0u);
 }
 
@@ -203,7 +203,7 @@ TEST_F(LandscapeTargetsTest, TheCountdownPassingTheBonusSecondTwiceMakesASecondB
             double firstGone = stage.advanceUntil([&] { return !isListed(made[0]); }, 7);
             EXPECT_TRUE(isListed(made[1]));
             double secondGone = stage.advanceUntil([&] { return !isListed(made[1]); }, 7);
-            EXPECT_NEAR(secondGone - firstGone, 1.0, kSlack);
+            EXPECT_NEAR(secondGone - firstGone, 1.0, SLACK);
         }
         level->removeFromParent();
     }
@@ -235,14 +235,14 @@ TEST_F(LandscapeTargetsTest, TheSummerBonusIsAChestThatSparklesClosesAfterSixSec
 
     double closedAt = stage.advanceUntil([&] { return !isListed(chest); }, 3);
     ASSERT_GT(closedAt, 0);
-    EXPECT_NEAR(closedAt - openedAt, 6.0, kSlack);
+    EXPECT_NEAR(closedAt - openedAt, 6.0, SLACK);
     EXPECT_EQ(chest->getSpriteFrameName(), "khobaudie.png");
     EXPECT_TRUE(chest->isVisible());
 
     double openAt = stage.advanceUntil([&] { return isListed(chest); }, 36);
     ASSERT_GT(openAt, 0);
-    EXPECT_GE(openAt - closedAt, 10.0 - kSlack);
-    EXPECT_LE(openAt - closedAt, 35.0 + kSlack);
+    EXPECT_GE(openAt - closedAt, 10.0 - SLACK);
+    EXPECT_LE(openAt - closedAt, 35.0 + SLACK);
     EXPECT_EQ(chest->getSpriteFrameName(), "khobau.png");
     EXPECT_TRUE(fixtures::playedEffects().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(LandscapeTargetsTest, AHitChestClosesAtOnceAndItsSixSecondTimerNoLongerFi
     EXPECT_EQ(chest->getSpriteFrameName(), "khobaudie.png");
     EXPECT_EQ(chest->getNumberOfRunningActions(), 1u);
     double openAt = stage.advanceUntil([&] { return isListed(chest); }, 40);
-    EXPECT_NEAR(openAt - hitAt, wait, kSlack);
+    EXPECT_NEAR(openAt - hitAt, wait, SLACK);
 }
 
 TEST_F(LandscapeTargetsTest, ReachingTheBonusSecondTwiceMakesASecondChest) {
@@ -303,8 +303,8 @@ TEST_F(LandscapeTargetsTest, AHitBoatSinksInOnePointOhFiveSecondsLiesSunkEightTo
 
     double backAt = stage.advanceUntil([&] { return isListed(boat.get()); }, 14);
     ASSERT_GT(backAt, 0);
-    EXPECT_NEAR(backAt - hitAt, 1.05 + wait, kSlack);
-    EXPECT_GE(backAt - hitAt, 9.05 - kSlack);
+    EXPECT_NEAR(backAt - hitAt, 1.05 + wait, SLACK);
+    EXPECT_GE(backAt - hitAt, 9.05 - SLACK);
     EXPECT_EQ(boat->getSpriteFrameName(), "Thuyenlac1.png");
     stage.advance(0.55);
     EXPECT_EQ(boat->getSpriteFrameName(), "Thuyenlac2.png");
@@ -326,7 +326,7 @@ TEST_F(LandscapeTargetsTest, AHitScarecrowIsShotUpForEightToTwelveSecondsThenSta
         EXPECT_FALSE(isListed(scarecrow.get()));
         double backAt = stage.advanceUntil([&] { return isListed(scarecrow.get()); }, 13);
         ASSERT_GT(backAt, 0);
-        EXPECT_NEAR(backAt - hitAt, wait, kSlack);
+        EXPECT_NEAR(backAt - hitAt, wait, SLACK);
         EXPECT_EQ(scarecrow->getSpriteFrameName(), "bunhin.png");
     }
     EXPECT_EQ(fixtures::playedEffects(), (std::vector<std::string>{"ShootBuNhin.mp3", "ShootBuNhin.mp3"}));

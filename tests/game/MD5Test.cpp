@@ -13,7 +13,7 @@ struct DigestCase {
 };
 
 // The test suite of RFC 1321, appendix A.5.
-const DigestCase kRfc1321Suite[] = {
+const DigestCase RFC1321_SUITE[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -25,18 +25,18 @@ const DigestCase kRfc1321Suite[] = {
 };
 
 TEST(MD5Test, MatchesTheRfc1321Suite) {
-    for (const auto& c : kRfc1321Suite) {
+    for (const auto& c : RFC1321_SUITE) {
         EXPECT_EQ(md5(c.input), c.digest) << "input \"" << c.input << "\"";
     }
 }
 
 TEST(MD5Test, FeedingInPiecesGivesTheSameDigestAsOneUpdate) {
-    const std::string text = kRfc1321Suite[6].input; // 80 bytes: crosses a block edge
+    const std::string text = RFC1321_SUITE[6].input; // 80 bytes: crosses a block edge
     for (std::size_t split : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 79u, 80u}) {
         MD5 digest;
         digest.update(text.data(), static_cast<MD5::size_type>(split));
         digest.update(text.data() + split, static_cast<MD5::size_type>(text.size() - split));
-        EXPECT_EQ(digest.finalize().hexdigest(), kRfc1321Suite[6].digest) << "split at " << split;
+        EXPECT_EQ(digest.finalize().hexdigest(), RFC1321_SUITE[6].digest) << "split at " << split;
     }
 }
 

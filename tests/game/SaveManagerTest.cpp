@@ -31,10 +31,10 @@ protected:
     void editEntry(const std::string& key, const std::string& newValue) {
         gametest::closeStore();
         auto file = dir.path() / "settings.xml";
-        std::string xml = gametest::readFile(file);
+        std::string xml = gametest::readText(file);
         std::regex entry("(<entry key=\"" + key + "\" type=\"[a-z]+\">)[^<]*(</entry>)");
         ASSERT_TRUE(std::regex_search(xml, entry)) << "no entry " << key << " in\n" << xml;
-        gametest::writeFile(file, std::regex_replace(xml, entry, "$1" + newValue + "$2"));
+        gametest::writeText(file, std::regex_replace(xml, entry, "$1" + newValue + "$2"));
         gametest::openStore(dir.str());
     }
 

@@ -16,39 +16,26 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-const char* const kAllFiles[] = {
+const char* const ALL_FILES[] = {
     "background_huhn.mp3", "big_huhn_pops_up.mp3", "BirdSound.mp3", "ChickenSound.mp3", "Shoot0.mp3",
-    "Shoot1.mp3", "Shoot2.mp3", "Shoot3.mp3", "ShootEch.mp3", "ShootKhoBau.mp3", "ShootBuNhin.mp3",
-    "ShootThuyen.mp3", "ShootMiss.mp3", "ShootEmpty.mp3", "ReloadSound.mp3", "ClickSound.mp3",
-    "time_running_out.mp3", "Complete.mp3", "GameOver.mp3", "aRain.mp3",
+    "Shoot1.mp3",          "Shoot2.mp3",           "Shoot3.mp3",    "ShootEch.mp3",     "ShootKhoBau.mp3",
+    "ShootBuNhin.mp3",     "ShootThuyen.mp3",      "ShootMiss.mp3", "ShootEmpty.mp3",   "ReloadSound.mp3",
+    "ClickSound.mp3",      "time_running_out.mp3", "Complete.mp3",  "GameOver.mp3",     "aRain.mp3",
 };
 
 // A short mono WAV of a quiet tone: enough for the mixer to decode and play.
 void writeTone(const std::filesystem::path& path) {
-    const std::uint32_t rate = 22050, samples = rate / 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + samples * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; i++) u16(static_cast<std::uint16_t>((i % 50) < 25 ? 800 : -800));
+    std::vector<std::int16_t> tone(22050 / 2);
+    for (std::size_t i = 0; i < tone.size(); i++) tone[i] = (i % 50) < 25 ? 800 : -800;
+    const std::vector<std::uint8_t> bytes = testsupport::monoWav(tone);
+    testsupport::writeText(path, std::string(bytes.begin(), bytes.end()));
 }
 
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(resources.path() / "Sound");
-        for (const char* file : kAllFiles) writeTone(resources.path() / "Sound" / file);
+        for (const char* file : ALL_FILES) writeTone(resources.path() / "Sound" / file);
         // Music goes through the MP3 decoder, so it gets a real (tiny) MP3.
         std::filesystem::copy_file(std::string(PLOVARIN_GAME_FIXTURES) + "/Sound/background_huhn.mp3",
                                    resources.path() / "Sound" / "background_huhn.mp3",

@@ -33,7 +33,7 @@ struct FactoryCase {
 };
 
 // Every kind in every layer.
-const FactoryCase kFactoryTable[] = {
+const FactoryCase FACTORY_TABLE[] = {
     {Chicken::FLY, Chicken::FAR, typeid(ChickenFly), 0.25f, 25, 30, "+25"},
     {Chicken::FLY, Chicken::MIDDLE, typeid(ChickenFly), 0.5f, 15, 40, "+15"},
     {Chicken::FLY, Chicken::NEAR, typeid(ChickenFly), 0.8f, 10, 50, "+10"},
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(TargetsFactoryTest, BuildsEveryKindInEveryLayerAsTabled) {
-    for (const FactoryCase& c : kFactoryTable) {
+    for (const FactoryCase& c : FACTORY_TABLE) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " level " + std::to_string(c.level));
         engine::RefPtr<Chicken> target = Chicken::createChicken(c.type, c.level);
         ASSERT_TRUE(target);

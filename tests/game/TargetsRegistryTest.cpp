@@ -67,7 +67,7 @@ struct ShotCase {
     int stand, near, middle, far;
 };
 
-const ShotCase kShotTable[] = {
+const ShotCase SHOT_TABLE[] = {
     {Chicken::FLY, Chicken::FAR, "Shoot3.mp3", 0, 0, 0, 1},
     {Chicken::FLY, Chicken::MIDDLE, "Shoot2.mp3", 0, 0, 1, 0},
     {Chicken::FLY, Chicken::NEAR, "Shoot1.mp3", 0, 1, 0, 0},
@@ -79,7 +79,7 @@ const ShotCase kShotTable[] = {
 };
 
 TEST_F(TargetsRegistryTest, AShotTakesTheTargetOutCountsItAndPlaysItsSoundAndALaterRemovalFindsNothing) {
-    for (const ShotCase& c : kShotTable) {
+    for (const ShotCase& c : SHOT_TABLE) {
         SCOPED_TRACE(c.sound);
         registry.clearChicken();
         engine::AudioEngine::getInstance()->clearJournal();

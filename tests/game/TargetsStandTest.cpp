@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-constexpr float kHalf = fixtures::kBigChickenHeight * 0.8f / 2; // H / 2 at scale 0.8
+constexpr double FRAME = 1.0 / 60.0;
+constexpr float HALF = fixtures::BIG_CHICKEN_HEIGHT * 0.8f / 2; // H / 2 at scale 0.8
 
 class TargetsStandTest : public ::testing::Test {
 protected:
@@ -50,15 +50,15 @@ TEST_F(TargetsStandTest, RisesStandsSinksAndLeavesInEachSeason) {
         engine::RefPtr<ChickenStand> chicken = spawn();
         ASSERT_EQ(chicken->minPosWithMap(), c.ground);
         chicken->fly();
-        EXPECT_EQ(chicken->getPosition(), engine::Vec2(float(x), -kHalf)) << "wholly below the landscape";
+        EXPECT_EQ(chicken->getPosition(), engine::Vec2(float(x), -HALF)) << "wholly below the landscape";
 
         stage.advance(0.3);
-        EXPECT_NEAR(chicken->getPositionY(), c.ground + kHalf, 0.5);
+        EXPECT_NEAR(chicken->getPositionY(), c.ground + HALF, 0.5);
         EXPECT_NEAR(chicken->getBoundingBox().getMinY(), c.ground, 0.5) << "bottom edge on the ground line";
-        stage.advance(1.0 - kFrame);
-        EXPECT_NEAR(chicken->getPositionY(), c.ground + kHalf, 0.5) << "standing";
-        stage.advance(kFrame + 0.3);
-        EXPECT_NEAR(chicken->getPositionY(), c.ground - kHalf, 0.5);
+        stage.advance(1.0 - FRAME);
+        EXPECT_NEAR(chicken->getPositionY(), c.ground + HALF, 0.5) << "standing";
+        stage.advance(FRAME + 0.3);
+        EXPECT_NEAR(chicken->getPositionY(), c.ground - HALF, 0.5);
         EXPECT_NEAR(chicken->getBoundingBox().getMaxY(), c.ground, 0.5) << "top edge on the ground line";
         EXPECT_FLOAT_EQ(chicken->getPositionX(), float(x));
         stage.frames(3);
@@ -90,8 +90,8 @@ TEST_F(TargetsStandTest, AChickenHitWhileRisingStopsThereShowsItsDeathFramesAndG
     chicken->fly();
     stage.advance(0.15);
     const engine::Vec2 hitAt = chicken->getPosition();
-    ASSERT_GT(hitAt.y, -kHalf);
-    ASSERT_LT(hitAt.y, 30 + kHalf);
+    ASSERT_GT(hitAt.y, -HALF);
+    ASSERT_LT(hitAt.y, 30 + HALF);
 
     chicken->playDeathAnimation();
     EXPECT_FALSE(isListed(chicken.get()));

@@ -26,7 +26,7 @@ protected:
         fs::create_directories(bin);
         const fs::path handler = bin / "xdg-open";
         // Writes its argument count and arguments, then moves the file into place in one step.
-        gametest::writeFile(handler, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + opened().string() +
+        gametest::writeText(handler, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + opened().string() +
                                          ".part\"\nmv \"" + opened().string() + ".part\" \"" + opened().string() +
                                          "\"\n");
         fs::permissions(handler, fs::perms::owner_all);
@@ -37,7 +37,7 @@ protected:
     fs::path opened() const { return dir_.path() / "opened.txt"; }
     std::string waitForOpened() const {
         for (int i = 0; i < 250 && !fs::exists(opened()); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return fs::exists(opened()) ? gametest::readFile(opened()) : "";
+        return fs::exists(opened()) ? gametest::readText(opened()) : "";
     }
 
     gametest::TempDir dir_;

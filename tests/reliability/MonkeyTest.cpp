@@ -131,7 +131,7 @@ private:
         } else if (r < 0.2537) {
             static const engine::Size sizes[] = {{960, 640}, {1136, 640}, {1280, 720}, {800, 600}, {2400, 1080}};
             const engine::Size s = sizes[std::uniform_int_distribution<int>(0, 4)(random_)];
-            engine::Director::getInstance()->getOpenGLView()->setFrameSize(s.width, s.height);
+            engine::Director::getInstance()->getView()->setFrameSize(s.width, s.height);
         }
     }
 

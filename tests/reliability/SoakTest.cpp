@@ -91,8 +91,8 @@ TEST(Soak, TheBuiltInPlayerPlaysOnAndTheRecordsAreWhatItReached) {
     EXPECT_EQ(ScoreManager::getInstance()->getMaxChicken(), s.hits);
     ASSERT_TRUE(engine::SettingsStore::getInstance()->flush());
     engine::SettingsStore::getInstance()->setDataDirectory(data.string());
-    EXPECT_EQ(SaveManager::getInt(ScoreManager::kScoreKey), s.bestScore);
-    EXPECT_EQ(SaveManager::getInt(ScoreManager::kCountKey), s.hits);
+    EXPECT_EQ(SaveManager::getInt(ScoreManager::SCORE_KEY), s.bestScore);
+    EXPECT_EQ(SaveManager::getInt(ScoreManager::COUNT_KEY), s.hits);
 
     // Every level builds and frees the same things.
     // Every level builds and frees the same things. What may stay is a cache

@@ -43,16 +43,13 @@ struct SoundCase {
 };
 
 // All twenty files the game asks for by name.
-const SoundCase kSounds[] = {
-    {"background_huhn", Kind::Music}, {"big_huhn_pops_up", Kind::Effect},
-    {"BirdSound", Kind::Effect},      {"ChickenSound", Kind::Effect},
-    {"Shoot0", Kind::Effect},         {"Shoot1", Kind::Effect},
-    {"Shoot2", Kind::Effect},         {"Shoot3", Kind::Effect},
-    {"ShootEch", Kind::Effect},       {"ShootKhoBau", Kind::Effect},
-    {"ShootBuNhin", Kind::Effect},    {"ShootThuyen", Kind::Effect},
-    {"ShootMiss", Kind::Effect},      {"ShootEmpty", Kind::Effect},
-    {"ReloadSound", Kind::Effect},    {"ClickSound", Kind::Effect},
-    {"time_running_out", Kind::Tick}, {"Complete", Kind::Effect},
+const SoundCase SOUNDS[] = {
+    {"background_huhn", Kind::Music}, {"big_huhn_pops_up", Kind::Effect}, {"BirdSound", Kind::Effect},
+    {"ChickenSound", Kind::Effect},   {"Shoot0", Kind::Effect},           {"Shoot1", Kind::Effect},
+    {"Shoot2", Kind::Effect},         {"Shoot3", Kind::Effect},           {"ShootEch", Kind::Effect},
+    {"ShootKhoBau", Kind::Effect},    {"ShootBuNhin", Kind::Effect},      {"ShootThuyen", Kind::Effect},
+    {"ShootMiss", Kind::Effect},      {"ShootEmpty", Kind::Effect},       {"ReloadSound", Kind::Effect},
+    {"ClickSound", Kind::Effect},     {"time_running_out", Kind::Tick},   {"Complete", Kind::Effect},
     {"GameOver", Kind::Effect},       {"aRain", Kind::Weather},
 };
 
@@ -77,7 +74,7 @@ public:
         SDL_Quit();
     }
 };
-const auto* const kAudio = ::testing::AddGlobalTestEnvironment(new Audio);
+const auto* const AUDIO = ::testing::AddGlobalTestEnvironment(new Audio);
 
 fs::path soundPath(const std::string& name) { return resourcesDir() / "Sound" / (name + ".mp3"); }
 
@@ -160,12 +157,12 @@ TEST_P(EverySound, DecodesToASensibleLength) {
     EXPECT_LT(peak(d), 0.999f) << s.name << " clips";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, EverySound, ::testing::ValuesIn(kSounds),
+INSTANTIATE_TEST_SUITE_P(Sound, EverySound, ::testing::ValuesIn(SOUNDS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundLevels, NoEffectIsMuchLouderThanTheRest) {
     std::map<std::string, double> loud;
-    for (const SoundCase& s : kSounds)
+    for (const SoundCase& s : SOUNDS)
         if (s.kind == Kind::Effect || s.kind == Kind::Tick) loud[s.name] = loudestWindowDb(decode(s.name));
     ASSERT_EQ(loud.size(), 18u);
     auto [lo, hi] = std::minmax_element(loud.begin(), loud.end(),
@@ -275,12 +272,31 @@ std::pair<int, int> pictureSize(const fs::path& path) {
     return {image.width, image.height};
 }
 
-const char* const kEmitterKeys[] = {
-    "maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance",
-    "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "sourcePositionVariancex",
-    "sourcePositionVariancey", "startParticleSize", "finishParticleSize", "startColorRed", "startColorGreen",
-    "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
-    "finishColorAlpha", "blendFuncSource", "blendFuncDestination"};
+const char* const EMITTER_KEYS[] = {"maxParticles",
+                                    "duration",
+                                    "emitterType",
+                                    "angle",
+                                    "angleVariance",
+                                    "speed",
+                                    "speedVariance",
+                                    "gravityx",
+                                    "gravityy",
+                                    "particleLifespan",
+                                    "particleLifespanVariance",
+                                    "sourcePositionVariancex",
+                                    "sourcePositionVariancey",
+                                    "startParticleSize",
+                                    "finishParticleSize",
+                                    "startColorRed",
+                                    "startColorGreen",
+                                    "startColorBlue",
+                                    "startColorAlpha",
+                                    "finishColorRed",
+                                    "finishColorGreen",
+                                    "finishColorBlue",
+                                    "finishColorAlpha",
+                                    "blendFuncSource",
+                                    "blendFuncDestination"};
 
 class EveryParticleFile : public ::testing::TestWithParam<const char*> {};
 
@@ -288,7 +304,7 @@ TEST_P(EveryParticleFile, IsAGravityEmitterWithItsTexture) {
     std::string error;
     const Plist p = readParticlePlist(resourcesDir() / GetParam(), error);
     ASSERT_TRUE(error.empty()) << error;
-    for (const char* key : kEmitterKeys) number(p, key);
+    for (const char* key : EMITTER_KEYS) number(p, key);
     EXPECT_EQ(number(p, "emitterType"), 0) << "gravity mode";
     EXPECT_EQ(number(p, "duration"), -1) << "runs for ever";
     EXPECT_GT(number(p, "maxParticles"), 0);

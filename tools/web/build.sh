@@ -24,7 +24,7 @@ if [ "$purpose" = play ]; then
   else
     cmake --preset default -DPLOVARIN_TESTS=OFF -DPLOVARIN_BENCH=OFF >/dev/null
   fi
-  cmake --build --preset default --target resources
+  cmake --build --preset default --target resources page_options
 else
   cmake --preset default >/dev/null
   cmake --build --preset default

@@ -1,29 +1,20 @@
 #include "engine/actions/Actions.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include <new>
 
 namespace engine {
-namespace {
-
-template <class T, class... Args>
-T* make(Args&&... args) {
-    T* action = new (std::nothrow) T(std::forward<Args>(args)...);
-    if (action) action->autorelease();
-    return action;
-}
-
-} // namespace
 
 // --- MoveTo ----------------------------------------------------------------
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    MoveTo* a = make<MoveTo>();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->end_ = position;
-    return a;
+    return keepCreated(new (std::nothrow) MoveTo(), [&](MoveTo& a) {
+        a.initWithDuration(duration);
+        a.end_ = position;
+        return true;
+    });
 }
 
 MoveTo* MoveTo::clone() const { return create(duration_, end_); }
@@ -42,11 +33,11 @@ void MoveTo::update(float t) {
 // --- MoveBy ----------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    MoveBy* a = make<MoveBy>();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->delta_ = delta;
-    return a;
+    return keepCreated(new (std::nothrow) MoveBy(), [&](MoveBy& a) {
+        a.initWithDuration(duration);
+        a.delta_ = delta;
+        return true;
+    });
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
@@ -66,12 +57,12 @@ void MoveBy::update(float t) {
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    ScaleTo* a = make<ScaleTo>();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->endX_ = scaleX;
-    a->endY_ = scaleY;
-    return a;
+    return keepCreated(new (std::nothrow) ScaleTo(), [&](ScaleTo& a) {
+        a.initWithDuration(duration);
+        a.endX_ = scaleX;
+        a.endY_ = scaleY;
+        return true;
+    });
 }
 
 ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
@@ -97,11 +88,11 @@ void ScaleTo::update(float t) {
 // --- FadeTo ----------------------------------------------------------------
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
-    FadeTo* a = make<FadeTo>();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->to_ = opacity;
-    return a;
+    return keepCreated(new (std::nothrow) FadeTo(), [&](FadeTo& a) {
+        a.initWithDuration(duration);
+        a.to_ = opacity;
+        return true;
+    });
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
@@ -121,10 +112,10 @@ void FadeTo::update(float t) {
 // --- DelayTime -------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {
-    DelayTime* a = make<DelayTime>();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    return a;
+    return keepCreated(new (std::nothrow) DelayTime(), [&](DelayTime& a) {
+        a.initWithDuration(duration);
+        return true;
+    });
 }
 
 DelayTime* DelayTime::clone() const { return create(duration_); }
@@ -147,12 +138,12 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         }
         total += a->getDuration();
     }
-    Sequence* s = make<Sequence>();
-    if (!s) return nullptr;
-    s->initWithDuration(total);
-    for (FiniteTimeAction* a : actions) s->actions_.pushBack(a);
-    s->steppedInner_ = actions.front();
-    return s;
+    return keepCreated(new (std::nothrow) Sequence(), [&](Sequence& s) {
+        s.initWithDuration(total);
+        for (FiniteTimeAction* a : actions) s.actions_.pushBack(a);
+        s.steppedInner_ = actions.front();
+        return true;
+    });
 }
 
 Sequence* Sequence::clone() const {
@@ -262,13 +253,13 @@ float Sequence::getLeftover() const {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
-    Repeat* r = make<Repeat>();
-    if (!r) return nullptr;
-    r->initWithDuration(action->getDuration() * static_cast<float>(times));
-    r->inner_ = action;
-    r->steppedInner_ = action;
-    r->times_ = times;
-    return r;
+    return keepCreated(new (std::nothrow) Repeat(), [&](Repeat& r) {
+        r.initWithDuration(action->getDuration() * static_cast<float>(times));
+        r.inner_ = action;
+        r.steppedInner_ = action;
+        r.times_ = times;
+        return true;
+    });
 }
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
@@ -351,12 +342,12 @@ float Repeat::getLeftover() const {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    RepeatForever* r = make<RepeatForever>();
-    if (!r) return nullptr;
-    r->initWithDuration(0.0f);
-    r->inner_ = action;
-    r->steppedInner_ = action;
-    return r;
+    return keepCreated(new (std::nothrow) RepeatForever(), [&](RepeatForever& r) {
+        r.initWithDuration(0.0f);
+        r.inner_ = action;
+        r.steppedInner_ = action;
+        return true;
+    });
 }
 
 RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
@@ -393,10 +384,10 @@ void RepeatForever::stop() {
 // --- CallFunc --------------------------------------------------------------
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    CallFunc* a = make<CallFunc>();
-    if (!a) return nullptr;
-    a->function_ = std::move(function);
-    return a;
+    return keepCreated(new (std::nothrow) CallFunc(), [&](CallFunc& a) {
+        a.function_ = std::move(function);
+        return true;
+    });
 }
 
 CallFunc* CallFunc::clone() const { return create(function_); }
@@ -410,12 +401,12 @@ void CallFunc::update(float) {
 
 EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
     if (!action) return nullptr;
-    EaseBounceOut* e = make<EaseBounceOut>();
-    if (!e) return nullptr;
-    e->initWithDuration(action->getDuration());
-    e->inner_ = action;
-    e->steppedInner_ = action;
-    return e;
+    return keepCreated(new (std::nothrow) EaseBounceOut(), [&](EaseBounceOut& e) {
+        e.initWithDuration(action->getDuration());
+        e.inner_ = action;
+        e.steppedInner_ = action;
+        return true;
+    });
 }
 
 EaseBounceOut* EaseBounceOut::clone() const { return create(inner_->clone()); }

@@ -39,7 +39,7 @@ Director::Director()
         12);
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     view_ = view;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/EventDispatcher.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -9,9 +10,8 @@
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new (std::nothrow) EventListenerTouchOneByOne();
-    if (listener) listener->autorelease();
-    return listener;
+    return keepCreated(new (std::nothrow) EventListenerTouchOneByOne(),
+                       [](EventListenerTouchOneByOne&) { return true; });
 }
 
 void EventListenerTouchOneByOne::setSwallowTouches(bool swallow) { swallow_ = swallow; }
@@ -19,9 +19,7 @@ void EventListenerTouchOneByOne::setEnabled(bool enabled) { enabled_ = enabled; 
 bool EventListenerTouchOneByOne::isEnabled() const { return enabled_; }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new (std::nothrow) EventListenerKeyboard();
-    if (listener) listener->autorelease();
-    return listener;
+    return keepCreated(new (std::nothrow) EventListenerKeyboard(), [](EventListenerKeyboard&) { return true; });
 }
 
 EventDispatcher::EventDispatcher() = default;

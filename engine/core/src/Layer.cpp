@@ -1,19 +1,12 @@
 #include "engine/core/Layer.h"
 
+#include "engine/base/Create.h"
 #include "FullWindow.h"
 #include <new>
 
 namespace engine {
 
-Layer* Layer::create() {
-    Layer* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Layer* Layer::create() { return keepCreated(new (std::nothrow) Layer()); }
 
 bool Layer::init() {
     if (!Node::init()) return false;

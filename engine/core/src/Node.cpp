@@ -1,5 +1,6 @@
 #include "engine/core/Node.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Action.h"
 #include "ActionManager.h"
 #include "engine/base/JsonWriter.h"
@@ -31,15 +32,7 @@ const std::string UPDATE_KEY("\1update");
 
 Node::Node() : orderOfArrival_(nextOrderOfArrival()) {}
 
-Node* Node::create() {
-    Node* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+Node* Node::create() { return keepCreated(new (std::nothrow) Node()); }
 
 bool Node::init() {
     return true;

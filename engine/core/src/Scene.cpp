@@ -1,19 +1,12 @@
 #include "engine/core/Scene.h"
 
+#include "engine/base/Create.h"
 #include "FullWindow.h"
 #include <new>
 
 namespace engine {
 
-Scene* Scene::create() {
-    Scene* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
+Scene* Scene::create() { return keepCreated(new (std::nothrow) Scene()); }
 
 bool Scene::init() {
     if (!Node::init()) return false;

@@ -1,15 +1,15 @@
 #include "engine/core/Touch.h"
 
+#include "engine/base/Create.h"
 #include <new>
 
 namespace engine {
 
 Touch* Touch::create(int id) {
-    Touch* touch = new (std::nothrow) Touch();
-    if (!touch) return nullptr;
-    touch->id_ = id;
-    touch->autorelease();
-    return touch;
+    return keepCreated(new (std::nothrow) Touch(), [id](Touch& touch) {
+        touch.id_ = id;
+        return true;
+    });
 }
 
 Vec2 Touch::getLocation() const { return location_; }

@@ -1,5 +1,6 @@
 #include "engine/core/TransitionScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include <new>
@@ -12,13 +13,8 @@ const std::string STEP_KEY("\1transition");
 } // namespace
 
 TransitionScene* TransitionScene::create(float duration, Scene* inScene) {
-    auto* t = new (std::nothrow) TransitionScene();
-    if (t && t->initWithDuration(duration, inScene)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return keepCreated(new (std::nothrow) TransitionScene(),
+                       [&](TransitionScene& t) { return t.initWithDuration(duration, inScene); });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {

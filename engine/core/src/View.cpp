@@ -1,5 +1,6 @@
 #include "engine/core/View.h"
 
+#include "engine/base/Create.h"
 #include <algorithm>
 #include <new>
 
@@ -19,11 +20,10 @@ View* View::create(const std::string& name) {
 }
 
 View* View::createWithRect(const std::string&, const Rect& rect) {
-    View* view = new (std::nothrow) View();
-    if (!view) return nullptr;
-    view->setFrameSize(rect.size.width, rect.size.height);
-    view->autorelease();
-    return view;
+    return keepCreated(new (std::nothrow) View(), [&](View& view) {
+        view.setFrameSize(rect.size.width, rect.size.height);
+        return true;
+    });
 }
 
 void View::setFrameSize(float width, float height) {

@@ -54,10 +54,14 @@ void HostBridge::callStaticVoid(const std::string& className, const std::string&
     call.method = method;
     call.signature = signature;
     call.args = std::move(args);
-    if (currentBridge) call.handled = currentBridge->invoke(className, method, signature, call.args);
-    if (!call.handled)
+    std::string whyNot;
+    if (currentBridge) call.handled = currentBridge->invoke(className, method, signature, call.args, whyNot);
+    if (!call.handled && whyNot.empty())
         Log::print("HostBridge: no method %s on the host; call skipped",
                    describe(className, method, signature, call.args).c_str());
+    else if (!call.handled)
+        Log::print("HostBridge: %s skipped: %s", describe(className, method, signature, call.args).c_str(),
+                   whyNot.c_str());
     // Kept for the state dump; only the most recent calls, so a long session stays small.
     constexpr std::size_t MAX_JOURNAL = 10000;
     std::vector<Call>& journal = calls();

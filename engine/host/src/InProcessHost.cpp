@@ -7,7 +7,7 @@ void InProcessHost::registerMethod(const std::string& name, const std::string& s
 }
 
 bool InProcessHost::invoke(const std::string&, const std::string& method, const std::string& signature,
-                           const std::vector<int>& args) {
+                           const std::vector<int>& args, std::string&) {
     auto it = methods_.find({method, signature});
     if (it == methods_.end()) return false;
     // A copy: the method may register or unregister methods.

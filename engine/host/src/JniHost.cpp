@@ -13,6 +13,24 @@ int JniHost::countIntParameters(const std::string& signature) {
     return static_cast<int>(close - 1);
 }
 
+JniHost::~JniHost() {
+    if (JNIEnv* env = cached_ ? environment() : nullptr) env->DeleteGlobalRef(cached_);
+}
+
+bool JniHost::cacheClass(JNIEnv* env, const std::string& className) {
+    jclass local = env ? env->FindClass(className.c_str()) : nullptr;
+    if (!local) {
+        if (env) env->ExceptionClear();
+        Log::print("host: class %s not found; its calls will be looked up one by one", className.c_str());
+        return false;
+    }
+    if (cached_) env->DeleteGlobalRef(cached_);
+    cached_ = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    cachedName_ = className;
+    return cached_ != nullptr;
+}
+
 JNIEnv* JniHost::environment() const {
     if (!vm_) return nullptr;
     void* env = nullptr;
@@ -21,31 +39,34 @@ JNIEnv* JniHost::environment() const {
 }
 
 bool JniHost::invoke(const std::string& className, const std::string& method, const std::string& signature,
-                     const std::vector<int>& args) {
+                     const std::vector<int>& args, std::string& whyNot) {
     // Anything else would hand the JVM arguments of the wrong kind or number.
     int parameters = countIntParameters(signature);
     if (parameters < 0 || static_cast<std::size_t>(parameters) != args.size()) {
-        Log::print("host: %s%s not called: the bridge passes %zu int arguments", method.c_str(), signature.c_str(),
-                   args.size());
+        whyNot = "the bridge passes " + std::to_string(args.size()) + " int arguments";
         return false;
     }
     JNIEnv* env = environment();
     if (!env) {
-        Log::print("host: %s skipped: this thread is not attached to the Java VM", method.c_str());
+        whyNot = "this thread is not attached to the Java VM";
         return false;
     }
 
-    jclass hostClass = env->FindClass(className.c_str());
+    const bool cached = cached_ && className == cachedName_;
+    jclass hostClass = cached ? cached_ : env->FindClass(className.c_str());
     if (!hostClass) {
         env->ExceptionClear();
-        Log::print("host: class %s not found; %s skipped", className.c_str(), method.c_str());
+        whyNot = "class " + className + " not found";
         return false;
     }
+    auto release = [&] {
+        if (!cached) env->DeleteLocalRef(hostClass);
+    };
     jmethodID id = env->GetStaticMethodID(hostClass, method.c_str(), signature.c_str());
     if (!id) {
         env->ExceptionClear();
-        env->DeleteLocalRef(hostClass);
-        Log::print("host: %s has no static %s%s; call skipped", className.c_str(), method.c_str(), signature.c_str());
+        release();
+        whyNot = className + " has no static " + method + signature;
         return false;
     }
 
@@ -57,7 +78,7 @@ bool JniHost::invoke(const std::string& className, const std::string& method, co
         env->ExceptionClear();
         Log::print("host: %s.%s threw; the game goes on", className.c_str(), method.c_str());
     }
-    env->DeleteLocalRef(hostClass);
+    release();
     return true;
 }
 

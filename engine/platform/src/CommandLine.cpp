@@ -50,119 +50,155 @@ bool parseSeconds(const std::string& text, double& out) {
 
 bool isRendererName(const std::string& value) { return value == "auto" || value == "gpu" || value == "software"; }
 
+namespace {
+
+AppOption flag(const char* name, const char* help, bool& target, bool fromQuery = false) {
+    return {name, "", help, [&target](const std::string&) {
+                target = true;
+                return std::string();
+            },
+            fromQuery};
+}
+
+// A file or folder: any text but none.
+AppOption path(const char* name, const char* valueName, const char* help, std::string& target) {
+    return {name, valueName, help, [name = std::string(name), &target](const std::string& value) {
+                if (value.empty()) return "option " + name + " needs a non-empty value";
+                target = value;
+                return std::string();
+            }};
+}
+
+} // namespace
+
+std::vector<AppOption> engineOptions(RunOptions& o) {
+    std::vector<AppOption> rows = {
+        flag("--headless", "no window and no audio device; game time runs 1/60 s a frame", o.headless),
+        {"--size", "WxH", "window size in pixels (default 960x640)",
+         [&o](const std::string& value) {
+             if (parseSize(value, o.width, o.height)) return std::string();
+             return "--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels (e.g. 960x640)";
+         }},
+        flag("--fullscreen", "start full screen (F11 toggles)", o.fullscreen),
+        {"--seed", "N", "seed the random draws (same seed + same input = same run)",
+         [&o](const std::string& value) {
+             std::uint64_t seed;
+             if (!parseUnsigned(value, seed)) return "--seed: \"" + value + "\" is not a whole number >= 0";
+             o.seed = seed;
+             return std::string();
+         },
+         true},
+        path("--data-dir", "DIR", "where settings are kept (default $XDG_DATA_HOME/<program>)", o.dataDir),
+        path("--resources", "DIR", "the game's Resources folder", o.resourcesDir),
+        path("--script", "FILE", "scripted input: lines of \"TIME COMMAND ARGS\"", o.scriptPath),
+        flag("--autoplay", "let the built-in player play", o.autoplay, true),
+        {"--quit-after", "SECONDS", "end the run after this much game time",
+         [&o](const std::string& value) {
+             double seconds;
+             if (!parseSeconds(value, seconds))
+                 return "--quit-after: \"" + value + "\" is not a decimal number of seconds from 0 to 86400";
+             o.quitAfter = seconds;
+             return std::string();
+         },
+         true},
+        path("--dump", "FILE", "write the state dump (JSON) at the end of the run", o.dumpPath),
+        flag("--mute", "no sound output", o.mute, true),
+        flag("--draw-every-frame", "headless: draw every frame, not only for screenshots", o.drawEveryFrame),
+        {"--renderer", "WHICH", "auto (default), gpu or software: how a window is drawn",
+         [&o](const std::string& value) {
+             if (!isRendererName(value)) return "--renderer: \"" + value + "\" is not auto, gpu or software";
+             o.renderer = value;
+             return std::string();
+         }},
+        flag("--verbose", "also print the log's narration (warnings and errors always)", o.verbose),
+        flag("--help", "this text", o.help),
+        flag("--version", "the version", o.version),
+    };
+    rows[rows.size() - 2].shortName = "-h";
+    return rows;
+}
+
+namespace {
+
+const AppOption* findRow(const std::vector<AppOption>& rows, const std::string& arg) {
+    for (const AppOption& row : rows)
+        if (row.name == arg || (!row.shortName.empty() && row.shortName == arg)) return &row;
+    return nullptr;
+}
+
+// One argument and its value: "--name=value", or "--name" with the value
+// still to come. An argument that is no option is returned as it is.
+struct Argument {
+    std::string name;
+    std::string value;
+    bool inlineValue = false;
+};
+
+Argument split(const std::string& arg) {
+    Argument a{arg, "", false};
+    const auto eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) a = {arg.substr(0, eq), arg.substr(eq + 1), true};
+    return a;
+}
+
+// What is wrong with one argument (and the value it took, which moves i on), "" when nothing is.
+std::string readArgument(const std::vector<AppOption>& rows, int argc, const char* const* argv, int& i) {
+    Argument a = split(argv[i] ? argv[i] : "");
+    const AppOption* row = findRow(rows, a.name);
+    if (!row) return "unknown argument \"" + a.name + "\" (see --help)";
+    if (row->valueName.empty()) {
+        if (a.inlineValue) return "option " + a.name + " takes no value";
+    } else if (!a.inlineValue) {
+        if (i + 1 >= argc) return "option " + a.name + " needs a value";
+        a.value = argv[++i] ? argv[i] : "";
+    }
+    return row->take ? row->take(a.value) : std::string();
+}
+
+} // namespace
+
 CommandLineResult parseCommandLine(int argc, const char* const* argv, const std::vector<AppOption>& appOptions) {
     CommandLineResult result;
-    RunOptions& o = result.options;
-    auto fail = [&](const std::string& message) {
-        result.ok = false;
-        // Arguments are echoed to a terminal: nothing in them may act as an escape.
-        result.error = escapeControlCharacters(message);
-        return result;
-    };
+    std::vector<AppOption> rows = engineOptions(result.options);
+    rows.insert(rows.end(), appOptions.begin(), appOptions.end());
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i] ? argv[i] : "";
-        std::string value;
-        bool hasInlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const auto eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInlineValue = true;
-            }
+        const std::string wrong = readArgument(rows, argc, argv, i);
+        if (!wrong.empty()) {
+            // Arguments are echoed to a terminal: nothing in them may act as an escape.
+            result.error = escapeControlCharacters(wrong);
+            return result;
         }
-        auto flag = [&](bool& target) {
-            if (hasInlineValue) return false;
-            target = true;
-            return true;
-        };
-        auto takeValue = [&]() -> bool {
-            if (hasInlineValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--headless" || arg == "--fullscreen" || arg == "--autoplay" || arg == "--mute" ||
-            arg == "--draw-every-frame" || arg == "--verbose" || arg == "--help" || arg == "-h" ||
-            arg == "--version") {
-            bool* target = arg == "--headless"           ? &o.headless
-                           : arg == "--fullscreen"       ? &o.fullscreen
-                           : arg == "--autoplay"         ? &o.autoplay
-                           : arg == "--mute"             ? &o.mute
-                           : arg == "--draw-every-frame" ? &o.drawEveryFrame
-                           : arg == "--verbose"          ? &o.verbose
-                           : arg == "--version"          ? &o.version
-                                                         : &o.help;
-            if (!flag(*target)) return fail("option " + arg + " takes no value");
-            continue;
-        }
-        if (arg == "--size" || arg == "--seed" || arg == "--data-dir" || arg == "--resources" ||
-            arg == "--script" || arg == "--quit-after" || arg == "--dump" || arg == "--renderer") {
-            if (!takeValue()) return fail("option " + arg + " needs a value");
-            if (arg == "--size") {
-                if (!parseSize(value, o.width, o.height))
-                    return fail("--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels (e.g. 960x640)");
-            } else if (arg == "--seed") {
-                std::uint64_t seed;
-                if (!parseUnsigned(value, seed)) return fail("--seed: \"" + value + "\" is not a whole number >= 0");
-                o.seed = seed;
-            } else if (arg == "--quit-after") {
-                double seconds;
-                if (!parseSeconds(value, seconds))
-                    return fail("--quit-after: \"" + value + "\" is not a decimal number of seconds from 0 to 86400");
-                o.quitAfter = seconds;
-            } else if (arg == "--renderer") {
-                if (!isRendererName(value)) return fail("--renderer: \"" + value + "\" is not auto, gpu or software");
-                o.renderer = value;
-            } else {
-                if (value.empty()) return fail("option " + arg + " needs a non-empty value");
-                std::string& target = arg == "--data-dir"    ? o.dataDir
-                                      : arg == "--resources" ? o.resourcesDir
-                                      : arg == "--script"    ? o.scriptPath
-                                                             : o.dumpPath;
-                target = value;
-            }
-            continue;
-        }
-        const auto own = std::find_if(appOptions.begin(), appOptions.end(),
-                                      [&](const AppOption& option) { return option.name == arg; });
-        if (own != appOptions.end()) {
-            if (!takeValue()) return fail("option " + arg + " needs a value");
-            const std::string wrong = own->take ? own->take(value) : std::string();
-            if (!wrong.empty()) return fail(wrong);
-            continue;
-        }
-        return fail("unknown argument \"" + arg + "\" (see --help)");
     }
     result.ok = true;
     return result;
 }
 
 std::string commandLineHelp(const std::string& programName, const std::vector<AppOption>& appOptions) {
-    std::string help = "Usage: " + programName +
-           " [options]\n"
-           "  --headless            no window and no audio device; game time runs 1/60 s a frame\n"
-           "  --size WxH            window size in pixels (default 960x640)\n"
-           "  --fullscreen          start full screen (F11 toggles)\n"
-           "  --seed N              seed the random draws (same seed + same input = same run)\n"
-           "  --data-dir DIR        where settings are kept (default $XDG_DATA_HOME/plovarin)\n"
-           "  --resources DIR       the game's Resources folder\n"
-           "  --script FILE         scripted input: lines of \"TIME COMMAND ARGS\"\n"
-           "  --autoplay            let the built-in player play\n"
-           "  --quit-after SECONDS  end the run after this much game time\n"
-           "  --dump FILE           write the state dump (JSON) at the end of the run\n"
-           "  --mute                no sound output\n"
-           "  --draw-every-frame    headless: draw every frame, not only for screenshots\n"
-           "  --renderer WHICH      auto (default), gpu or software: how a window is drawn\n"
-           "  --verbose             also print the log's narration (warnings and errors always)\n"
-           "  --help                this text\n"
-           "  --version             the version\n";
-    for (const AppOption& option : appOptions) {
-        std::string usage = "  " + option.name + " " + option.valueName;
+    RunOptions unused;
+    std::vector<AppOption> rows = engineOptions(unused);
+    rows.insert(rows.end(), appOptions.begin(), appOptions.end());
+    std::string help = "Usage: " + programName + " [options]\n";
+    for (const AppOption& row : rows) {
+        std::string usage = "  " + row.name + (row.valueName.empty() ? "" : " " + row.valueName);
         usage.resize(std::max<std::size_t>(usage.size() + 1, 24), ' ');
-        help += usage + option.help + "\n";
+        std::string text = row.help;
+        for (auto at = text.find("<program>"); at != std::string::npos; at = text.find("<program>"))
+            text.replace(at, 9, programName);
+        help += usage + text + "\n";
     }
     return help;
+}
+
+QueryNames queryNames(const std::vector<AppOption>& appOptions) {
+    RunOptions unused;
+    std::vector<AppOption> rows = engineOptions(unused);
+    rows.insert(rows.end(), appOptions.begin(), appOptions.end());
+    QueryNames names;
+    for (const AppOption& row : rows) {
+        if (!row.fromQuery) continue;
+        (row.valueName.empty() ? names.flags : names.valued).push_back(row.name.substr(2));
+    }
+    return names;
 }
 
 std::string defaultDataDirectory(const std::string& appName) {

@@ -30,7 +30,7 @@ KeyCode FrameLoop::keyCodeForName(const std::string& name) {
 void FrameLoop::prepare(const RunOptions& options) {
     const Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
     View::setDefaultFrameSize(frame);
-    if (View* view = Director::getInstance()->getOpenGLView()) view->setFrameSize(frame.width, frame.height);
+    if (View* view = Director::getInstance()->getView()) view->setFrameSize(frame.width, frame.height);
     if (options.seed) applySeed(*options.seed);
     const std::string dir = options.dataDir.empty() ? defaultDataDirectory(options.appName) : options.dataDir;
     SettingsStore::getInstance()->setDataDirectory(dir);

@@ -1,51 +1,39 @@
 #include "engine/platform/HeadlessRunner.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/base/StateDump.h"
+
 #include <csignal>
 
 namespace engine {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// The run a signal ends (one headless run at a time in a process).
+RunLoop* volatile signalled = nullptr;
 
 void onStopSignal(int) {
-    stopRequested = 1;
+    if (RunLoop* loop = signalled) loop->requestStop();
 }
 
 } // namespace
 
 HeadlessRunner::HeadlessRunner(const RunOptions& options, Renderer* renderer)
-    : options_(options), renderer_(renderer) {}
-
-bool HeadlessRunner::loadScript(std::string& error) {
-    if (options_.scriptPath.empty()) return true;
-    return script_.load(options_.scriptPath, error);
+    : renderer_(renderer), loop_(options, nullptr) {
+    loop_.setEndsWithScript(true);
+    loop_.setDrawsEveryPass(options.drawEveryFrame);
 }
 
 int HeadlessRunner::run(Application& app) {
-    FrameLoop::prepare(options_);
-    Director* director = Director::getInstance();
-    director->setRenderer(renderer_);
-    if (!FrameLoop::launch(app)) return kLaunchFailedStatus;
+    Director::getInstance()->setRenderer(renderer_);
+    if (!loop_.start(app)) return LAUNCH_FAILED_STATUS;
 
-    stopRequested = 0;
+    signalled = &loop_;
     auto previousInt = std::signal(SIGINT, onStopSignal);
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
-
-    while (!stopRequested) {
-        // Without an end of its own, a scripted run ends one frame after its last input.
-        if (!script_.startStep(options_.quitAfter, true)) break;
-        loop_.step();
-        if (options_.drawEveryFrame && !director->isAnimationStopped()) director->drawScene();
-    }
-
+    while (!loop_.ended()) loop_.runPass();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    Application::dispatchWillExit();
-    if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) return 1;
-    return 0;
+    signalled = nullptr;
+    return loop_.finish();
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Animation.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/SpriteFrame.h"
@@ -11,14 +12,13 @@ namespace engine {
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
-    Animation* animation = new (std::nothrow) Animation();
-    if (!animation) return nullptr;
-    for (SpriteFrame* frame : frames)
-        if (frame) animation->frames_.pushBack(frame);
-    animation->delayPerUnit_ = delayPerUnit > 0.0f ? delayPerUnit : 0.0f;
-    animation->loops_ = loops > 0 ? loops : 1;
-    animation->autorelease();
-    return animation;
+    return keepCreated(new (std::nothrow) Animation(), [&](Animation& animation) {
+        for (SpriteFrame* frame : frames)
+            if (frame) animation.frames_.pushBack(frame);
+        animation.delayPerUnit_ = delayPerUnit > 0.0f ? delayPerUnit : 0.0f;
+        animation.loops_ = loops > 0 ? loops : 1;
+        return true;
+    });
 }
 
 const RefVector<SpriteFrame>& Animation::getFrames() const { return frames_; }
@@ -31,12 +31,11 @@ float Animation::getDuration() const {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
-    Animate* a = new (std::nothrow) Animate();
-    if (!a) return nullptr;
-    a->initWithDuration(animation->getDuration());
-    a->animation_ = animation;
-    a->autorelease();
-    return a;
+    return keepCreated(new (std::nothrow) Animate(), [&](Animate& a) {
+        a.initWithDuration(animation->getDuration());
+        a.animation_ = animation;
+        return true;
+    });
 }
 
 Animate* Animate::clone() const {

@@ -68,9 +68,7 @@ GlyphAtlas* glyphAtlas(const std::string& fontFile, int pixelSize) {
                                                          : nullptr;
     GlyphAtlas* atlas = GlyphAtlas::create(font, fineFont, fontFile);
     if (!atlas) return nullptr;
-    RefPtr<GlyphAtlas>& kept = cache.atlases[key];
-    kept = atlas;
-    atlas->release(); // the cache's reference is the one made
+    cache.atlases[key] = atlas;
     return atlas;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/GlyphAtlas.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Texture.h"
 
@@ -96,24 +97,25 @@ char32_t GlyphAtlas::nextCodePoint(const std::string& text, std::size_t& i) {
 
 GlyphAtlas* GlyphAtlas::create(TTF_Font* font, TTF_Font* fineFont, const std::string& sourceName) {
     if (!font) return nullptr;
-    auto* atlas = new GlyphAtlas();
-    atlas->font_ = font;
-    atlas->fineFont_ = fineFont;
-    atlas->sourceName_ = sourceName;
-    atlas->lineSkip_ = std::max(1, TTF_FontLineSkip(font));
-    atlas->fontHeight_ = std::max(1, TTF_FontHeight(font));
+    return keepCreated(new (std::nothrow) GlyphAtlas(), [&](GlyphAtlas& made) {
+        GlyphAtlas* atlas = &made;
+        atlas->font_ = font;
+        atlas->fineFont_ = fineFont;
+        atlas->sourceName_ = sourceName;
+        atlas->lineSkip_ = std::max(1, TTF_FontLineSkip(font));
+        atlas->fontHeight_ = std::max(1, TTF_FontHeight(font));
 
-    // Wide enough for a line of a dozen glyphs; it grows downwards as needed.
-    atlas->growCoverage(std::clamp(nextPowerOfTwo(atlas->fontHeight_ * 12), 64, 4096), 0);
-    atlas->shelfX_ = PADDING;
-    atlas->shelfY_ = PADDING;
+        // Wide enough for a line of a dozen glyphs; it grows downwards as needed.
+        atlas->growCoverage(std::clamp(nextPowerOfTwo(atlas->fontHeight_ * 12), 64, 4096), 0);
+        atlas->shelfX_ = PADDING;
+        atlas->shelfY_ = PADDING;
 
-    // ASCII pairs are asked when first met, or when prepared: asking all
-    // 9,025 costs some 25 ms a font size, for the few a game's texts use.
-    atlas->kerns_ = TTF_GetFontKerning(font) != 0;
-    atlas->asciiKerning_.assign(std::size_t(ASCII_COUNT) * ASCII_COUNT, NOT_ASKED);
-
-    return atlas;
+        // ASCII pairs are asked when first met, or when prepared: asking all
+        // 9,025 costs some 25 ms a font size, for the few a game's texts use.
+        atlas->kerns_ = TTF_GetFontKerning(font) != 0;
+        atlas->asciiKerning_.assign(std::size_t(ASCII_COUNT) * ASCII_COUNT, NOT_ASKED);
+        return true;
+    });
 }
 
 void GlyphAtlas::growCoverage(int width, int height) {

@@ -1,5 +1,6 @@
 #include "engine/render/Label.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
 #include "FontCache.h"
 #include "engine/render/GlyphAtlas.h"
@@ -21,13 +22,9 @@ Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return keepCreated(new (std::nothrow) Label(), [&](Label& label) {
+        return label.initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,

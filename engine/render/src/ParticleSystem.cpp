@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Renderer.h"
@@ -26,33 +27,18 @@ ParticleSystem::ParticleSystem() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithFile(plistFile)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return keepCreated(new (std::nothrow) ParticleSystem(),
+                       [&](ParticleSystem& system) { return system.initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithDescription(const ParticleDescription& description) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithDescription(description)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return keepCreated(new (std::nothrow) ParticleSystem(),
+                       [&](ParticleSystem& system) { return system.initWithDescription(description); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-    auto* system = new ParticleSystemQuad();
-    if (!system->initWithFile(plistFile)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return keepCreated(new (std::nothrow) ParticleSystemQuad(),
+                       [&](ParticleSystemQuad& system) { return system.initWithFile(plistFile); });
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {

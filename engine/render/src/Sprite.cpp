@@ -1,8 +1,9 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/Texture.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -10,35 +11,18 @@
 
 namespace engine {
 
-namespace {
-
-// Two-phase construction: the sprite is kept only when its init succeeds.
-template <class Init>
-Sprite* keepIf(Sprite* sprite, Init init) {
-    if (!init(*sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-} // namespace
-
 Sprite::Sprite() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
 Sprite::~Sprite() = default;
 
-Sprite* Sprite::create() {
-    return keepIf(new Sprite(), [](Sprite& s) { return s.init(); });
-}
+Sprite* Sprite::create() { return keepCreated(new (std::nothrow) Sprite()); }
 Sprite* Sprite::create(const std::string& filename) {
-    return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithFile(filename); });
+    return keepCreated(new (std::nothrow) Sprite(), [&](Sprite& s) { return s.initWithFile(filename); });
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
+    return keepCreated(new (std::nothrow) Sprite(), [&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return keepIf(new Sprite(), [&](Sprite& s) { return s.initWithTexture(texture); });
+    return keepCreated(new (std::nothrow) Sprite(), [&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 bool Sprite::init() { return Node::init(); }

@@ -1,19 +1,20 @@
 #include "engine/resources/SpriteFrame.h"
 
+#include "engine/base/Create.h"
 #include "engine/resources/Texture.h"
 
 namespace engine {
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    auto* frame = new SpriteFrame();
-    frame->texture_ = texture;
-    frame->rect_ = rect;
-    frame->rotated_ = rotated;
-    frame->offset_ = offset;
-    frame->originalSize_ = originalSize;
-    frame->autorelease();
-    return frame;
+    return keepCreated(new (std::nothrow) SpriteFrame(), [&](SpriteFrame& frame) {
+        frame.texture_ = texture;
+        frame.rect_ = rect;
+        frame.rotated_ = rotated;
+        frame.offset_ = offset;
+        frame.originalSize_ = originalSize;
+        return true;
+    });
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {

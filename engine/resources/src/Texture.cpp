@@ -1,13 +1,12 @@
 #include "engine/resources/Texture.h"
 
+#include "engine/base/Create.h"
 
 namespace engine {
 
 Texture* Texture::createWithImage(Image image) {
     if (!image.holdsItsPixels()) return nullptr;
-    auto* texture = new Texture(std::move(image));
-    texture->autorelease();
-    return texture;
+    return keepCreated(new (std::nothrow) Texture(std::move(image)), [](Texture&) { return true; });
 }
 
 void Texture::attachRecord(std::unique_ptr<TextureRecord> record) const {

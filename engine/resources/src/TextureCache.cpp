@@ -67,6 +67,57 @@ Texture* TextureCache::addImage(const std::string& filename) {
     return addImages({filename}).front();
 }
 
+namespace {
+
+// Why a file name finds no file.
+std::string notFoundReason(const std::string& name) {
+    return !name.empty() && name[0] != '/' && isUnsafeRelativeName(name) ? "name leaves the resource folder"
+                                                                         : "file not found";
+}
+
+// The job of a new file: the same file twice in one list is decoded once.
+std::size_t jobFor(std::vector<Job>& jobs, const std::string& name, const std::string& path) {
+    auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; });
+    if (same != jobs.end()) return std::size_t(same - jobs.begin());
+    jobs.push_back(Job{name, path, {}, {}, false, false});
+    return jobs.size() - 1;
+}
+
+// Decodes the jobs not done yet: one worker per core this process may use
+// (at most one per file); each takes the next file.
+void decodeAll(std::vector<Job>& jobs) {
+    std::vector<Job*> toDecode;
+    for (auto& job : jobs)
+        if (!job.done) toDecode.push_back(&job);
+    const unsigned workers = HAVE_THREADS ? std::min<unsigned>(unsigned(toDecode.size()), usableCores()) : 1;
+    if (workers <= 1) {
+        for (Job* job : toDecode) decodeJob(*job);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (std::size_t j; (j = next.fetch_add(1)) < toDecode.size();) decodeJob(*toDecode[j]);
+            // SDL keeps a failed decode's error text per thread; free it
+            // before the thread ends, or it stays allocated for good.
+            SDL_TLSCleanup();
+        });
+    for (auto& thread : threads) thread.join();
+}
+
+// The names whose file a failed job was: every one when each gets its own
+// error, else the first (a file is logged once).
+std::vector<std::size_t> namesOf(std::size_t job, const std::vector<std::size_t>& jobOf, bool all) {
+    std::vector<std::size_t> names;
+    for (std::size_t i = 0; i < jobOf.size() && (all || names.empty()); ++i)
+        if (jobOf[i] == job) names.push_back(i);
+    return names;
+}
+
+} // namespace
+
 std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& filenames,
                                               std::vector<std::string>* errors) {
     std::vector<Texture*> result(filenames.size(), nullptr);
@@ -79,28 +130,31 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     std::vector<std::size_t> jobOf(filenames.size(), SIZE_MAX);
     FileUtils* files = FileUtils::getInstance();
     for (std::size_t i = 0; i < filenames.size(); ++i) {
-        std::string path = files->fullPathForFilename(filenames[i]);
-        if (path.empty()) {
-            fail(i, !filenames[i].empty() && filenames[i][0] != '/' && isUnsafeRelativeName(filenames[i])
-                        ? "name leaves the resource folder"
-                        : "file not found");
-            continue;
-        }
-        auto cached = textures_.find(path);
-        if (cached != textures_.end()) {
+        const std::string path = files->fullPathForFilename(filenames[i]);
+        auto cached = path.empty() ? textures_.end() : textures_.find(path);
+        if (path.empty()) fail(i, notFoundReason(filenames[i]));
+        else if (cached != textures_.end())
             result[i] = cached->second.get();
-            continue;
-        }
-        // The same new file twice in one list is decoded once.
-        auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; });
-        if (same != jobs.end()) {
-            jobOf[i] = std::size_t(same - jobs.begin());
-            continue;
-        }
-        jobOf[i] = jobs.size();
-        jobs.push_back(Job{filenames[i], path, {}, {}, false, false});
+        else
+            jobOf[i] = jobFor(jobs, filenames[i], path);
     }
+    takePreloaded(jobs);
+    decodeAll(jobs);
 
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        Texture* texture = jobs[j].ok ? Texture::createWithImage(std::move(jobs[j].image)) : nullptr;
+        if (!jobs[j].ok)
+            for (std::size_t i : namesOf(j, jobOf, errors != nullptr)) fail(i, jobs[j].error);
+        if (!texture) continue;
+        texture->setSourceName(jobs[j].name);
+        textures_[jobs[j].path] = texture;
+        for (std::size_t i = 0; i < filenames.size(); ++i)
+            if (jobOf[i] == j) result[i] = texture;
+    }
+    return result;
+}
+
+void TextureCache::takePreloaded(std::vector<Job>& jobs) {
     // A file decoding in the background already is waited for and taken.
     for (auto& job : jobs) {
         auto preloaded = preloads_.find(job.path);
@@ -111,46 +165,6 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
         job.done = true;
         preloads_.erase(preloaded);
     }
-    std::vector<Job*> toDecode;
-    for (auto& job : jobs)
-        if (!job.done) toDecode.push_back(&job);
-    // One worker per core this process may use (at most one per file); each takes the next file.
-    const unsigned workers = HAVE_THREADS ? std::min<unsigned>(unsigned(toDecode.size()), usableCores()) : 1;
-    if (workers <= 1) {
-        for (Job* job : toDecode) decodeJob(*job);
-    } else {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> threads;
-        threads.reserve(workers);
-        for (unsigned w = 0; w < workers; ++w)
-            threads.emplace_back([&] {
-                for (std::size_t j; (j = next.fetch_add(1)) < toDecode.size();) decodeJob(*toDecode[j]);
-                // SDL keeps a failed decode's error text per thread; free it
-                // before the thread ends, or it stays allocated for good.
-                SDL_TLSCleanup();
-            });
-        for (auto& thread : threads) thread.join();
-    }
-
-    std::vector<Texture*> made(jobs.size(), nullptr);
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        if (!jobs[j].ok) {
-            for (std::size_t i = 0; i < filenames.size(); ++i)
-                if (jobOf[i] == j) {
-                    fail(i, jobs[j].error);
-                    if (!errors) break; // logged once per file
-                }
-            continue;
-        }
-        Texture* texture = Texture::createWithImage(std::move(jobs[j].image));
-        if (!texture) continue;
-        texture->setSourceName(jobs[j].name);
-        textures_[jobs[j].path] = texture;
-        made[j] = texture;
-    }
-    for (std::size_t i = 0; i < filenames.size(); ++i)
-        if (jobOf[i] != SIZE_MAX) result[i] = made[jobOf[i]];
-    return result;
 }
 
 void TextureCache::preload(const std::string& filename) {

@@ -1,5 +1,6 @@
 #include "engine/transitions/TransitionFade.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 
@@ -8,14 +9,11 @@
 namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* transition = new TransitionFade();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->color_ = color;
-    transition->autorelease();
-    return transition;
+    return keepCreated(new (std::nothrow) TransitionFade(), [&](TransitionFade& transition) {
+        if (!transition.initWithDuration(duration, scene)) return false;
+        transition.color_ = color;
+        return true;
+    });
 }
 
 float TransitionFade::coverAt(float progress) {

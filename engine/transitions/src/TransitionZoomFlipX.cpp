@@ -1,5 +1,6 @@
 #include "engine/transitions/TransitionZoomFlipX.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 
@@ -9,13 +10,8 @@
 namespace engine {
 
 TransitionZoomFlipX* TransitionZoomFlipX::create(float duration, Scene* scene) {
-    auto* transition = new TransitionZoomFlipX();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return keepCreated(new (std::nothrow) TransitionZoomFlipX(),
+                       [&](TransitionZoomFlipX& transition) { return transition.initWithDuration(duration, scene); });
 }
 
 float TransitionZoomFlipX::widthAt(float progress) {

@@ -1,8 +1,9 @@
 #include "engine/ui/Button.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/Texture.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -29,25 +30,12 @@ SpriteFrame* loadWidgetPicture(const std::string& name, Widget::TextureResType t
 Button::Button() = default;
 Button::~Button() = default;
 
-Button* Button::create() {
-    auto* button = new Button();
-    if (!button->init()) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
+Button* Button::create() { return keepCreated(new (std::nothrow) Button()); }
 
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage, TextureResType type) {
-    auto* button = new Button();
-    if (!button->init(normalImage, pressedImage, disabledImage, type)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return keepCreated(new (std::nothrow) Button(),
+                       [&](Button& button) { return button.init(normalImage, pressedImage, disabledImage, type); });
 }
 
 bool Button::init() {

@@ -1,7 +1,8 @@
 #include "engine/ui/ImageView.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonWriter.h"
-#include "engine/render/FrameDrawing.h"
+#include "engine/render/SpriteFrameDrawing.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/ui/Button.h"
 
@@ -10,24 +11,10 @@ namespace engine {
 ImageView::ImageView() = default;
 ImageView::~ImageView() = default;
 
-ImageView* ImageView::create() {
-    auto* view = new ImageView();
-    if (!view->init()) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+ImageView* ImageView::create() { return keepCreated(new (std::nothrow) ImageView()); }
 
 ImageView* ImageView::create(const std::string& image, TextureResType type) {
-    auto* view = new ImageView();
-    if (!view->init(image, type)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepCreated(new (std::nothrow) ImageView(), [&](ImageView& view) { return view.init(image, type); });
 }
 
 bool ImageView::init() { return Widget::init(); }

@@ -1,5 +1,6 @@
 #include "engine/ui/ScrollView.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Renderer.h"
 
@@ -25,15 +26,7 @@ constexpr float MAX_FLING_SPEED = 6000.0f;
 ScrollView::ScrollView() = default;
 ScrollView::~ScrollView() = default;
 
-ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+ScrollView* ScrollView::create() { return keepCreated(new (std::nothrow) ScrollView()); }
 
 bool ScrollView::init() {
     if (!Widget::init()) return false;

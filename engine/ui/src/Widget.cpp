@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
@@ -13,15 +14,7 @@ Widget::~Widget() {
     if (listener_) listener_->release();
 }
 
-Widget* Widget::create() {
-    auto* widget = new Widget();
-    if (!widget->init()) {
-        widget->release();
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
-}
+Widget* Widget::create() { return keepCreated(new (std::nothrow) Widget()); }
 
 bool Widget::init() {
     if (!Node::init()) return false;

@@ -27,7 +27,7 @@ TEST_F(DirectorTest, DesignRulesGiveWindowAndVisibleSizes) {
         SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)) + " policy " +
                      std::to_string(int(c.policy)));
         View* view = View::createWithRect("My Game", Rect(0, 0, c.frameW, c.frameH));
-        director().setOpenGLView(view);
+        director().setView(view);
         view->setDesignResolutionSize(960, 640, c.policy);
         EXPECT_FLOAT_EQ(director().getWinSize().width, c.winW);
         EXPECT_FLOAT_EQ(director().getWinSize().height, c.winH);
@@ -73,7 +73,7 @@ TEST_F(DirectorTest, AResizedWindowLetterboxesTheLayoutAndTouchesFollow) {
         SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)) + " policy " +
                      std::to_string(int(c.policy)));
         View* view = View::createWithRect("My Game", Rect(0, 0, 960, 640));
-        director().setOpenGLView(view);
+        director().setView(view);
         view->setDesignResolutionSize(960, 640, c.policy);
         view->setFrameSize(c.frameW, c.frameH);
         EXPECT_EQ(director().getFrameSize(), Size(c.frameW, c.frameH));
@@ -99,7 +99,7 @@ TEST_F(DirectorTest, AResizedWindowLetterboxesTheLayoutAndTouchesFollow) {
 
     // A touch on the left bar lands left of the design space, where no node is.
     View* view = View::createWithRect("My Game", Rect(0, 0, 960, 640));
-    director().setOpenGLView(view);
+    director().setView(view);
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::FIXED_HEIGHT);
     view->setFrameSize(1280, 640);
     EXPECT_NEAR(director().convertToDesign(Vec2(80, 320)).x, -80, 1e-3f);
@@ -118,7 +118,7 @@ TEST_F(DirectorTest, AResizedWindowLetterboxesTheLayoutAndTouchesFollow) {
 
 TEST_F(DirectorTest, ScenesTakeTheWindowSizeOfTheRuleInForce) {
     View* view = View::createWithRect("My Game", Rect(0, 0, 1136, 640));
-    director().setOpenGLView(view);
+    director().setView(view);
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::FIXED_HEIGHT);
     EXPECT_EQ(Scene::create()->getContentSize(), Size(1136, 640));
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);

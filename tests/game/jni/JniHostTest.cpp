@@ -18,6 +18,9 @@
 extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjli.so\n"; }
 
+// The Android library's load hook (platform/android/jni/main.cpp).
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved);
+
 namespace {
 
 JavaVM* startJvm() {
@@ -144,6 +147,41 @@ TEST_F(JniHostTest, ACallTheHostCannotTakeIsSkippedAndTheNextOneStillArrives) {
     }
 }
 
+TEST_F(JniHostTest, ASkippedCallIsLoggedOnceWithWhatKeptIt) {
+    const struct {
+        const char* className;
+        const char* method;
+        std::vector<int> args;
+        const char* reason;
+    } cases[] = {
+        {"plovarin/test/HostLacking", "showBanner", {}, "has no static showBanner()V"},
+        {"plovarin/test/NoSuchHost", "showBanner", {}, "class plovarin/test/NoSuchHost not found"},
+        {AndroidCalls::HOST_CLASS, "updateTopScoreLeaderboard", {1}, "the bridge passes 1 int arguments"},
+    };
+    for (const auto& c : cases) {
+        engine::Log::clear();
+        const char* signature = c.args.empty() ? "()V" : "(II)V";
+        engine::HostBridge::callStaticVoid(c.className, c.method, signature, c.args);
+        ASSERT_EQ(engine::Log::lines().size(), 1u) << c.className << "." << c.method;
+        EXPECT_NE(engine::Log::lines()[0].find(c.reason), std::string::npos) << engine::Log::lines()[0];
+        EXPECT_NE(engine::Log::lines()[0].find("skipped"), std::string::npos) << engine::Log::lines()[0];
+    }
+}
+
+TEST_F(JniHostTest, TheLibrarysLoadHookPutsTheBridgeInPlaceWithTheHostClassFound) {
+    ASSERT_EQ(JNI_OnLoad(vm, nullptr), JNI_VERSION_1_6);
+    engine::HostBridge* loaded = engine::HostBridge::current();
+    ASSERT_NE(loaded, host.get());
+    ASSERT_NE(dynamic_cast<engine::JniHost*>(loaded), nullptr);
+    // Many calls through the class found once: each arrives, none leaks a reference.
+    for (int i = 0; i < 20000; i++) ThirdPartyManager::hideBanner();
+    ThirdPartyManager::submitScore(5, "com.pildrax.plovarin.score");
+    EXPECT_FALSE(env->ExceptionCheck());
+    const std::string got = received();
+    EXPECT_EQ(got.size(), std::string("hideBanner;").size() * 20000 + std::string("updateTopScoreLeaderboard(5,0)").size());
+    EXPECT_EQ(got.substr(got.rfind(';') + 1), "updateTopScoreLeaderboard(5,0)");
+}
+
 TEST_F(JniHostTest, AHostMethodThatThrowsLeavesNoExceptionPending) {
     engine::HostBridge::callStaticVoid("plovarin/test/HostThrowing", "showBanner", "()V");
     EXPECT_FALSE(env->ExceptionCheck());
@@ -178,7 +216,7 @@ TEST(JniHostSignatureTest, OnlyIntArgumentsAndVoidResultsAreMade) {
 }
 
 TEST_F(JniHostTest, ArgumentsThatDoNotMatchTheSignatureAreNeverPassed) {
-    engine::HostBridge::callStaticVoid(AndroidCalls::kHostClass, "updateTopScoreLeaderboard", "(II)V", {1});
+    engine::HostBridge::callStaticVoid(AndroidCalls::HOST_CLASS, "updateTopScoreLeaderboard", "(II)V", {1});
     EXPECT_FALSE(lastCallHandled());
     EXPECT_EQ(received(), "");
 }

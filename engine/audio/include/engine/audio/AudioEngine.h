@@ -71,7 +71,7 @@ public:
     std::size_t getJournalSize() const { return journal_.size(); }
     void clearJournal() { journal_.clear(); }
 
-    // Replaces the output (tests); the engine owns it.
+    // Replaces the output (a page's unlock gate, a test's recorder); the engine owns it.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend();
     // Closes the output and forgets loaded sounds and what was reported (end

@@ -1,8 +1,9 @@
 #pragma once
 // Reference counting for every engine object. An object starts with one
 // reference owned by its creator; create() functions hand that reference to
-// the autorelease pool, which drops it at the end of the frame unless someone
-// (a parent node, a RefVector, a RefPtr) has retained the object meanwhile.
+// the autorelease pool (keepCreated, Create.h), which drops it at the end of
+// the update unless someone (a parent node, a RefVector, a RefPtr) has
+// retained the object meanwhile.
 #include <cstddef>
 #include <vector>
 
@@ -28,8 +29,9 @@ private:
     unsigned referenceCount_ = 1;
 };
 
-// The pool that owns the pending releases of autorelease(). The frame loop
-// drains it once per frame, after drawing.
+// The pool that owns the pending releases of autorelease(). The director
+// drains it at the end of every update (Director::mainLoopStep), before the
+// picture is drawn: drawing is a separate call that keeps nothing.
 class AutoreleasePool {
 public:
     static AutoreleasePool& instance();

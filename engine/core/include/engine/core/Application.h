@@ -1,8 +1,9 @@
 #pragma once
-// The application base. The game derives from it; the runner (desktop,
-// headless, Android) creates the drawing view, then calls
-// applicationDidFinishLaunching, then runs frames, and reports the
-// operating system's background / foreground changes.
+// The application base. The game derives from it; the run loop sets the
+// size a new view takes (View::setDefaultFrameSize), then calls
+// applicationDidFinishLaunching, in which the application makes its view
+// (View::create) and sets it on the director, then runs frames, and reports
+// the operating system's background / foreground changes.
 #include <functional>
 #include <string>
 

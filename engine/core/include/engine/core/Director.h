@@ -29,10 +29,10 @@ public:
     static Director* getInstance();
 
     // --- the view ----------------------------------------------------------
-    // Null until a view is set (the runner sets one before launch; the game may
-    // create its own with View::create and set it).
-    View* getOpenGLView() const { return view_.get(); }
-    void setOpenGLView(View* view);
+    // Null until the application sets one, at launch (View::create takes the
+    // window's size from the run); the runners only resize it.
+    View* getView() const { return view_.get(); }
+    void setView(View* view);
 
     // Design-space sizes (see View). Without a view: 960 x 640, origin 0.
     Size getWinSize() const;

@@ -1,8 +1,8 @@
 #pragma once
 // The bridge to the host activity: static void methods looked up by class,
 // name and signature (JNI style, e.g. "(II)V"). If the host has no method of
-// that name *and* signature the call is skipped and logged; nothing is ever
-// returned. Every call is journalled (for the state dump), whether it found a
+// that name *and* signature the call is skipped and logged, once, with what
+// kept it; nothing is ever returned. Every call is journalled (for the state dump), whether it found a
 // method or not.
 #include <string>
 #include <vector>
@@ -34,9 +34,11 @@ public:
     static void clearJournal();
 
 protected:
-    // Performs the call; returns whether a method with that name and signature existed.
+    // Performs the call; returns whether a method with that name and
+    // signature existed. When none was called, whyNot may say what kept it
+    // (the bridge logs it, in its one line about the skipped call).
     virtual bool invoke(const std::string& className, const std::string& method, const std::string& signature,
-                        const std::vector<int>& args) = 0;
+                        const std::vector<int>& args, std::string& whyNot) = 0;
 };
 
 } // namespace engine

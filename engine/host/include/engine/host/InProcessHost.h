@@ -21,7 +21,7 @@ public:
 
 protected:
     bool invoke(const std::string& className, const std::string& method, const std::string& signature,
-                const std::vector<int>& args) override;
+                const std::vector<int>& args, std::string& whyNot) override;
 
 private:
     std::map<std::pair<std::string, std::string>, Method> methods_;

@@ -1,14 +1,14 @@
 #pragma once
 // The desktop run: a resizable SDL window (the options' size, 960x640 by
-// default), F11 for full screen, vsync, the mouse as the one finger, Escape
-// as Back (6) and Backspace as 7, minimising and restoring as background and
-// foreground. Closing the window ends the run with the settings written.
+// default), F11 for full screen, vsync, the mouse and the fingers of a touch
+// screen as touches, Escape as Back (6) and Backspace as 7, minimising and
+// restoring as background and foreground. Closing the window ends the run
+// with the settings written.
 //
-// Updates follow the real clock, each a fixed 1/60 s step of game time: a
-// frame runs every update the clock owes, then draws and presents once
-// (vsync paces it where there is one), so a slow frame is caught up, not
-// dropped. A script (--script) runs on game time exactly as headless does,
-// its screenshots are the window's own frames. A script's quit or
+// The run loop (RunLoop) paces it on the real clock: each pass runs every
+// update the clock owes, then draws and presents once (vsync paces it where
+// there is one). A script (--script) runs on game time exactly as headless
+// does, its screenshots are the window's own frames. A script's quit or
 // --quit-after ends the run; without either, the window stays open for the
 // player once the script is done.
 //
@@ -16,17 +16,16 @@
 // software renderer where there is none: SDL's software renderer, or an
 // OpenGL that is itself software (llvmpipe and the like), counts as none.
 // --renderer gpu|software (or PLOVARIN_RENDERER) forces either.
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/FrameLoop.h"
-#include "engine/platform/ScriptPlayer.h"
+#include "engine/platform/RunLoop.h"
+
 #include <memory>
 
 struct SDL_Window;
 
 namespace engine {
 
-class Application;
 class Renderer;
+class SdlInput;
 
 class DesktopRunner {
 public:
@@ -40,30 +39,28 @@ public:
     // run()). Without this or setScript, run() reads it itself.
     bool loadScript(std::string& error);
     void setScript(std::vector<ScriptCommand> commands) {
-        script_.setCommands(std::move(commands));
+        loop_.setScript(std::move(commands));
         scriptGiven_ = true;
     }
 
     // Opens the window, launches app and runs until the window closes (or
-    // --quit-after); returns the process exit status.
+    // the script or --quit-after ends the run); returns the process exit status.
     int run(Application& app);
 
-
 private:
+    // The window and what draws in it; "" when both are there, else what failed.
+    std::string openWindow(std::unique_ptr<Renderer>& renderer);
     void handleEvents();
     std::unique_ptr<Renderer> makeRenderer();
     void toggleFullscreen();
     void updateFrameSize();
-    Vec2 windowPixel(int x, int y) const;
 
     RunOptions options_;
-    FrameLoop loop_;
-    ScriptPlayer script_{loop_};
+    std::unique_ptr<RunClock> clock_;
+    RunLoop loop_;
+    std::unique_ptr<SdlInput> events_;
     SDL_Window* window_ = nullptr;
     bool scriptGiven_ = false;
-    bool quit_ = false;
-    bool mouseDown_ = false;
-    bool minimised_ = false;
 };
 
 } // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 // The exit status of a run whose application could not launch (a missing
 // atlas, say): the same as for bad arguments, since nothing was played.
-inline constexpr int kLaunchFailedStatus = 2;
+inline constexpr int LAUNCH_FAILED_STATUS = 2;
 
 class Application;
 struct RunOptions;

@@ -1,16 +1,14 @@
 #pragma once
-// The headless run: no window, no audio device; fixed steps of the animation
-// interval (1/60 s) as fast as the CPU allows; the script's commands at the
-// first frame whose time is >= their time; --quit-after; the final --dump.
-// Nothing is drawn but the pictures a screenshot asks for, unless
-// --draw-every-frame.
-// The run ends at quit, at --quit-after, after the script's last command when
-// neither is given, or on SIGINT / SIGTERM.
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/FrameLoop.h"
-#include "engine/platform/Script.h"
-#include "engine/platform/ScriptPlayer.h"
+// The headless run: no window, no audio device; the run loop without a clock,
+// so updates are fixed 1/60 s steps as fast as the CPU allows. Nothing is
+// drawn but the pictures a screenshot asks for, unless --draw-every-frame.
+// The run ends at quit, at --quit-after, after the script's last input when
+// neither is given, or on SIGINT / SIGTERM (the settings written and the
+// --dump taken as at any other end).
+#include "engine/platform/RunLoop.h"
+
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,18 +22,18 @@ public:
 
     // Reads the script. False with a message (printed by the caller, exit 2)
     // when it cannot be read or a line is malformed; call before run().
-    bool loadScript(std::string& error);
-    void setScript(std::vector<ScriptCommand> commands) { script_.setCommands(std::move(commands)); }
+    bool loadScript(std::string& error) { return loop_.loadScript(error); }
+    void setScript(std::vector<ScriptCommand> commands) { loop_.setScript(std::move(commands)); }
 
     // Launches app and runs until the end; returns the process exit status.
     int run(Application& app);
 
+    // Ends the run at the next update (the host's quit).
+    void requestStop() { loop_.requestStop(); }
 
 private:
-    RunOptions options_;
     Renderer* renderer_;
-    FrameLoop loop_;
-    ScriptPlayer script_{loop_};
+    RunLoop loop_;
 };
 
 } // namespace engine

@@ -46,7 +46,7 @@ public:
     // The fonts stay open for the atlas' life (or until fontClosed()).
     // fineFont is the same font at KERNING_UNIT times the size, to read the
     // fractions of kerning from (null: whole pixels only). Null when the font
-    // is null. The caller owns the returned reference.
+    // is null. Autoreleased, as every create() is.
     static GlyphAtlas* create(TTF_Font* font, TTF_Font* fineFont, const std::string& sourceName);
     ~GlyphAtlas() override;
 

@@ -25,7 +25,7 @@ public:
                                     std::vector<std::string>* errors = nullptr);
     // Starts decoding a file on a thread of its own, so that it is ready (or
     // nearly) when addImage asks for it: the splash picture decodes beside
-    // the atlases. Nothing is logged here; addImage reports as always.
+    // the atlases. Nothing is logged here; addImage reports what went wrong.
     void preload(const std::string& filename);
     void removeAllTextures();
 
@@ -33,6 +33,7 @@ public:
 
 private:
     struct Preload;
+    void takePreloaded(std::vector<Job>& jobs);
     TextureCache() = default;
     ~TextureCache();
     std::unordered_map<std::string, RefPtr<Texture>> textures_; // by full path

@@ -7,8 +7,10 @@ package com.pildrax.plovarin;
  * UI thread of that host's choosing. Without a host the requests are dropped,
  * so the game never depends on what the host does with them.
  *
- * The Android activity (built with the SDK) implements {@link Host} and calls
- * {@link #setHost} in onCreate, and {@code setHost(null)} in onDestroy.
+ * An Android activity would implement {@link Host} and call {@link #setHost}
+ * in onCreate, and {@code setHost(null)} in onDestroy. There is no such
+ * activity in this tree, nor an Android build: this class and the JNI glue
+ * are the host bridge only, tested against a desktop JVM.
  */
 public final class AppActivity {
     /** What the host activity does for the game. */
@@ -25,9 +27,6 @@ public final class AppActivity {
     private static volatile Host host;
 
     private AppActivity() {}
-
-    /** Starts the game's native side once the drawing surface exists (jni/main.cpp). */
-    public static native void nativeInit();
 
     public static void setHost(Host newHost) {
         host = newHost;
@@ -47,7 +46,7 @@ public final class AppActivity {
         if (h != null) h.hideBanner();
     }
 
-    // The name is the one the native side has always called.
+    // Spelt as the game's native side calls it.
     public static void showInterstitital() {
         Host h = host;
         if (h != null) h.showInterstitial();

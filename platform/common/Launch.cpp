@@ -1,0 +1,69 @@
+#include "Launch.h"
+
+#include "Autoplay.h"
+#include "GameStateDump.h"
+#include "LevelEntry.h"
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+#include <ctime>
+
+#ifndef PLOVARIN_VERSION
+#define PLOVARIN_VERSION "0"
+#endif
+
+namespace {
+
+// Who the program is: the data folder's name, the messages' and the window's.
+constexpr const char* PROGRAM_NAME = "plovarin";
+constexpr const char* WINDOW_TITLE = "Plovarin";
+
+} // namespace
+
+std::vector<engine::AppOption> gameOptions(std::optional<int>& startLevel) { return {startLevelOption(startLevel)}; }
+
+bool readCommandLine(int argc, const char* const* argv, GameStart& start, std::string& error) {
+    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions(start.startLevel));
+    start.options = parsed.options;
+    start.options.appName = PROGRAM_NAME;
+    start.options.windowTitle = WINDOW_TITLE;
+    if (!parsed.ok) {
+        error = parsed.error;
+        return false;
+    }
+    engine::Log::setVerbose(start.options.verbose);
+    if (start.options.scriptPath.empty() || start.options.help || start.options.version) return true;
+    engine::ScriptParseResult loaded = engine::loadScript(start.options.scriptPath);
+    if (!loaded.ok) {
+        error = loaded.error;
+        return false;
+    }
+    start.script = std::move(loaded.commands);
+    return true;
+}
+
+std::string gameHelp(const engine::RunOptions& options) {
+    std::optional<int> unused;
+    return engine::commandLineHelp(options.appName, gameOptions(unused));
+}
+
+std::string gameVersion(const engine::RunOptions& options) { return options.appName + " " + PLOVARIN_VERSION + "\n"; }
+
+int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
+    engine::Log::info("main: %s %s starting", start.options.appName.c_str(), PLOVARIN_VERSION);
+    auto app = std::make_unique<LevelEntryApplication>(start.startLevel);
+    engine::FileUtils::getInstance()->setResourceRoot(start.options.resourcesDir);
+    GameStateDump::registerSections();
+    engine::Application::setOpenURLHandler([&platform](const std::string& url) { return platform.openURL(url); });
+    engine::HostBridge::setCurrent(&host);
+    platform.configureAudio(start.options);
+
+    // --autoplay: the built-in player takes the finger (the demo mode, and
+    // the benchmarks' busy level).
+    std::unique_ptr<Autoplay> player;
+    if (start.options.autoplay) {
+        player = std::make_unique<Autoplay>(start.options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+        player->start();
+    }
+    return platform.run(std::move(app), std::move(player), start);
+}

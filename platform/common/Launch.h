@@ -1,0 +1,56 @@
+#pragma once
+// The one way the game starts, whatever the platform: the command line (the
+// engine's options and the game's, one table), then launch(), which puts
+// the resources, the state dump's sections, the host and the built-in player
+// in place and hands the game to the platform's runner. A platform's entry
+// point (main, a page's main, an activity's start) reads the command line,
+// settles what only it knows (where the resources and the data folder are,
+// whether there is a display), makes its host and calls launch.
+#include "engine/core/Application.h"
+#include "engine/host/HostBridge.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Script.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Autoplay;
+
+// What the command line asked for.
+struct GameStart {
+    engine::RunOptions options;
+    std::optional<int> startLevel; // --start-level
+    std::vector<engine::ScriptCommand> script;
+};
+
+// The game's own rows of the command line (the engine adds its own).
+std::vector<engine::AppOption> gameOptions(std::optional<int>& startLevel);
+// Reads the command line into start and names the program (its name, its
+// window's title) whatever the outcome, so a message can say who speaks.
+// False with the one line that says what is wrong (a bad argument, an
+// unreadable or malformed script).
+bool readCommandLine(int argc, const char* const* argv, GameStart& start, std::string& error);
+// --help and --version, as the program prints them.
+std::string gameHelp(const engine::RunOptions& options);
+std::string gameVersion(const engine::RunOptions& options);
+
+// What a platform gives the one launch path.
+class GamePlatform {
+public:
+    virtual ~GamePlatform() = default;
+    // "More games" on the menu: a store or web link, opened where the
+    // platform can; whether it was.
+    virtual bool openURL(const std::string& url) = 0;
+    // The sound output of the run.
+    virtual void configureAudio(const engine::RunOptions& options) = 0;
+    // Runs the launched game. A platform whose own loop calls the game
+    // (a page) keeps app and player and returns 0 at once; the others
+    // return the run's exit status when it has ended.
+    virtual int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> player,
+                    GameStart& start) = 0;
+};
+
+// Starts the game on a platform with its host; the exit status (see run).
+int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform);

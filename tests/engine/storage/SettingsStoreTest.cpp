@@ -1,0 +1,205 @@
+#include "EngineTestSupport.h"
+
+#include "engine/base/Lifecycle.h"
+#include "engine/core/Application.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::EngineTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsStoreTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("plovarin-settings-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir_);
+    }
+    std::string file() const { return (dir_ / "settings.xml").string(); }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    SettingsStore& store() { return *SettingsStore::getInstance(); }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, DefaultsAndTypes) {
+    EXPECT_EQ(store().getIntegerForKey("missing"), 0);
+    EXPECT_EQ(store().getIntegerForKey("missing", 7), 7);
+    EXPECT_EQ(store().getStringForKey("missing", "x"), "x");
+    store().setIntegerForKey("isSound", 1);
+    store().setStringForKey("text", "42");
+    store().setStringForKey("word", "4x2");
+    EXPECT_TRUE(store().hasKey("isSound"));
+    EXPECT_EQ(store().getIntegerForKey("isSound"), 1);
+    EXPECT_EQ(store().getStringForKey("isSound"), "1");
+    EXPECT_EQ(store().getIntegerForKey("text"), 42);
+    EXPECT_EQ(store().getIntegerForKey("word", -1), -1);
+}
+
+TEST_F(SettingsStoreTest, AwkwardKeysAndTextsSurviveTheFile) {
+    store().setDataDirectory(dir_.string());
+    const std::pair<std::string, std::string> texts[] = {
+        {"a key with \"quotes\" & <angles>", "value with 'both' \"quotes\""},
+        {"e0f1c2d3b4a5968778695a4b3c2d1e0f", "  leading and trailing spaces  "},
+        {"lines", "one\ntwo\n"},
+        {"carriage\rreturns", "dos\r\nline\rend\r"},
+        {"tabs\tin\tkey", "\ttabbed\t"},
+        {"unicode ščř 鶏", "Điểm cao"},
+        {"empty", ""},
+        // Texts of whitespace alone, which an XML reader would otherwise drop.
+        {"one space", " "},
+        {"spaces", "   "},
+        {"form feed", "\f"},
+        {"whitespace mix", " \t\n\v\f\r "},
+        {"control characters",
+         "\x01"
+         "bell\x07"},
+    };
+    for (const auto& [k, v] : texts) store().setStringForKey(k, v);
+    store().setIntegerForKey("negative", -2147483647 - 1);
+    ASSERT_TRUE(store().flush());
+    store().setDataDirectory(dir_.string()); // reload from the file
+    for (const auto& [k, v] : texts) EXPECT_EQ(store().getStringForKey(k, "?"), v) << k;
+    EXPECT_EQ(store().getIntegerForKey("negative"), -2147483647 - 1);
+    EXPECT_NE(read(file()).find("<settings version=\"1\">"), std::string::npos);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(SettingsStoreTest, WrittenAtTheEndOfTheFrameThatChangedIt) {
+    store().setDataDirectory(dir_.string());
+    store().setIntegerForKey("PlovarinScore", 10);
+    store().setStringForKey("nonce", "abc");
+    EXPECT_FALSE(fs::exists(file()));
+    step();
+    std::map<std::string, SettingsStore::Entry> entries;
+    std::string reason;
+    ASSERT_TRUE(SettingsStore::parse(read(file()), entries, reason)) << reason;
+    EXPECT_EQ(entries.size(), 2u);
+    // An unchanged frame writes nothing.
+    fs::remove(file());
+    step();
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, WrittenOnBackgroundAndExit) {
+    store().setDataDirectory(dir_.string());
+    store().setIntegerForKey("isMusic", 0);
+    Application::dispatchDidEnterBackground();
+    EXPECT_TRUE(fs::exists(file()));
+    Application::dispatchWillEnterForeground();
+    store().setIntegerForKey("isMusic", 1);
+    Application::dispatchWillExit();
+    store().setDataDirectory(dir_.string());
+    EXPECT_EQ(store().getIntegerForKey("isMusic", -1), 1);
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithOneLogLineAndTheStoreStartsEmpty) {
+    std::string valid =
+        "<?xml version=\"1.0\"?>\n<settings version=\"1\"><entry key=\"isSound\" type=\"int\">1</entry>"
+        "<entry key=\"PlovarinScore\" type=\"int\">1234</entry></settings>\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
+        {"empty", ""},
+        {"other root", "<prefs version=\"1\"/>"},
+        {"no version", "<settings><entry key=\"a\" type=\"int\">1</entry></settings>"},
+        {"bad integer", "<settings version=\"1\"><entry key=\"a\" type=\"int\">12abc</entry></settings>"},
+        {"unknown type", "<settings version=\"1\"><entry key=\"a\" type=\"float\">1.5</entry></settings>"},
+        {"entry without key", "<settings version=\"1\"><entry type=\"int\">1</entry></settings>"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        Log::clear();
+        write(file(), c.text);
+        store().setDataDirectory(dir_.string());
+        EXPECT_TRUE(store().entries().empty());
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_NE(Log::lines()[0].find(file()), std::string::npos) << Log::lines()[0];
+        EXPECT_FALSE(fs::exists(file()));
+        const std::string aside = file() + ".corrupt-" + std::to_string(n);
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(read(aside), c.text);
+    }
+    // The store goes on working and writes a good file again.
+    store().setIntegerForKey("isSound", 1);
+    step();
+    Log::clear();
+    store().setDataDirectory(dir_.string());
+    EXPECT_EQ(store().getIntegerForKey("isSound"), 1);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+// A device can die at any instant of a write. A child process writes in a
+// loop and is killed at a random moment; the file is then the old one or the
+// new one (its two entries always agree), never a broken one.
+TEST_F(SettingsStoreTest, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFile) {
+    std::mt19937 rng(12345);
+    int previous = -1;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore* s = SettingsStore::getInstance();
+            s->setDataDirectory(dir_.string());
+            const std::string padding(20000, 'p'); // a write long enough to be cut
+            for (int i = s->getIntegerForKey("n") + 1;; ++i) {
+                s->setIntegerForKey("n", i);
+                s->setStringForKey("padding", padding + std::to_string(i));
+                s->setStringForKey("check", std::to_string(i));
+                s->flush();
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 30000)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!fs::exists(file())) {
+            EXPECT_EQ(previous, -1) << "the file vanished after round " << round;
+            continue;
+        }
+        std::map<std::string, SettingsStore::Entry> entries;
+        std::string reason;
+        ASSERT_TRUE(SettingsStore::parse(read(file()), entries, reason)) << "round " << round << ": " << reason;
+        const int n = entries.at("n").intValue;
+        EXPECT_EQ(entries.at("check").text, std::to_string(n));
+        EXPECT_EQ(entries.at("padding").text, std::string(20000, 'p') + std::to_string(n));
+        EXPECT_GE(n, previous);
+        previous = n;
+    }
+    EXPECT_GT(previous, 0);
+    Log::clear();
+    store().setDataDirectory(dir_.string());
+    EXPECT_EQ(store().getIntegerForKey("n"), previous);
+    EXPECT_TRUE(Log::lines().empty());
+}
