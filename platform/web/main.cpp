@@ -7,6 +7,7 @@
 #include "Autoplay.h"
 #include "LevelEntry.h"
 #include "BrowserStorage.h"
+#include "GameRecordsRule.h"
 #include "WebHost.h"
 #include "GameApplication.h"
 #include "GameScene.h"
@@ -110,6 +111,14 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
     return game().text.c_str();
 }
 
+// The page's storage script holds the stored copy of the data folder's file
+// name at stagedPath ("" when none) inside the transaction that will write
+// it: 1 merged (store the folder's file), 0 store it as it is, -1 store nothing.
+EMSCRIPTEN_KEEPALIVE int plovarin_storage_merge(const char* name, const char* stagedPath) {
+    if (!game().storage || !name || !stagedPath) return -1;
+    return static_cast<int>(game().storage->mergeStored(name, stagedPath));
+}
+
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
@@ -172,7 +181,7 @@ int main(int argc, char** argv) {
     });
     g.host = std::make_unique<WebHost>(kDataDir);
     engine::HostBridge::setCurrent(g.host.get());
-    g.storage = std::make_unique<BrowserStorage>(kDataDir);
+    g.storage = std::make_unique<BrowserStorage>(kDataDir, std::make_unique<GameRecordsRule>());
 
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->configure(engine::AudioEngine::Output::DEVICE, options.mute);
@@ -200,6 +209,7 @@ int main(int argc, char** argv) {
     });
     std::string error;
     if (!g.runner->start(*g.app, error)) return fail(error);
+    g.storage->takeBase(); // the store holds what the page read from the browser
     EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
     return 0;
 }
