@@ -3,10 +3,13 @@
 #include "MD5.h"
 #include "SaveManager.h"
 #include "ScoreManager.h"
+#include "engine/base/Random.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <algorithm>
 #include <climits>
+
+using engine::SettingsStore;
 
 namespace {
 
@@ -14,6 +17,8 @@ std::vector<std::string> entryKeysOf(const std::string& key) {
     const std::string nonceKey = md5(key);
     return {key, nonceKey, md5(nonceKey)};
 }
+
+SettingsStore& store() { return *SettingsStore::getInstance(); }
 
 } // namespace
 
@@ -31,14 +36,31 @@ bool GameRecordsRule::ownsKey(const std::string& key) const {
     return false;
 }
 
-std::string GameRecordsRule::entriesOf(const Record& record) const {
-    // Every write draws a new nonce, so a record this copy wrote differs here
-    // even when its value is the same.
-    const engine::SettingsStore& store = *engine::SettingsStore::getInstance();
-    std::string out;
-    for (const std::string& key : record.entryKeys)
-        out += store.hasKey(key) ? key + "=" + store.getStringForKey(key) + ";" : key + " absent;";
+SettingsRebase::Entries GameRecordsRule::entriesOf(const Record& record) const {
+    SettingsRebase::Entries out;
+    for (const auto& entry : store().entries())
+        if (std::find(record.entryKeys.begin(), record.entryKeys.end(), entry.key) != record.entryKeys.end())
+            out[entry.key] = entry;
     return out;
+}
+
+bool GameRecordsRule::sameEntries(const SettingsRebase::Entries& a, const SettingsRebase::Entries& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && SettingsRebase::sameEntry(x.second, y.second);
+           });
+}
+
+void GameRecordsRule::putEntries(const SettingsRebase::Entries& entries) {
+    for (const auto& [key, entry] : entries) {
+        if (entry.type == SettingsStore::Type::INTEGER) store().setIntegerForKey(key, entry.intValue);
+        else store().setStringForKey(key, entry.text);
+    }
+}
+
+void GameRecordsRule::writeRecord(const std::string& key, int value) {
+    const engine::Random::State run = engine::Random::state();
+    SaveManager::setInt(key, value);
+    engine::Random::restore(run);
 }
 
 void GameRecordsRule::takeBase() {
@@ -52,18 +74,23 @@ void GameRecordsRule::takeBase() {
 
 void GameRecordsRule::takeGains() {
     for (Record* record : {&best_, &hits_}) {
+        // Every write draws a new nonce, so a record this copy wrote differs
+        // from the base even when its value is the same.
+        record->mineEntries = entriesOf(*record);
         record->mine = SaveManager::getInt(record->key);
-        record->written = entriesOf(*record) != record->baseEntries;
+        record->written = !sameEntries(record->mineEntries, record->baseEntries);
     }
 }
 
 void GameRecordsRule::reapply() {
-    if (best_.written && best_.mine > SaveManager::getInt(best_.key)) SaveManager::setInt(best_.key, best_.mine);
+    // The best is one copy's or the other's, whole.
+    if (best_.written && best_.mine > SaveManager::getInt(best_.key)) putEntries(best_.mineEntries);
     if (hits_.written) {
-        // Only the hits this copy added; a total that read as 0 here (a
-        // broken check) adds nothing it did not have.
+        // The hits this copy added, on top of what is stored; never fewer
+        // than stored, whatever this copy read.
         const long long gained = std::max(0LL, static_cast<long long>(hits_.mine) - hits_.base);
         const long long total = std::min<long long>(SaveManager::getInt(hits_.key) + gained, INT_MAX);
-        SaveManager::setInt(hits_.key, static_cast<int>(total));
+        if (total == hits_.mine) putEntries(hits_.mineEntries);
+        else writeRecord(hits_.key, static_cast<int>(total));
     }
 }
