@@ -20,6 +20,9 @@ public:
     const std::string& folder() const { return folder_; }
     // What the store holds now is what this tab read from the browser.
     void takeBase() { settings_.takeBase(); }
+    // Whether the browser kept what the last merges made (the transaction
+    // that wrote them completed).
+    void finishSave(bool kept) { settings_.finishSave(kept); }
     // Hands the folder to the browser if anything in it changed since the last time.
     void persistIfChanged();
 

@@ -22,32 +22,48 @@ SettingsStore& store() { return *SettingsStore::getInstance(); }
 
 } // namespace
 
-GameRecordsRule::GameRecordsRule() {
-    best_.key = ScoreManager::kScoreKey;
-    hits_.key = ScoreManager::kCountKey;
-    best_.entryKeys = entryKeysOf(best_.key);
-    hits_.entryKeys = entryKeysOf(hits_.key);
-}
+GameRecordsRule::GameRecordsRule()
+    : bestKeys_(entryKeysOf(ScoreManager::kScoreKey)), hitsKeys_(entryKeysOf(ScoreManager::kCountKey)) {}
 
 bool GameRecordsRule::ownsKey(const std::string& key) const {
-    for (const Record* record : {&best_, &hits_})
-        if (std::find(record->entryKeys.begin(), record->entryKeys.end(), key) != record->entryKeys.end())
-            return true;
+    for (const auto* keys : {&bestKeys_, &hitsKeys_})
+        if (std::find(keys->begin(), keys->end(), key) != keys->end()) return true;
     return false;
 }
 
-SettingsRebase::Entries GameRecordsRule::entriesOf(const Record& record) const {
-    SettingsRebase::Entries out;
+GameRecordsRule::Held GameRecordsRule::held(const std::string& key, const std::vector<std::string>& entryKeys) const {
+    Held out;
     for (const auto& entry : store().entries())
-        if (std::find(record.entryKeys.begin(), record.entryKeys.end(), entry.key) != record.entryKeys.end())
-            out[entry.key] = entry;
+        if (std::find(entryKeys.begin(), entryKeys.end(), entry.key) != entryKeys.end()) out.entries[entry.key] = entry;
+    out.value = SaveManager::getInt(key);
     return out;
 }
 
-bool GameRecordsRule::sameEntries(const SettingsRebase::Entries& a, const SettingsRebase::Entries& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
-               return x.first == y.first && SettingsRebase::sameEntry(x.second, y.second);
-           });
+std::any GameRecordsRule::takeBase() const {
+    return Base{held(ScoreManager::kScoreKey, bestKeys_), held(ScoreManager::kCountKey, hitsKeys_)};
+}
+
+GameRecordsRule::Gain GameRecordsRule::gainOf(const std::string& key, const std::vector<std::string>& entryKeys,
+                                              const Held& base) const {
+    Gain gain;
+    gain.mine = held(key, entryKeys);
+    gain.base = base.value;
+    // Every write draws a new nonce, so a record this copy wrote differs
+    // from the base even when its value is the same.
+    gain.written = gain.mine.entries.size() != base.entries.size() ||
+                   !std::equal(gain.mine.entries.begin(), gain.mine.entries.end(), base.entries.begin(),
+                               [](const auto& a, const auto& b) {
+                                   return a.first == b.first && SettingsRebase::sameEntry(a.second, b.second);
+                               });
+    return gain;
+}
+
+void GameRecordsRule::takeGains(const std::any& base) {
+    const Base* was = std::any_cast<Base>(&base);
+    const Base none;
+    if (!was) was = &none;
+    best_ = gainOf(ScoreManager::kScoreKey, bestKeys_, was->best);
+    hits_ = gainOf(ScoreManager::kCountKey, hitsKeys_, was->hits);
 }
 
 void GameRecordsRule::putEntries(const SettingsRebase::Entries& entries) {
@@ -63,34 +79,17 @@ void GameRecordsRule::writeRecord(const std::string& key, int value) {
     engine::Random::restore(run);
 }
 
-void GameRecordsRule::takeBase() {
-    for (Record* record : {&best_, &hits_}) {
-        record->baseEntries = entriesOf(*record);
-        record->base = SaveManager::getInt(record->key);
-        record->mine = record->base;
-        record->written = false;
-    }
-}
-
-void GameRecordsRule::takeGains() {
-    for (Record* record : {&best_, &hits_}) {
-        // Every write draws a new nonce, so a record this copy wrote differs
-        // from the base even when its value is the same.
-        record->mineEntries = entriesOf(*record);
-        record->mine = SaveManager::getInt(record->key);
-        record->written = !sameEntries(record->mineEntries, record->baseEntries);
-    }
-}
-
 void GameRecordsRule::reapply() {
     // The best is one copy's or the other's, whole.
-    if (best_.written && best_.mine > SaveManager::getInt(best_.key)) putEntries(best_.mineEntries);
+    if (best_.written && best_.mine.value > SaveManager::getInt(ScoreManager::kScoreKey))
+        putEntries(best_.mine.entries);
     if (hits_.written) {
         // The hits this copy added, on top of what is stored; never fewer
         // than stored, whatever this copy read.
-        const long long gained = std::max(0LL, static_cast<long long>(hits_.mine) - hits_.base);
-        const long long total = std::min<long long>(SaveManager::getInt(hits_.key) + gained, INT_MAX);
-        if (total == hits_.mine) putEntries(hits_.mineEntries);
-        else writeRecord(hits_.key, static_cast<int>(total));
+        const long long gained = std::max(0LL, static_cast<long long>(hits_.mine.value) - hits_.base);
+        const long long total =
+            std::min<long long>(SaveManager::getInt(ScoreManager::kCountKey) + gained, INT_MAX);
+        if (total == hits_.mine.value) putEntries(hits_.mine.entries);
+        else writeRecord(ScoreManager::kCountKey, static_cast<int>(total));
     }
 }

@@ -12,6 +12,7 @@
 // stored record whose check fails reads as 0, as it does in play.
 #include "SettingsRebase.h"
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,33 @@ public:
     GameRecordsRule();
 
     bool ownsKey(const std::string& key) const override;
-    void takeBase() override;
-    void takeGains() override;
+    std::any takeBase() const override;
+    void takeGains(const std::any& base) override;
     void reapply() override;
 
 private:
-    struct Record {
-        std::string key;
-        std::vector<std::string> entryKeys; // the value, its nonce and its digest
-        SettingsRebase::Entries baseEntries; // those three as the base held them
-        SettingsRebase::Entries mineEntries; // and as this copy holds them
-        int base = 0;                        // the checked value in the base
-        int mine = 0;                        // and in this copy's state
-        bool written = false;                // this copy wrote it since the base
+    // One record as a copy holds it: its three entries (the value, its nonce
+    // and its digest) and its checked value.
+    struct Held {
+        SettingsRebase::Entries entries;
+        int value = 0;
     };
-    SettingsRebase::Entries entriesOf(const Record& record) const;
-    static bool sameEntries(const SettingsRebase::Entries& a, const SettingsRebase::Entries& b);
+    struct Base {
+        Held best;
+        Held hits;
+    };
+    struct Gain {
+        Held mine;
+        int base = 0;
+        bool written = false; // this copy wrote it since the base
+    };
+    Held held(const std::string& key, const std::vector<std::string>& entryKeys) const;
+    Gain gainOf(const std::string& key, const std::vector<std::string>& entryKeys, const Held& base) const;
     static void putEntries(const SettingsRebase::Entries& entries);
     static void writeRecord(const std::string& key, int value);
 
-    Record best_;
-    Record hits_;
+    std::vector<std::string> bestKeys_;
+    std::vector<std::string> hitsKeys_;
+    Gain best_;
+    Gain hits_;
 };

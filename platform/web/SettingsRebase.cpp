@@ -48,16 +48,29 @@ bool SettingsRebase::sameEntry(const SettingsStore::Entry& a, const SettingsStor
     return a.type == SettingsStore::Type::INTEGER ? a.intValue == b.intValue : a.text == b.text;
 }
 
-void SettingsRebase::takeBase() {
-    base_ = asMap(SettingsStore::getInstance()->entries());
-    if (rule_) rule_->takeBase();
+SettingsRebase::Base SettingsRebase::capture() const {
+    Base base;
+    base.entries = asMap(SettingsStore::getInstance()->entries());
+    if (rule_) base.records = rule_->takeBase();
+    return base;
 }
+
+void SettingsRebase::takeBase() {
+    base_ = capture();
+    made_ = base_;
+    madeOn_ = base_;
+}
+
+void SettingsRebase::finishSave(bool kept) { base_ = kept ? made_ : madeOn_; }
 
 bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
     SettingsStore& store = *SettingsStore::getInstance();
     const std::string folder = store.getDataDirectory();
     const std::string file = store.getFilePath();
     if (folder.empty()) return false;
+    // Until the store has changed, a save the browser refuses changes nothing.
+    madeOn_ = base_;
+    made_ = base_;
 
     std::string text;
     const engine::FileReadResult read =
@@ -65,14 +78,12 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
                            : engine::readRegularFile(storedPath, SettingsStore::MAX_FILE_BYTES, text);
     Entries stored;
     std::string reason = read.reason;
+    bool readable = read.ok() && SettingsStore::parse(text, stored, reason);
     if (read.status == engine::FileReadResult::Status::MISSING) {
         // Nothing stored (a first save, or the site's data was cleared): this
         // copy's state is all there is.
-        const bool saved = store.flush();
-        takeBase();
-        return saved;
-    }
-    if (!read.ok() || !SettingsStore::parse(text, stored, reason)) {
+        readable = false;
+    } else if (!readable) {
         std::string error;
         const std::string aside = keepAside(storedPath, file, error);
         if (aside.empty())
@@ -83,13 +94,15 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
             engine::Log::print("settings: the stored copy of %s is unreadable (%s); kept as %s, this tab's settings "
                                "are kept",
                                file.c_str(), reason.c_str(), aside.c_str());
+    }
+    if (!readable) {
         const bool saved = store.flush();
-        takeBase();
+        if (saved) made_ = capture();
         return saved;
     }
 
     const Entries mine = asMap(store.entries());
-    if (rule_) rule_->takeGains();
+    if (rule_) rule_->takeGains(base_.records);
     std::error_code ec;
     fs::rename(storedPath, file, ec);
     if (ec) {
@@ -99,15 +112,16 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
         return false;
     }
     store.setDataDirectory(folder);
+    madeOn_ = capture();
 
     std::set<std::string> keys;
-    for (const auto& [key, entry] : base_) keys.insert(key);
+    for (const auto& [key, entry] : base_.entries) keys.insert(key);
     for (const auto& [key, entry] : mine) keys.insert(key);
     for (const std::string& key : keys) {
         if (rule_ && rule_->ownsKey(key)) continue;
-        auto was = base_.find(key);
+        auto was = base_.entries.find(key);
         auto now = mine.find(key);
-        const bool hadIt = was != base_.end();
+        const bool hadIt = was != base_.entries.end();
         const bool hasIt = now != mine.end();
         if (hadIt && hasIt && sameEntry(was->second, now->second)) continue; // not this copy's change
         if (!hadIt && !hasIt) continue;
@@ -116,6 +130,6 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
     }
     if (rule_) rule_->reapply();
     const bool saved = store.flush();
-    takeBase();
+    made_ = saved ? capture() : madeOn_;
     return saved;
 }

@@ -119,6 +119,11 @@ EMSCRIPTEN_KEEPALIVE int plovarin_storage_merge(const char* name, const char* st
     return static_cast<int>(game().storage->mergeStored(name, stagedPath));
 }
 
+// The transaction of the merges above ended: kept 1 when it completed.
+EMSCRIPTEN_KEEPALIVE void plovarin_storage_saved(int kept) {
+    if (game().storage) game().storage->finishSave(kept != 0);
+}
+
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();

@@ -38,7 +38,7 @@
     blocked: 'This browser does not let the page store data (private browsing or blocked site data), so ' +
              KEPT_NOT,
     timeout: 'The browser\'s storage did not answer, so ' + KEPT_NOT,
-    failed: 'The browser refused to store your records, so ' + KEPT_NOT,
+    failed: 'The browser refused to store your latest records, so they may be lost when this page closes.',
   };
 
   // What tests and the curious can read. state: 'loading', then 'ready' or
@@ -59,8 +59,9 @@
   // Says once, plainly, that the records are not kept; the game goes on
   // under the note, which goes at a touch or by itself.
   function say(state, detail) {
+    const again = storage.state === state;
     storage.state = state;
-    log(NOTES[state] + (detail ? ' (' + detail + ')' : ''));
+    if (!again) log(NOTES[state] + (detail ? ' (' + detail + ')' : ''));
     if (storage.note) return;
     storage.note = NOTES[state];
     const note = document.createElement('div');
@@ -68,10 +69,11 @@
     note.setAttribute('role', 'status');
     note.textContent = storage.note;
     note.style.cssText =
-      'position:fixed;left:50%;bottom:max(12px,env(safe-area-inset-bottom));transform:translateX(-50%);' +
-      'z-index:6;max-width:min(86vw,560px);box-sizing:border-box;padding:10px 16px;border-radius:10px;' +
-      'background:rgba(29,43,25,0.92);color:#fdf6e3;font:15px/1.35 system-ui,sans-serif;text-align:center;' +
-      'pointer-events:auto;';
+      // At the top, over the title, clear of the menu's buttons.
+      'position:fixed;left:50%;top:max(10px,env(safe-area-inset-top));transform:translateX(-50%);' +
+      'z-index:6;width:max-content;max-width:min(80vw,540px);box-sizing:border-box;padding:9px 16px;' +
+      'border-radius:10px;background:rgba(29,43,25,0.92);color:#fdf6e3;font:15px/1.35 system-ui,sans-serif;' +
+      'text-align:center;';
     const hide = () => { note.style.display = 'none'; };
     note.addEventListener('pointerdown', hide);
     setTimeout(hide, 12000);
@@ -79,6 +81,7 @@
   }
 
   function errorName(e) {
+    if (e && e.name && e.message) return e.name + ': ' + e.message;
     return (e && (e.name || e.message)) || String(e);
   }
 
@@ -215,10 +218,15 @@
     const writes = tx.objectStore(META);
     writes.get('migrated').onsuccess = (event) => {
       if (event.target.result) return;
-      const store = tx.objectStore(FILES);
-      for (const file of files) store.put({ name: file.name, contents: file.bytes, saved: Date.now() });
-      writes.put({ from: OLD_DB_NAME, files: files.map((f) => f.name), at: Date.now() }, 'migrated');
-      storage.migrated = files.length;
+      try {
+        const store = tx.objectStore(FILES);
+        for (const file of files) store.put({ name: file.name, contents: file.bytes, saved: Date.now() });
+        writes.put({ from: OLD_DB_NAME, files: files.map((f) => f.name), at: Date.now() }, 'migrated');
+        storage.migrated = files.length;
+      } catch (e) {
+        storage.migrated = 0;
+        tx.abort(); // all or nothing: the next start tries again
+      }
     };
     await finished;
     if (storage.migrated) log('took over ' + storage.migrated + ' file(s) from the old database ' + OLD_DB_NAME);
@@ -343,7 +351,8 @@
 
   function save() {
     const tx = db.transaction(FILES, 'readwrite');
-    const finished = done(tx);
+    let failure = null;
+    const finished = done(tx).catch((e) => { throw failure || e; });
     const store = tx.objectStore(FILES);
     store.getAll().onsuccess = (event) => {
       const stored = new Map();
@@ -354,7 +363,7 @@
       try {
         mergeAndWrite(store, stored);
       } catch (e) {
-        log('the save stopped: ' + errorName(e));
+        failure = e;
         tx.abort(); // nothing half-merged is written
       }
     };
@@ -373,10 +382,14 @@
     saving = true;
     save().then(
       () => {
+        Module._plovarin_storage_saved(1);
         storage.saves++;
         if (window.Plovarin) window.Plovarin.persisted++;
       },
-      (e) => say('failed', errorName(e)))
+      (e) => {
+        Module._plovarin_storage_saved(0); // the next save makes this one's changes again
+        say('failed', errorName(e));
+      })
       .finally(() => {
         saving = false;
         if (saveAgain) {

@@ -197,6 +197,19 @@ TEST_F(SettingsRebaseTest, ABrokenStoredCopyIsKeptAsideAndThisTabsStateStaysWhol
     EXPECT_EQ(now.hits, 6);
 }
 
+TEST_F(SettingsRebaseTest, ASaveTheBrowserRefusedIsMadeAgainAndCountedOnce) {
+    const std::string first = settingsFile({45, 8});
+    const std::string second = settingsFile({45, 9}); // the other tab hit one more meanwhile
+    openTab(settingsFile({10, 5}));
+    play(15, 2);
+    ASSERT_TRUE(rebase.rebaseOnto(stage(first)));
+    rebase.finishSave(false); // the browser refused the write
+    play(0, 1);
+    ASSERT_TRUE(rebase.rebaseOnto(stage(second)));
+    rebase.finishSave(true);
+    EXPECT_EQ(reread().hits, 9 + 2 + 1);
+}
+
 TEST_F(SettingsRebaseTest, AMergeLeavesTheGamesRandomSequenceAsItWas) {
     // A total that adds both tabs' hits needs a new nonce; a seeded run must
     // not draw differently because another tab saved.

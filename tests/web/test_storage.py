@@ -55,6 +55,7 @@ NOTES = {
     "blocked": "This browser does not let the page store data (private browsing or blocked site data), so " +
                NOT_KEPT,
     "timeout": "The browser's storage did not answer, so " + NOT_KEPT,
+    "failed": "The browser refused to store your latest records, so they may be lost when this page closes.",
 }
 NOTE_SHOWN = "(() => { const n = document.getElementById('storage-note');" \
              " return n && getComputedStyle(n).display !== 'none' ? n.textContent : ''; })()"
@@ -160,33 +161,38 @@ def fault_script(case):
                            return request; };""",
         "missing": "Object.defineProperty(window, 'indexedDB', {configurable: true, value: undefined});",
         "never answers": "IDBFactory.prototype.open = function () { return {}; };",
+        # A full disk, or the site's quota used up: reading works, writing throws.
+        "writes refused": """IDBObjectStore.prototype.put = function () {
+                               throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };""",
     }[case]
 
 
 class StorageThatFails(StorageTestCase):
     def test_the_game_plays_without_records_and_the_page_says_so_once(self):
-        cases = [("throws", "blocked"), ("open throws", "blocked"), ("open fails", "blocked"),
-                 ("missing", "none"), ("never answers", "timeout")]
-        for case, state in cases:
+        cases = [  # (how it fails, the storage's state at the end, said before any save)
+            ("throws", "blocked", True), ("open throws", "blocked", True), ("open fails", "blocked", True),
+            ("missing", "none", True), ("never answers", "timeout", True), ("writes refused", "failed", False)]
+        for case, state, at_start in cases:
             with self.subTest(case=case):
                 b = browser.Browser()
                 try:
                     b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": fault_script(case)})
                     b.open(self.server.url + "?" + play_query(ONE_HIT) + "&dump=1")
                     b.wait_started()
-                    self.assertEqual(b.js("return PlovarinStorage.state;"), state)
-                    self.assertEqual(b.wait_for(NOTE_SHOWN, timeout=5), NOTES[state])
+                    if at_start:
+                        self.assertEqual(b.wait_for(NOTE_SHOWN, timeout=5), NOTES[state])
                     # Play goes on: the level is played to its end and its record is
                     # kept while the page is open; the note is not said again.
                     b.js("Plovarin.stepUntil(1e9);")
                     b.wait_for("Plovarin.ended && Plovarin.dump")
                     dump = json.loads(b.js("return Plovarin.dump;"))
                     self.assertEqual(dump["records"]["maxChicken"], 1)
+                    self.assertEqual(b.wait_for(NOTE_SHOWN, timeout=5), NOTES[state])
+                    self.assertEqual(b.js("return PlovarinStorage.state;"), state)
                     self.assertEqual(b.js("return Plovarin.errorText;"), "")
                     self.assertEqual(b.js("return document.querySelectorAll('#storage-note').length;"), 1)
-                    said = [line for line in b.js("return Plovarin.log;") if NOT_KEPT in line]
+                    said = [line for line in b.js("return Plovarin.log;") if NOTES[state] in line]
                     self.assertEqual(len(said), 1, said)
-
                 finally:
                     b.close()
 
