@@ -77,7 +77,8 @@ bool BrowserStorage::mergeBest(const std::string& stored, const std::string& min
         const bool bothNumbers = it != theirs.end() && it->second.type == SettingsStore::Type::INTEGER &&
                                  entry.type == SettingsStore::Type::INTEGER;
         if (bothNumbers) it->second.intValue = std::max(it->second.intValue, entry.intValue);
-        else theirs[key] = entry;
+        else
+            theirs[key] = entry;
     }
     merged = SettingsStore::serialize(theirs);
     return true;

@@ -36,8 +36,7 @@ public:
 
     // The larger integer of each key, this copy's entry for everything else:
     // a board only ever keeps a better value. Text in the settings format.
-    static bool mergeBest(const std::string& stored, const std::string& mine, std::string& merged,
-                          std::string& reason);
+    static bool mergeBest(const std::string& stored, const std::string& mine, std::string& merged, std::string& reason);
 
 private:
     std::string signature() const;

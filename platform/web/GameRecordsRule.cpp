@@ -69,7 +69,8 @@ void GameRecordsRule::takeGains(const std::any& base) {
 void GameRecordsRule::putEntries(const SettingsRebase::Entries& entries) {
     for (const auto& [key, entry] : entries) {
         if (entry.type == SettingsStore::Type::INTEGER) store().setIntegerForKey(key, entry.intValue);
-        else store().setStringForKey(key, entry.text);
+        else
+            store().setStringForKey(key, entry.text);
     }
 }
 
@@ -87,9 +88,9 @@ void GameRecordsRule::reapply() {
         // The hits this copy added, on top of what is stored; never fewer
         // than stored, whatever this copy read.
         const long long gained = std::max(0LL, static_cast<long long>(hits_.mine.value) - hits_.base);
-        const long long total =
-            std::min<long long>(SaveManager::getInt(ScoreManager::kCountKey) + gained, INT_MAX);
+        const long long total = std::min<long long>(SaveManager::getInt(ScoreManager::kCountKey) + gained, INT_MAX);
         if (total == hits_.mine.value) putEntries(hits_.mine.entries);
-        else writeRecord(ScoreManager::kCountKey, static_cast<int>(total));
+        else
+            writeRecord(ScoreManager::kCountKey, static_cast<int>(total));
     }
 }

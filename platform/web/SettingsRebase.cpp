@@ -20,7 +20,8 @@ SettingsRebase::Entries asMap(const std::vector<SettingsStore::Entry>& entries) 
 
 void put(SettingsStore& store, const SettingsStore::Entry& entry) {
     if (entry.type == SettingsStore::Type::INTEGER) store.setIntegerForKey(entry.key, entry.intValue);
-    else store.setStringForKey(entry.key, entry.text);
+    else
+        store.setStringForKey(entry.key, entry.text);
 }
 
 } // namespace
@@ -73,9 +74,9 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
     made_ = base_;
 
     std::string text;
-    const engine::FileReadResult read =
-        storedPath.empty() ? engine::FileReadResult{engine::FileReadResult::Status::MISSING, "none"}
-                           : engine::readRegularFile(storedPath, SettingsStore::MAX_FILE_BYTES, text);
+    const engine::FileReadResult read = storedPath.empty()
+                                            ? engine::FileReadResult{engine::FileReadResult::Status::MISSING, "none"}
+                                            : engine::readRegularFile(storedPath, SettingsStore::MAX_FILE_BYTES, text);
     Entries stored;
     std::string reason = read.reason;
     bool readable = read.ok() && SettingsStore::parse(text, stored, reason);
@@ -87,13 +88,15 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
         std::string error;
         const std::string aside = keepAside(storedPath, file, error);
         if (aside.empty())
-            engine::Log::print("settings: the stored copy of %s is unreadable (%s) and could not be kept aside (%s); "
-                               "this tab's settings are kept",
-                               file.c_str(), reason.c_str(), error.c_str());
+            engine::Log::print(
+                "settings: the stored copy of %s is unreadable (%s) and could not be kept aside (%s); "
+                "this tab's settings are kept",
+                file.c_str(), reason.c_str(), error.c_str());
         else
-            engine::Log::print("settings: the stored copy of %s is unreadable (%s); kept as %s, this tab's settings "
-                               "are kept",
-                               file.c_str(), reason.c_str(), aside.c_str());
+            engine::Log::print(
+                "settings: the stored copy of %s is unreadable (%s); kept as %s, this tab's settings "
+                "are kept",
+                file.c_str(), reason.c_str(), aside.c_str());
     }
     if (!readable) {
         const bool saved = store.flush();
@@ -126,7 +129,8 @@ bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
         if (hadIt && hasIt && sameEntry(was->second, now->second)) continue; // not this copy's change
         if (!hadIt && !hasIt) continue;
         if (hasIt) put(store, now->second);
-        else store.deleteValueForKey(key);
+        else
+            store.deleteValueForKey(key);
     }
     if (rule_) rule_->reapply();
     const bool saved = store.flush();

@@ -69,7 +69,7 @@ private:
     Base capture() const;
 
     std::unique_ptr<RecordsRule> rule_;
-    Base base_;     // what the browser holds as far as this copy knows
-    Base made_;     // the last rebase's result, the base once it is kept
-    Base madeOn_;   // what that result was made on, the base if it is not
+    Base base_;   // what the browser holds as far as this copy knows
+    Base made_;   // the last rebase's result, the base once it is kept
+    Base madeOn_; // what that result was made on, the base if it is not
 };

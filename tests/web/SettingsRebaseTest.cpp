@@ -230,11 +230,13 @@ TEST_F(SettingsRebaseTest, AMergeLeavesTheGamesRandomSequenceAsItWas) {
 }
 
 TEST(BoardMerge, EachLineKeepsTheLargerValue) {
-    const std::string stored = "<settings version=\"1\"><entry key=\"board.0\" type=\"int\">45</entry>"
-                               "<entry key=\"board.1\" type=\"int\">8</entry></settings>";
-    const std::string mine = "<settings version=\"1\"><entry key=\"board.0\" type=\"int\">30</entry>"
-                             "<entry key=\"board.1\" type=\"int\">9</entry>"
-                             "<entry key=\"board.2\" type=\"int\">1</entry></settings>";
+    const std::string stored =
+        "<settings version=\"1\"><entry key=\"board.0\" type=\"int\">45</entry>"
+        "<entry key=\"board.1\" type=\"int\">8</entry></settings>";
+    const std::string mine =
+        "<settings version=\"1\"><entry key=\"board.0\" type=\"int\">30</entry>"
+        "<entry key=\"board.1\" type=\"int\">9</entry>"
+        "<entry key=\"board.2\" type=\"int\">1</entry></settings>";
     std::string merged;
     std::string reason;
     ASSERT_TRUE(BrowserStorage::mergeBest(stored, mine, merged, reason)) << reason;
