@@ -62,7 +62,12 @@ void SettingsRebase::takeBase() {
     madeOn_ = base_;
 }
 
-void SettingsRebase::finishSave(bool kept) { base_ = kept ? made_ : madeOn_; }
+void SettingsRebase::finishSave(bool kept) {
+    base_ = kept ? made_ : madeOn_;
+    // A save that fails before it merges anything leaves the base alone.
+    made_ = base_;
+    madeOn_ = base_;
+}
 
 bool SettingsRebase::rebaseOnto(const std::string& storedPath) {
     SettingsStore& store = *SettingsStore::getInstance();

@@ -151,8 +151,14 @@
       };
       open.onsuccess = () => {
         const opened = open.result;
-        // A newer page in another tab may need the database: let it.
-        opened.onversionchange = () => opened.close();
+        // A newer page in another tab may need the database: let it have it.
+        opened.onversionchange = () => {
+          opened.close();
+          if (db === opened) {
+            db = null;
+            say('failed', 'a newer version of the page took over the storage');
+          }
+        };
         resolve(opened);
       };
       open.onerror = () => reject(new StorageUnusable('blocked', errorName(open.error)));
@@ -371,6 +377,7 @@
   }
 
   // Saves run one at a time; a change during a save gets one more after it.
+  // The game calls this after a frame: it never throws.
   let saving = false;
   let saveAgain = false;
   function persist() {
@@ -380,7 +387,7 @@
       return;
     }
     saving = true;
-    save().then(
+    new Promise((resolve) => resolve(save())).then(
       () => {
         Module._plovarin_storage_saved(1);
         storage.saves++;

@@ -210,6 +210,20 @@ TEST_F(SettingsRebaseTest, ASaveTheBrowserRefusedIsMadeAgainAndCountedOnce) {
     EXPECT_EQ(reread().hits, 9 + 2 + 1);
 }
 
+TEST_F(SettingsRebaseTest, ASaveThatFailedBeforeItMergedLeavesTheBaseAlone) {
+    const std::string first = settingsFile({45, 8});
+    const std::string second = settingsFile({45, 11}); // this tab's kept save, and one hit more of the other
+    openTab(settingsFile({10, 5}));
+    play(15, 2);
+    ASSERT_TRUE(rebase.rebaseOnto(stage(first)));
+    rebase.finishSave(true);
+    rebase.finishSave(false); // the next transaction could not even start
+    play(0, 1);
+    ASSERT_TRUE(rebase.rebaseOnto(stage(second)));
+    rebase.finishSave(true);
+    EXPECT_EQ(reread().hits, 11 + 1);
+}
+
 TEST_F(SettingsRebaseTest, AMergeLeavesTheGamesRandomSequenceAsItWas) {
     // A total that adds both tabs' hits needs a new nonce; a seeded run must
     // not draw differently because another tab saved.
