@@ -213,7 +213,8 @@ class StorageThatFails(StorageTestCase):
 PLANT_OLD = """
 const [files, done] = [arguments[0], arguments[arguments.length - 1]];
 const open = indexedDB.open('/data', 21);
-open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+open.onupgradeneeded = () =>
+  open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
 open.onerror = () => done('cannot open: ' + open.error);
 open.onsuccess = () => {
   const db = open.result;
