@@ -206,7 +206,7 @@
     });
   }
 
-  async function migrateOnce(factory) {
+  async function migrateOnce(factory, db) {
     const meta = db.transaction(META, 'readonly').objectStore(META);
     if (await request(meta.get('migrated'))) return;
     const files = [];
@@ -238,7 +238,7 @@
     if (storage.migrated) log('took over ' + storage.migrated + ' file(s) from the old database ' + OLD_DB_NAME);
   }
 
-  async function readStoredFiles() {
+  async function readStoredFiles(db) {
     const all = await request(db.transaction(FILES, 'readonly').objectStore(FILES).getAll());
     const files = [];
     for (const value of all) {
@@ -257,16 +257,17 @@
       throw new StorageUnusable('blocked', errorName(e));
     }
     if (!factory) throw new StorageUnusable('none');
-    db = await openGameDatabase(factory);
+    const opened = await openGameDatabase(factory);
     try {
-      await migrateOnce(factory);
+      await migrateOnce(factory, opened);
     } catch (e) {
       // The old records stay where they are; the next start tries again.
       log('the old database ' + OLD_DB_NAME + ' could not be taken over (' + errorName(e) + ')');
     }
     try {
-      return await readStoredFiles();
+      return { opened, files: await readStoredFiles(opened) };
     } catch (e) {
+      opened.close();
       throw new StorageUnusable('blocked', errorName(e));
     }
   }
@@ -290,20 +291,18 @@
       settle();
     }, OPEN_TIMEOUT_MS);
     load().then(
-      (files) => {
+      ({ opened, files }) => {
         if (settled) {
-          // Too late: the game plays on without it.
-          if (db) db.close();
-          db = null;
+          // Too late: the game plays on without it, and never saves into it.
+          opened.close();
           return;
         }
         for (const file of files) FS.writeFile(FOLDER + '/' + file.name, file.bytes);
+        db = opened;
         storage.state = 'ready';
         settle();
       },
       (e) => {
-        if (db) db.close();
-        db = null;
         if (settled) return;
         if (e instanceof StorageUnusable) say(e.state, e.message === e.state ? '' : e.message);
         else say('blocked', errorName(e));
