@@ -137,8 +137,12 @@ class TwoTabs(StorageTestCase):
             self.step_and_save(until)
             seen.append(self.stored_records())
         self.assertEqual(seen, [expected for _, _, expected in rounds])
-        # The tab that saved learned the other's records at its save.
+        # The tab that saved learned the other's records at its save, and no
+        # save of either tab failed because of the other.
         self.assertEqual(self.browser.dump()["records"]["maxScore"], 45)
+        for tab in (tab_a, tab_b):
+            driver.switch_to.window(tab)
+            self.assertEqual(self.browser.js("return [PlovarinStorage.state, PlovarinStorage.note];"), ["ready", ""])
 
 
 def fault_script(case):
