@@ -1,5 +1,6 @@
 #include "GameApplication.h"
 
+#include "GameScene.h"
 #include "SplashScene.h"
 #include "ThirdPartyManager.h"
 #include "engine/base/Log.h"
@@ -45,4 +46,16 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
-void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    // A page that came back from the browser's cache plays on: its level
+    // saves again when it is left or closed.
+    if (GameScene* level = GameScene::getInstance()) level->recordsSavedOnQuit = false;
+}
+
+// Closing the game mid-level is leaving the level: its best score and its
+// hits are kept as leaving its screen keeps them. A level is never torn down
+// when the process ends, so this is the only save it gets.
+void GameApplication::applicationWillTerminate() {
+    if (GameScene* level = GameScene::getInstance()) level->saveRecordsOnQuit();
+}

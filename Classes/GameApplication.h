@@ -1,7 +1,7 @@
 #pragma once
 // The game's application object: prepares the engine at launch and starts
 // the splash; stops and restarts the frame loop when the game is hidden and
-// shown again.
+// shown again; keeps a running level's records when the game is closed.
 #include "engine/core/Application.h"
 
 class GameApplication : public engine::Application {
@@ -12,6 +12,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
 
     // The image atlases, in the order they are loaded.
     static constexpr const char* kAtlases[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist",

@@ -134,6 +134,12 @@ void GameScene::dropTargetsOfOtherLevels() {
 
 void GameScene::onExit() {
     engine::Layer::onExit();
+    if (!recordsSavedOnQuit) ScoreManager::getInstance()->saveMaxScore();
+}
+
+void GameScene::saveRecordsOnQuit() {
+    if (recordsSavedOnQuit) return;
+    recordsSavedOnQuit = true;
     ScoreManager::getInstance()->saveMaxScore();
 }
 
@@ -175,7 +181,11 @@ void GameScene::timerCountDown(float /*dt*/) {
     setLabelTime();
     if (timeLeft == bonusSecond) BackgroundManager::getInstance()->createBonous(scrollView);
     if (timeLeft == 0) finishGame();
-    if (timeLeft >= 1 && timeLeft <= 10) SoundManager::playTimer();
+    if (timeLeft >= 1 && timeLeft <= RUNNING_OUT_SECONDS) {
+        SoundManager::playTimer();
+        // A muted player gets the warning too.
+        pulseLabelTime();
+    }
 }
 
 void GameScene::finishGame() {
@@ -261,6 +271,17 @@ void GameScene::setLabelTime() {
     char text[256];
     std::snprintf(text, sizeof text, "%d:%02d", timeLeft / 60, timeLeft % 60);
     labelTime->setString(text);
+    TextStyle::clock(labelTime, timeLeft <= RUNNING_OUT_SECONDS);
+}
+
+void GameScene::pulseLabelTime() {
+    labelTime->stopActionByTag(PULSE_ACTION_TAG);
+    labelTime->setScale(1.0f);
+    // Up fast and back slower, over in half of the second before the next tick.
+    auto* pulse =
+        engine::Sequence::create({engine::ScaleTo::create(0.08f, 1.22f), engine::ScaleTo::create(0.4f, 1.0f)});
+    pulse->setTag(PULSE_ACTION_TAG);
+    labelTime->runAction(pulse);
 }
 
 void GameScene::setLabelScore() {

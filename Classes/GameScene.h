@@ -58,10 +58,19 @@ public:
     void startGame();
     void timerCountDown(float dt);
     void finishGame();
+    // The game is closing with this level on stage (or being built): the
+    // records are saved as its leaving would save them, once.
+    void saveRecordsOnQuit();
 
     // Heads-up display.
     void createUI();
     void setLabelTime();
+    // The clock's own warning on the ticks of the last ten seconds, seen
+    // as the tick is heard: a swell of the warning-red time.
+    void pulseLabelTime();
+    // Seconds left at and under which the clock shows that time runs out.
+    static constexpr int RUNNING_OUT_SECONDS = 10;
+    static constexpr int PULSE_ACTION_TAG = 223;
     void setLabelScore();
     void showBullets();
     void clickReload(engine::Ref* sender, engine::Widget::TouchEventType phase);
@@ -106,6 +115,8 @@ public:
     engine::Sprite* spriteTarget = nullptr;
     bool isHitChicken = false;
     int numOfShots = 0;
+    // Saved when the game closed; its leaving the stage then saves nothing more.
+    bool recordsSavedOnQuit = false;
 
 protected:
     GameScene() = default;

@@ -4,6 +4,7 @@
 #include "ChickenManager.h"
 #include "GameScene.h"
 #include "MenuScene.h"
+#include "PanelFit.h"
 #include "ScoreManager.h"
 #include "ScreenDim.h"
 #include "SoundManager.h"
@@ -74,6 +75,7 @@ bool NodePause::init() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonMenu(sender, phase); });
     table->addChild(menu);
 
+    PanelFit::fitToWidth(table, winSize.width);
     setPosition(hiddenPosition());
     setVisible(false);
     return true;
@@ -109,6 +111,9 @@ void NodePause::moveIn() {
         dim->runAction(engine::FadeTo::create(0.3f, 255));
     }
     pauseGame();
+    // A lift still running (or a drop cut short by Resume) must not carry
+    // the panel on from where it stopped: each move starts alone.
+    stopAllActions();
     runAction(makeComingIn());
 }
 
@@ -117,6 +122,9 @@ void NodePause::moveOut() {
         dim->stopAllActions();
         dim->runAction(engine::FadeTo::create(0.3f, 0));
     }
+    // Resume pressed while the panel still drops: the drop ends here, or it
+    // would carry the hidden panel down to its resting place.
+    stopAllActions();
     runAction(makeGoingOut());
 }
 
@@ -124,6 +132,9 @@ void NodePause::pauseGame() {
     auto* layer = dynamic_cast<GameScene*>(getParent());
     if (!layer) return;
     layer->isPlaying = false;
+    // A shot's shake must not freeze with the level (off its place and
+    // tilted, panel and all): it ends here, putting the level back.
+    layer->stopActionByTag(GameScene::ShakeActionTag);
     layer->pause();
     if (layer->scrollView) layer->scrollView->pause();
     for (Chicken* target : ChickenManager::getInstance()->getVectorChicken()) target->pause();

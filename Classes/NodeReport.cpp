@@ -4,8 +4,10 @@
 #include "ChickenManager.h"
 #include "GameScene.h"
 #include "MenuScene.h"
+#include "PanelFit.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
+#include "TextStyle.h"
 #include "ThirdPartyManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
@@ -23,7 +25,7 @@ namespace {
 engine::Label* reportLine(engine::Node* table, float x, float y) {
     auto* label = engine::Label::createWithTTF("", "BrushScript.ttf", 50, engine::Size::ZERO,
                                                engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-    label->setTextColor(engine::Color4B(255, 0, 0, 255));
+    TextStyle::onBoard(label);
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(x, y);
     table->addChild(label);
@@ -78,8 +80,8 @@ bool NodeReport::init() {
     if (!table || !spriteResult) return false;
     table->setTag(TableTag);
     addChild(table);
-    const engine::Rect box = table->getBoundingBox();
-    const float wt = box.size.width;
+    // Laid out on the board's own size; the board may shrink to fit the screen afterwards.
+    const float wt = table->getBoundingBox().size.width;
 
     spriteResult->setPosition(wt / 2, 480);
     table->addChild(spriteResult);
@@ -115,7 +117,8 @@ bool NodeReport::init() {
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonMenu(sender, phase); });
     table->addChild(menu);
 
-    setPosition(winSize.width / 2, box.size.height / 2 + 640 + 10);
+    PanelFit::fitToWidth(table, winSize.width);
+    setPosition(winSize.width / 2, tableHeight() / 2 + 640 + 10);
     setVisible(false);
     return true;
 }

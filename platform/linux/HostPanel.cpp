@@ -18,8 +18,19 @@ constexpr const char* kFont = "BrushScript.ttf";
 // The window behind the panel, dimmed.
 const engine::Color4B kShade(10, 10, 20, 150);
 const engine::Color4B kTitleFill(255, 214, 90, 255);
-const engine::Color4B kTextFill(255, 255, 255, 255);
-const engine::Color4B kAnswerFill(170, 240, 120, 255);
+// The farm's dark brown ink, as on the help board: lines written on the cream paper.
+const engine::Color4B kInk(90, 46, 18, 255);
+const engine::Color4B kHintInk(128, 84, 48, 255);
+const engine::Color4B kAnswerFill(255, 255, 255, 255);
+// The pills the answers are written on: go-ahead green, then the way back in orange.
+const char* const kAnswerButton = "btn_Blank_green.png";
+const char* const kLastAnswerButton = "btn_Blank_orange.png";
+const engine::Color4B kPlainButton(63, 174, 58, 255);
+const engine::Color4B kPlainLastButton(242, 122, 30, 255);
+constexpr float kButtonWidth = 196.0f;
+constexpr float kButtonHeight = 88.0f;
+// A finger is wider than the button's edge.
+constexpr float kTouchMargin = 14.0f;
 
 // The board's size in the panel when there is no table picture.
 constexpr float kBoardWidth = 560.0f;
@@ -47,6 +58,38 @@ public:
     }
 };
 
+// A flat coloured button, for when the atlas has no pill picture.
+class PlainButton : public engine::Node {
+public:
+    static PlainButton* create(const engine::Color4B& colour) {
+        auto* button = new (std::nothrow) PlainButton();
+        if (button && button->init()) {
+            button->colour = colour;
+            button->setContentSize(engine::Size(kButtonWidth, kButtonHeight - 12));
+            button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            button->autorelease();
+            return button;
+        }
+        delete button;
+        return nullptr;
+    }
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override {
+        const engine::Size size = getContentSize();
+        renderer.fillRect(engine::Rect(0, 0, size.width, size.height), transform, engine::Color4B(40, 24, 12, opacity));
+        renderer.fillRect(engine::Rect(4, 4, size.width - 8, size.height - 8), transform,
+                          engine::Color4B(colour.r, colour.g, colour.b, opacity));
+    }
+
+private:
+    engine::Color4B colour;
+};
+
+engine::Node* makeButton(bool last) {
+    if (engine::Sprite* pill = engine::Sprite::createWithSpriteFrameName(last ? kLastAnswerButton : kAnswerButton))
+        return pill;
+    return PlainButton::create(last ? kPlainLastButton : kPlainButton);
+}
+
 } // namespace
 
 HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
@@ -60,11 +103,11 @@ HostPanel* HostPanel::create(const std::string& title, const std::vector<std::st
     return nullptr;
 }
 
-engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill) {
+engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill, bool outlined) {
     auto* label = engine::Label::createWithTTF(text, kFont, size);
     if (!label) return nullptr;
     label->setTextColor(fill);
-    TextStyle::outline(label, true);
+    if (outlined) TextStyle::outline(label, true);
     return label;
 }
 
@@ -95,7 +138,7 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     }
     y -= 78;
     for (const std::string& line : lines) {
-        if (auto* text = makeText(line, 44, kTextFill)) {
+        if (auto* text = makeText(line, 44, kInk, false)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
@@ -105,14 +148,20 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     const float spacing = 220.0f;
     const float first = -spacing * float(answers.size() > 0 ? answers.size() - 1 : 0) / 2;
     for (std::size_t i = 0; i < answers.size(); ++i) {
-        auto* word = makeText(answers[i].text, 60, kAnswerFill);
-        answerLabels.push_back(word);
-        if (!word) continue;
-        word->setPosition(first + spacing * float(i), answerY);
-        addChild(word, 1);
+        // Written on a button of the game's own kind, white on its colour like Resume and Menu.
+        engine::Node* button = makeButton(i + 1 == answers.size() && answers.size() > 1);
+        answerButtons.push_back(button);
+        if (!button) continue;
+        button->setPosition(first + spacing * float(i), answerY);
+        addChild(button, 1);
+        if (auto* word = makeText(answers[i].text, 48, kAnswerFill)) {
+            // Centred on the pill's face, above the lip under it.
+            word->setPosition(first + spacing * float(i), answerY + 4);
+            addChild(word, 2);
+        }
     }
     if (answers.empty() && lines.size() < 4) {
-        if (auto* hint = makeText("Tap to close", 36, kTextFill)) {
+        if (auto* hint = makeText("Tap to close", 34, kHintInk, false)) {
             hint->setPosition(0, answerY);
             addChild(hint, 1);
         }
@@ -137,13 +186,12 @@ bool HostPanel::showOn(engine::Scene* scene) {
 
 void HostPanel::tapped(const engine::Vec2& location) {
     const engine::Vec2 point = convertToNodeSpace(location);
-    for (std::size_t i = 0; i < answerLabels.size(); ++i) {
-        const engine::Label* word = answerLabels[i];
-        if (!word) continue;
-        // A finger is wider than a word's ink: a margin round each answer.
-        engine::Rect box = word->getBoundingBox();
-        box.origin = box.origin - engine::Vec2(24, 24);
-        box.size = engine::Size(box.size.width + 48, box.size.height + 48);
+    for (std::size_t i = 0; i < answerButtons.size(); ++i) {
+        const engine::Node* button = answerButtons[i];
+        if (!button) continue;
+        engine::Rect box = button->getBoundingBox();
+        box.origin = box.origin - engine::Vec2(kTouchMargin, kTouchMargin);
+        box.size = engine::Size(box.size.width + 2 * kTouchMargin, box.size.height + 2 * kTouchMargin);
         if (box.containsPoint(point)) {
             answer(i);
             return;

@@ -1,14 +1,15 @@
 #pragma once
 // A panel the host shows over whatever screen runs, in the game's own look:
-// the window dimmed, a wooden table with a title and lines of text, and
-// answers written as outlined words. While it is open it takes every touch,
+// the window dimmed, a wooden table with a title and lines of dark text, and
+// answers on buttons of the game's kind. While it is open it takes every touch,
 // so nothing under it is pressed by mistake.
 //
 // With no answers a tap anywhere closes it; with answers a tap on one runs
 // it (and closes the panel first), a tap elsewhere is the last answer's
 // ("No"). Back is handed over by whoever hears it: back() closes the panel
 // the way its last answer would. It needs the "Table.png" frame when there
-// is one (a plain board otherwise) and the game's font. One use: once closed
+// is one (a plain board otherwise), the blank pill buttons (flat ones
+// otherwise) and the game's font. One use: once closed
 // it is not shown again; make a new one.
 #include "engine/core/Node.h"
 
@@ -45,10 +46,11 @@ protected:
 
 private:
     bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers);
-    static engine::Label* makeText(const std::string& text, float size, const engine::Color4B& fill);
+    static engine::Label* makeText(const std::string& text, float size, const engine::Color4B& fill,
+                                   bool outlined = true);
     void answer(std::size_t index);
     void tapped(const engine::Vec2& location);
 
     std::vector<Answer> answers;
-    std::vector<engine::Label*> answerLabels;
+    std::vector<engine::Node*> answerButtons;
 };

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
@@ -93,6 +94,14 @@ EMSCRIPTEN_KEEPALIVE int plovarin_step(int n) { return game().runner ? game().ru
 
 EMSCRIPTEN_KEEPALIVE void plovarin_page_hidden() {
     if (game().runner) game().runner->pageHidden();
+}
+
+// The page is hidden for good (pagehide): the game is closing, so it keeps
+// what closing keeps, and the storage is written through at once.
+EMSCRIPTEN_KEEPALIVE void plovarin_page_gone() {
+    if (!game().runner || game().runner->ended()) return;
+    engine::Application::dispatchWillExit();
+    if (game().storage) game().storage->persistIfChanged();
 }
 
 EMSCRIPTEN_KEEPALIVE void plovarin_page_visible() {

@@ -179,6 +179,10 @@
     if (document.hidden) Module._plovarin_page_hidden();
     else Module._plovarin_page_visible();
   });
+  // Hidden for good (the tab closed, the browser left the page): the game is closing.
+  window.addEventListener('pagehide', () => {
+    if (Plovarin.started && Module._plovarin_page_gone) Module._plovarin_page_gone();
+  });
 
   // Sound may start only inside a gesture: the first touch, click or key.
   let unlocked = false;

@@ -19,6 +19,9 @@ namespace {
 
 bool onMenu(const e2e::Json& dump) { return desktop::screenClass(dump) == "MenuScene"; }
 bool onHelp(const e2e::Json& dump) { return desktop::screenClass(dump) == "HelpScene"; }
+bool scoredMidLevel(const e2e::Json& dump) {
+    return dump["game"]["isPlaying"].asBool() && dump["records"]["score"].asInt() > 0;
+}
 bool soundOff(const e2e::Json& dump) { return onMenu(dump) && dump["settings"]["isSound"].asInt() == 0; }
 
 std::string everyQuarterSecondDump() {
@@ -88,6 +91,40 @@ TEST(RealInputTest, MouseClickAndEscapeReachTheGameAndClosingEndsTheRun) {
     EXPECT_EQ((*final)["settings"]["isSound"].asInt(), 0);
     const std::string stored = desktop::readText(run.dataDir() / "settings.xml");
     EXPECT_NE(stored.find("key=\"isSound\" type=\"int\">0<"), std::string::npos) << stored;
+#endif
+}
+
+// The window's close mid-level is leaving the level: its best score and hits are kept.
+TEST(RealInputTest, ClosingTheWindowMidLevelKeepsTheLevelsRecords) {
+    const std::string xdotool = WindowRun::findProgram("xdotool");
+    const std::string timeout = WindowRun::findProgram("timeout");
+    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
+        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+#if !PLOVARIN_HAVE_X11
+    GTEST_SKIP() << "built without Xlib";
+#else
+    WindowRun run;
+    run.script(everyQuarterSecondDump());
+    run.launch({"--quit-after", "45", "--start-level", "0", "--autoplay"});
+    std::optional<std::string> display = run.display();
+    ASSERT_TRUE(display) << "the X server did not start";
+    std::string found;
+    ASSERT_EQ(run.onDisplay({timeout, "20", xdotool, "search", "--sync", "--name", "^Plovarin$"}, &found), 0)
+        << "no window named Plovarin";
+    ASSERT_TRUE(run.waitForDump("now.json", scoredMidLevel, 40)) << "the player never scored";
+
+    std::string error;
+    ASSERT_TRUE(desktop::askWindowToClose(*display, run.xauthority(), std::stoul(found), error)) << error;
+    RunResult result = run.wait(20);
+    EXPECT_FALSE(result.timedOut) << "closing the window did not end the run";
+    auto final = run.dump("final.json");
+    ASSERT_TRUE(final) << "no final dump; stderr:\n" << result.err;
+    const e2e::Json& records = (*final)["records"];
+    EXPECT_GT(records["score"].asInt(), 0);
+    EXPECT_EQ(records["maxScore"].asInt(), records["score"].asInt()) << "the level's best score was lost";
+    EXPECT_GT(records["maxChicken"].asInt(), 0) << "the level's hits were lost";
+    const std::string stored = desktop::readText(run.dataDir() / "settings.xml");
+    EXPECT_NE(stored.find("key=\"PlovarinCount\""), std::string::npos) << stored;
 #endif
 }
 

@@ -114,8 +114,13 @@ RunResult GameRun::startRaw(const std::vector<std::string>& args) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds_);
         pid_t done = 0;
         long polledPeakKb = 0;
+        bool signalled = signalFile_.empty();
         while ((done = wait4(child, &status, WNOHANG, &usage)) == 0) {
             polledPeakKb = std::max(polledPeakKb, residentPeakKb(child));
+            if (!signalled && fs::exists(work_ / signalFile_)) {
+                kill(child, signal_);
+                signalled = true;
+            }
             if (std::chrono::steady_clock::now() >= deadline) {
                 kill(child, SIGKILL);
                 result.timedOut = true;

@@ -40,6 +40,9 @@ public:
     void env(const std::string& name, const std::string& value) { env_[name] = value; }
     // How long a run may take before it is killed (SIGKILL) and reported as timed out.
     void timeout(double seconds) { timeoutSeconds_ = seconds; }
+    // Sends the running game a signal once it has written this file in its
+    // work directory (a dump before a stall is a way to catch it mid-level).
+    void signalWhenWritten(const std::string& file, int signal) { signalFile_ = file, signal_ = signal; }
 
     // Runs the game with the usual options plus extra; waits for it to end.
     RunResult start(const std::vector<std::string>& extra = {});
@@ -61,6 +64,8 @@ private:
     std::string scriptText_;
     unsigned seed_ = 1;
     double timeoutSeconds_ = 300.0;
+    std::string signalFile_;
+    int signal_ = 0;
     std::map<std::string, std::string> env_;
     std::map<std::string, Json> dumps_;
 };

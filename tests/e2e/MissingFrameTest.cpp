@@ -141,6 +141,9 @@ const FrameCase kFrames[] = {
     {"btn_RePlay.png", SUMMER, ASKED},
     {"btn_Next.png", SUMMER, NOT_ASKED},
     {"btn_Play2.png", SUMMER, ASKED},
+    // the desktop's Quit? answers: not opened by the run (its own flat buttons stand in)
+    {"btn_Blank_green.png", SUMMER, NOT_ASKED, MENU},
+    {"btn_Blank_orange.png", SUMMER, NOT_ASKED, MENU},
     {"btn_reload.png", SUMMER, ASKED},
     {"btn_reload2.png", SUMMER, ASKED},
     {"Dan1.png", SUMMER, ASKED},

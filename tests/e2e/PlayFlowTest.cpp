@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using e2e::GameRun;
@@ -118,6 +120,38 @@ TEST(PlayFlowTest, TheDisplayFollowsTheRightEdgeAndTheCentreOnWideAndSquareScree
         }
         for (const char* panel : {"NodeStart", "NodePause", "NodeReport"})
             EXPECT_NEAR((*play::firstNode(level, panel))["position"][0].asNumber(), c.width / 2, 0.01) << panel;
+    }
+}
+
+// The report's 920-unit board is wider than a 4:3 level (853 units): every
+// panel's board shrinks to the screen with the design's 20-unit margins,
+// centred; on a screen wide enough it keeps its size.
+TEST(PlayFlowTest, PanelsShowWholeAndCentredOnNarrowScreensAndKeepTheirSizeOnWideOnes) {
+    struct Fit {
+        const char* size;
+        double windowWidth, pixels;
+    };
+    for (const Fit& c : {Fit{"1024x768", 1024, 1.2}, Fit{"960x640", 960, 1.0}, Fit{"2340x1080", 2340, 1080 / 640.0},
+                         Fit{"640x640", 640, 1.0}}) {
+        SCOPED_TRACE(c.size);
+        GameRun run;
+        run.script("0.2 dump level.json\n0.3 quit\n");
+        ASSERT_EQ(run.start({"--start-level", "0", "--size", c.size}).exitCode, 0);
+        const Json& level = run.dump("level.json");
+        const double designWidth = c.windowWidth / c.pixels;
+        for (const char* panel : {"NodePause", "NodeReport"}) {
+            SCOPED_TRACE(panel);
+            const Json* table = play::nodeWithFrame(*play::firstNode(level, panel), "Sprite", "Table.png");
+            ASSERT_NE(table, nullptr);
+            const play::Box box = play::boxOf(*table);
+            EXPECT_GE(box.x, 20 * c.pixels - 1);
+            EXPECT_LE(box.x + box.w, c.windowWidth - 20 * c.pixels + 1);
+            EXPECT_NEAR(box.cx(), c.windowWidth / 2, 1.0);
+            const double fullWidth = std::string(panel) == "NodeReport" ? 920 : 920 * 0.6;
+            if (designWidth >= fullWidth + 40) {
+                EXPECT_NEAR(box.w / c.pixels, fullWidth, 1.0) << "shrunk needlessly";
+            }
+        }
     }
 }
 

@@ -180,6 +180,12 @@ TEST(ShellTest, BackOnTheMainMenuAsksQuitAndYesEndsTheGameCleanly) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(play::showsLabel(run.dump("asking.json"), "Quit?"));
     EXPECT_TRUE(play::showsLabel(run.dump("asking.json"), "Yes"));
+    // Each answer is written on a button, the way back (No) in the other colour.
+    const Json* yes = play::nodeWithFrame(run.dump("asking.json"), "Sprite", "btn_Blank_green.png");
+    const Json* no = play::nodeWithFrame(run.dump("asking.json"), "Sprite", "btn_Blank_orange.png");
+    ASSERT_TRUE(yes && no) << "the answers have no buttons";
+    EXPECT_TRUE(play::boxOf(*yes).holds(370, 426)) << "Yes is not where the tap lands";
+    EXPECT_LT(play::boxOf(*yes).x + play::boxOf(*yes).w, play::boxOf(*no).x) << "Yes left of No";
     EXPECT_FALSE(play::showsLabel(run.dump("stayed.json"), "Quit?")) << "Back answers No";
     EXPECT_EQ(e2e::screenClass(run.dump("stayed.json")), "MenuScene");
     EXPECT_FALSE(std::filesystem::exists(run.workDir() / "later.json")) << "the run went on after Yes";

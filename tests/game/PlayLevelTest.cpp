@@ -4,17 +4,23 @@
 #include "BulletsManager.h"
 #include "Chicken.h"
 #include "ChickenManager.h"
+#include "GameApplication.h"
 #include "GameScene.h"
 #include "GameTestSupport.h"
+#include "NodePause.h"
 #include "NodeReport.h"
 #include "ScoreManager.h"
 #include "ShakeAction.h"
+#include "SoundManager.h"
+#include "TextStyle.h"
 #include "fixtures/LandscapeStage.h"
 #include "fixtures/PlayFrames.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
+#include "engine/render/Label.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/ui/ScrollView.h"
 
@@ -280,3 +286,110 @@ TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLif
 }
 
 } // namespace
+
+// --- closing the game, the pause panel's moves, the shake under a pause ------
+
+namespace {
+
+int recordPosts() {
+    int n = 0;
+    for (const std::string& call : gametest::hostCalls()) n += call.rfind("updateTopScoreLeaderboard", 0) == 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(PlayLevelTest, ClosingTheGameMidLevelSavesItsRecordsOnceAsLeavingTheLevelWould) {
+    GameApplication app;
+    GameScene* layer = startLevel(0);
+    auto* scores = ScoreManager::getInstance();
+    const int best = scores->getMaxScore();
+    const int hits = scores->getMaxChicken();
+    scores->setScore(best + 100);
+    for (int i = 0; i < 3; ++i) scores->increaseChicken();
+    const int posts = recordPosts();
+
+    engine::Application::dispatchWillExit(); // the window closed, a signal, the page hidden for good
+    EXPECT_EQ(scores->getMaxScore(), best + 100);
+    EXPECT_EQ(scores->getMaxChicken(), hits + 3);
+    EXPECT_EQ(recordPosts(), posts + 2) << "the best score and the hits, posted once each";
+    engine::Application::dispatchWillExit();
+    EXPECT_EQ(recordPosts(), posts + 2) << "a second close saves nothing more";
+
+    // A page back from the browser's cache plays on, and its leaving saves what came after.
+    app.applicationWillEnterForeground();
+    scores->increaseChicken();
+    ASSERT_EQ(GameScene::getInstance(), layer);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    stage.frames(2);
+    EXPECT_EQ(scores->getMaxChicken(), hits + 4);
+    EXPECT_EQ(recordPosts(), posts + 4);
+}
+
+TEST_F(PlayLevelTest, ResumeDuringThePanelsDropLiftsItAwayAndTheNextPauseDropsItAgain) {
+    GameScene* layer = startLevel(0);
+    NodePause* panel = layer->nodePause;
+    const float tableHeight = panel->getChildByTag(NodePause::TableTag)->getBoundingBox().size.height;
+    const float hiddenY = tableHeight / 2 + 640 + 10;
+    const float restY = 640 - tableHeight / 2;
+
+    panel->moveIn();
+    stage.advance(0.3); // still falling
+    panel->clickButtonResume(panel, engine::Widget::TouchEventType::ENDED);
+    stage.advance(1.0); // past the end of the drop it cut short
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FLOAT_EQ(panel->getPositionY(), hiddenY) << "the cut-short drop carried the hidden panel on";
+    EXPECT_TRUE(layer->isPlaying);
+
+    panel->moveIn();
+    stage.frames(2);
+    EXPECT_GT(panel->getPositionY(), restY + 100) << "the next pause showed the panel at rest at once";
+    stage.advance(1.0);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), restY);
+}
+
+TEST_F(PlayLevelTest, BackRightAfterAShotEndsTheShakeSoThePausedLevelSitsStraight) {
+    GameScene* layer = startLevel(0);
+    touch(engine::TouchPhase::BEGAN, 300, 100); // a miss: the level shakes
+    touch(engine::TouchPhase::ENDED, 300, 100);
+    stage.frames(1);
+    ASSERT_NE(layer->getActionByTag(GameScene::ShakeActionTag), nullptr);
+    ASSERT_NE(layer->getPosition(), engine::Vec2(0, 0)) << "the shake has not moved the level yet";
+
+    layer->onKeyReleased(engine::KeyCode::BACK);
+    EXPECT_EQ(layer->getActionByTag(GameScene::ShakeActionTag), nullptr);
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(layer->getRotation(), 0.0f);
+    stage.advance(1.0);
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0)) << "paused, panel and all, off its place";
+    EXPECT_EQ(layer->getRotation(), 0.0f);
+}
+
+TEST_F(PlayLevelTest, InTheLastTenSecondsTheClockTurnsRedAndSwellsOnEveryTickAlsoWithSoundOff) {
+    SoundManager::setIsSound(0); // a muted player
+    GameScene* layer = startLevel(0);
+    engine::Label* clock = layer->labelTime;
+    auto pulsing = [&] { return clock->getActionByTag(GameScene::PULSE_ACTION_TAG) != nullptr; };
+    layer->timeLeft = 12;
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:11");
+    EXPECT_NE(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_FALSE(pulsing());
+
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:10");
+    EXPECT_EQ(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_TRUE(pulsing());
+    stage.frames(4);
+    EXPECT_GT(clock->getScale(), 1.1f);
+    stage.advance(0.6);
+    EXPECT_EQ(clock->getScale(), 1.0f) << "each swell is over before the next tick";
+    EXPECT_TRUE(fixtures::playedEffects().empty()) << "sound is off: only the clock warns";
+
+    layer->timeLeft = 30; // a big chicken's seconds lift it out of the last ten
+    stage.advance(1.0);
+    ASSERT_EQ(clock->getString(), "0:29");
+    EXPECT_NE(clock->getTextColor(), TextStyle::CLOCK_RUNNING_OUT);
+    EXPECT_FALSE(pulsing());
+    SoundManager::setIsSound(1);
+}

@@ -202,8 +202,8 @@ double meanDb(const Decoded& d, double from, double to) {
 }
 
 // The rain is started again over itself: it swells in and dies away, so two
-// copies cross instead of one cutting off; and it stays well under the music,
-// so a shower does not make the whole mix louder.
+// copies cross instead of one cutting off; and it sits just under the music:
+// heard plainly on a rainy level, never over the tune.
 TEST(SoundLevels, RainSwellsInDiesAwayAndSitsUnderTheMusic) {
     const Decoded rain = decode("aRain");
     const double len = rain.seconds();
@@ -213,7 +213,19 @@ TEST(SoundLevels, RainSwellsInDiesAwayAndSitsUnderTheMusic) {
     EXPECT_LT(meanDb(rain, len - 0.3, len), middle - 12.0) << "ends at full loudness";
     EXPECT_GT(meanDb(rain, 19.5, 20.0), middle - 8.0) << "gone before the latest replay";
     const Decoded music = decode("background_huhn");
-    EXPECT_LT(middle, meanDb(music, 0.0, music.seconds()) - 6.0);
+    const double tune = meanDb(music, 0.0, music.seconds());
+    EXPECT_LT(middle, tune - 1.0) << "the rain is as loud as the music";
+    EXPECT_GT(middle, tune - 6.0) << "the rain hides under the music";
+}
+
+// A loop with a hole in it sounds as if the game stalled: no half second of
+// the tune falls far under the tune as a whole.
+TEST(SoundLoops, TheMusicHasNoNearSilentStretch) {
+    const Decoded music = decode("background_huhn");
+    ASSERT_GT(music.seconds(), 30.0);
+    const double tune = meanDb(music, 0.0, music.seconds());
+    for (double from = 0.0; from + 0.5 <= music.seconds(); from += 0.25)
+        EXPECT_GT(meanDb(music, from, from + 0.5), tune - 10.0) << "a near-silent stretch from " << from << " s";
 }
 
 TEST(SoundLoops, MusicStreamsAsMusic) {

@@ -219,6 +219,25 @@ class PageLife(WebTestCase):
                 document.dispatchEvent(new Event('visibilitychange'));""")
         b.wait_for("JSON.parse(Plovarin.stateDump()).game.timeLeft < %d" % frozen, timeout=10)
 
+    def test_a_page_hidden_for_good_mid_level_keeps_the_levels_records(self):
+        b = self.browser
+        self.open("start-level=0&seed=2&size=960x640&autoplay=1")
+        b.wait_for("(d => d.records.score > 0 && (d.game || {}).isPlaying)(JSON.parse(Plovarin.stateDump()))",
+                   timeout=90)
+        self.assertEqual(b.dump()["records"]["maxChicken"], 0, "nothing is saved before the page goes")
+        persisted = b.js("return Plovarin.persisted;")
+        # The tab closed: no frame runs between the event and the look at the records.
+        kept = json.loads(b.js("""window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+                                  return Plovarin.stateDump();"""))["records"]
+        self.assertGreater(kept["maxChicken"], 0)
+        self.assertEqual(kept["maxScore"], kept["score"])
+        b.wait_for("Plovarin.persisted > %d" % persisted)
+
+        # What the next visit finds in the browser's storage.
+        self.open("size=960x640")
+        again = b.dump()["records"]
+        self.assertEqual((again["maxScore"], again["maxChicken"]), (kept["maxScore"], kept["maxChicken"]))
+
     def test_first_touch_unlocks_audio(self):
         b = self.browser
         b.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})

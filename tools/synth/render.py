@@ -6,7 +6,8 @@
 A recipe is a Python file with a function render() that returns a mono numpy array
 in roughly -1..1. It may set LOUDNESS (target dBFS of its loudest 300 ms, default
 EFFECT_LOUDNESS), CEILING (peak limit in dBFS) and LOOP = True (the sound repeats: no end fades, since the recipe
-already made both ends meet). Recipes can import `synth` and the shared voices that
+already made both ends meet). Both levels are the set's balance; every sound is then
+mastered MASTER_DB under them. Recipes can import `synth` and the shared voices that
 sit in ../voices beside them.
 """
 import argparse
@@ -28,6 +29,15 @@ EFFECT_LOUDNESS = -15.0
 # Peaks stay this far under full scale: MP3 encoding overshoots on sharp transients by
 # a dB or two, and a clipped click is the one thing a listener never forgives.
 CEILING = -3.0
+# The whole set sits this far under the levels the recipes name, so that what a level
+# plays at once stays under full scale: the audio engine sums every effect at gain 1.0
+# over the music, and at a level's busiest a shot, the reload or the empty click, a
+# tick, a farm call and the tune overlap (tools/synth/mix_level.py measures a played
+# level's mix). The recipes' levels keep the balance between the sounds.
+MASTER_DB = -7.0
+# MP3 encoding cuts the top octave (lame -V 4 above about 16 kHz); a click with energy
+# there rings on that cut and peaks up to 3 dB over its ceiling. Cut it first.
+TOP_CUT_HZ = 15000.0
 
 
 def load_recipe(path):
@@ -53,10 +63,11 @@ def render(path):
     # A phone speaker plays next to nothing below 50 Hz; energy there only eats headroom
     # and makes a sound measure louder than it is heard.
     x = synth.highpass(x, 50.0, circular=loop)
+    x = synth.lowpass(x, TOP_CUT_HZ, order=2, circular=loop)
     if not loop:
         x = synth.fade(x, 0.0005, 0.01)
-    x = synth.normalise(x, getattr(recipe, "LOUDNESS", EFFECT_LOUDNESS),
-                        ceiling_db=getattr(recipe, "CEILING", CEILING))
+    x = synth.normalise(x, getattr(recipe, "LOUDNESS", EFFECT_LOUDNESS) + MASTER_DB,
+                        ceiling_db=getattr(recipe, "CEILING", CEILING) + MASTER_DB)
     return x
 
 

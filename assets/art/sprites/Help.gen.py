@@ -35,14 +35,15 @@ def main(outdir):
     wood = D.vgrad("tableWood", "#d99a55", "#a8652d")
     o = ['<rect width="%d" height="%d" fill="%s"/>' % (W, H, sky),
          k.shape("M0 540 C200 500 380 560 560 530 C740 500 860 520 960 510 L960 640 L0 640Z", grass, 3),
-         '<rect x="22" y="40" width="916" height="580" rx="36" fill="%s" stroke="%s" stroke-width="3"/>'
+         # The board ends above the grass, where the way back is written with room round it.
+         '<rect x="22" y="30" width="916" height="552" rx="36" fill="%s" stroke="%s" stroke-width="3"/>'
          % (wood, k.OUTLINE),
-         '<rect x="40" y="58" width="880" height="544" rx="24" fill="%s" stroke="%s" stroke-width="3"/>'
+         '<rect x="40" y="48" width="880" height="516" rx="24" fill="%s" stroke="%s" stroke-width="3"/>'
          % (paper, k.OUTLINE),
-         k.line("M480 112 L480 548", 2.5, "#d9b77a", ' stroke-dasharray="2 8"')]
+         k.line("M480 102 L480 530", 2.5, "#d9b77a", ' stroke-dasharray="2 8"')]
     # title ribbon
     o.append(k.group(k.ribbon(D, 400, 96, "green") +
-                     k.text(200, 37 + 20, "How to play", 54, "#ffffff", 7), "translate(280 6)"))
+                     k.text(200, 37 + 20, "How to play", 54, "#ffffff", 7), "translate(280 -4)"))
 
     # -- left: what to do
     rows = []
@@ -63,7 +64,7 @@ def main(outdir):
                  ["Reach the Target score", "before the 1:30 clock runs out"]))
     rows.append((lambda cx, cy: k.shape(k.star_path(cx, cy, 28, 13), D.vgrad("starG", "#fff6a0", "#f6b91e"), 3),
                  ["Win to play the next level;", "good aim earns a bonus"]))
-    y = 130
+    y = 120
     for draw, lines in rows:
         o.append(draw(100, y))
         if len(lines) == 1:
@@ -71,37 +72,37 @@ def main(outdir):
         else:
             o.append(words(150, y - 6, lines[0]))
             o.append(words(150, y + 26, lines[1]))
-        y += 96
+        y += 92
 
     # -- right: what each target is worth
-    o.append(words(700, 136, "Targets:", 30, INK, "middle"))
+    o.append(words(700, 114, "Targets:", 30, INK, "middle"))
     cw, ch = k.CHICKEN_W, k.CHICKEN_H
     for x, sc, pts, name in ((560, 0.55, "+10", "near"), (685, 0.38, "+15", "middle"), (800, 0.25, "+25", "far")):
         s, bob = k.chicken_flap(0)
-        o.append(place(k.chicken(D, s, bob), x, 186, cw, ch, sc))
-        o.append(value(x, 254, pts, True))
-        o.append(words(x, 276, name, 22, INK, "middle"))
-    o.append(words(868, 176, "far ones", 20, INK, "middle"))
-    o.append(words(868, 198, "are worth", 20, INK, "middle"))
-    o.append(words(868, 220, "more", 20, INK, "middle"))
+        o.append(place(k.chicken(D, s, bob), x, 164, cw, ch, sc))
+        o.append(value(x, 232, pts, True))
+        o.append(words(x, 254, name, 22, INK, "middle"))
+    o.append(words(868, 154, "far ones", 20, INK, "middle"))
+    o.append(words(868, 176, "are worth", 20, INK, "middle"))
+    o.append(words(868, 198, "more", 20, INK, "middle"))
     # bonus targets
-    o.append(place(k.big_chicken(D, 0), 540, 336, k.BIG_W, k.BIG_H, 0.4))
-    o.append(value(540, 418, "+4 sec", True, 32))
-    o.append(place(k.frog(D), 680, 346, k.FROG_W, k.FROG_H, 0.75))
-    o.append(value(680, 418, "+50", True))
-    o.append(words(680, 440, "spring", 22, INK, "middle"))
-    o.append(place(k.chest(D, "open", 1), 825, 342, k.CHEST_W, k.CHEST_H, 0.62))
-    o.append(value(825, 418, "+50", True))
-    o.append(words(825, 440, "summer", 22, INK, "middle"))
+    o.append(place(k.big_chicken(D, 0), 540, 314, k.BIG_W, k.BIG_H, 0.4))
+    o.append(value(540, 396, "+4 sec", True, 32))
+    o.append(place(k.frog(D), 680, 324, k.FROG_W, k.FROG_H, 0.75))
+    o.append(value(680, 396, "+50", True))
+    o.append(words(680, 418, "spring", 22, INK, "middle"))
+    o.append(place(k.chest(D, "open", 1), 825, 320, k.CHEST_W, k.CHEST_H, 0.62))
+    o.append(value(825, 396, "+50", True))
+    o.append(words(825, 418, "summer", 22, INK, "middle"))
     # do not shoot
-    o.append(place(k.boat(D, 0, 0, 0), 570, 498, k.BOAT_W, k.BOAT_H, 0.42))
-    o.append(value(570, 566, "-50", False))
-    o.append(place(k.scarecrow(D), 700, 496, k.SCARE_W, k.SCARE_H, 0.42))
-    o.append(value(700, 566, "-50", False))
-    o.append(k.text(840, 500, "Don't", 34, BAD, 0, "middle"))
-    o.append(k.text(840, 536, "shoot!", 34, BAD, 0, "middle"))
+    o.append(place(k.boat(D, 0, 0, 0), 570, 472, k.BOAT_W, k.BOAT_H, 0.42))
+    o.append(value(570, 540, "-50", False))
+    o.append(place(k.scarecrow(D), 700, 470, k.SCARE_W, k.SCARE_H, 0.42))
+    o.append(value(700, 540, "-50", False))
+    o.append(k.text(840, 476, "Don't", 34, BAD, 0, "middle"))
+    o.append(k.text(840, 512, "shoot!", 34, BAD, 0, "middle"))
 
-    o.append(k.text(480, 596, "Tap anywhere to go back", 28, "#ffffff", 6, "middle"))
+    o.append(k.text(480, 620, "Tap anywhere to go back", 32, "#ffffff", 6, "middle"))
     k.write(outdir, "Help", W, H, D, "".join(o))
 
 

@@ -90,6 +90,11 @@ def main(outdir):
     pill(outdir, "btn_RePlay", 236, 96, "blue", "Replay", 46, again)
     pill(outdir, "btn_Next", 236, 96, "green", "Next", 48, lambda x, y: play(x - 2, y) + play(x + 10, y))
 
+    # Blank pills for the host's own panels ("Quit?"): the words are written over them.
+    for colour in ("green", "orange"):
+        D = k.Defs()
+        k.write(outdir, "btn_Blank_" + colour, 196, 88, D, k.pill_button(D, 3, 3, 190, 76, colour))
+
     def title(name, w, h, colour, word, size, stars):
         D = k.Defs()
         art = k.group(k.ribbon(D, w - 6, h - 6, colour), "translate(3 3)")

@@ -14,9 +14,9 @@ NAME = "aRain"
 LENGTH = 24.0
 FADE_IN = 3.0
 FADE_OUT = 8.5  # from 15.5 s, just after the earliest replay, to 24 s
-# Weather under everything: about 9 dB under the music's average, so the mix of the
-# two is barely louder than the music alone (0.5 dB), and far under the shots.
-LOUDNESS = -30.0
+# Weather just under the music: its steady hiss about 3 dB under the tune's average,
+# so a rainy level plainly sounds wet, and still well under the shots.
+LOUDNESS = -22.5
 
 
 def drops(g, rate, centre, q, length):

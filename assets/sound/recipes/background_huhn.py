@@ -36,7 +36,8 @@ MELODY = [
     [("D5", 1), ("B4", .5), ("D5", .5), ("G5", 1), ("A5", .5), ("G5", .5)],
     [("E5", 1), ("G5", .5), ("E5", .5), ("C5", 1), ("E5", 1)],
     [("D5", .5), ("C5", .5), ("B4", .5), ("A4", .5), ("F#4", 1), ("A4", 1)],
-    [("G4", 2), ("r", 2)],
+    # the first half lands on G, then runs up into the hens' answer (no bar of silence)
+    [("G4", 1.5), ("B4", .5), ("D5", .5), ("E5", .5), ("F#5", 1)],
     # B: the hens' answer, in pecking repeated notes
     [("G5", .5), ("G5", .5), ("E5", 1), ("C5", 1), ("E5", 1)],
     [("D5", .5), ("D5", .5), ("B4", 1), ("G4", 1), ("B4", 1)],
@@ -124,7 +125,12 @@ def render():
         song.add(kick(g) if b % 2 == 0 else snare(g), at, 0.55 if b % 2 == 0 else 0.28)
         song.add(shaker(g), at, 0.06)
         song.add(shaker(g), at + BEAT / 2, 0.11)
-    # the hen joins in on the rests at the end of each half
+    # a snare roll carries the run up into the second half (its own noise, so the
+    # draws of everything after it, the reverb included, stay as they were)
+    roll = s.rng(NAME + " roll")
+    for k in range(4):
+        song.add(snare(roll), 8 * bar - BEAT + k * BEAT / 4, 0.12 + 0.04 * k)
+    # the hen joins in at the end of each half
     for half_end in (8 * bar, 16 * bar):
         for k, at in enumerate((-1.5 * BEAT, -1.0 * BEAT, -0.75 * BEAT)):
             song.add(poultry.cluck(g, 470 + 30 * k, 0.1), half_end + at, 0.22)

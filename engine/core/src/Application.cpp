@@ -56,6 +56,7 @@ void Application::dispatchWillEnterForeground() {
 }
 
 void Application::dispatchWillExit() {
+    if (currentApplication) currentApplication->applicationWillTerminate();
     Lifecycle::notify(LifecycleEvent::EXIT);
 }
 

@@ -21,6 +21,11 @@ public:
     virtual void applicationDidEnterBackground() {}
     // The application becomes visible again.
     virtual void applicationWillEnterForeground() {}
+    // The game is being closed (the window, a signal, a page hidden for good):
+    // the last moment to keep what leaving its screen would have kept. It runs
+    // before the settings store's last write, so what it stores is written.
+    // A page may come back from the browser's cache, so it can run again.
+    virtual void applicationWillTerminate() {}
 
     // Opens a URL through the platform's handler. False when there is none or it failed.
     virtual bool openURL(const std::string& url);
@@ -34,7 +39,8 @@ public:
     static void dispatchDidEnterBackground();
     // Foreground: the engine's listeners first (audio resumes), then the handler.
     static void dispatchWillEnterForeground();
-    // The process is about to end: the engine's exit listeners (settings flush).
+    // The process is about to end (or the page is gone): the application's
+    // handler, then the engine's exit listeners (settings flush).
     static void dispatchWillExit();
 };
 

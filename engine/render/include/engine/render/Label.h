@@ -43,6 +43,7 @@ public:
     void prepareGlyphs(const std::string& characters);
     const std::string& getString() const { return text_; }
     void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
     // A ring of width pixels (1 to MAX_OUTLINE_WIDTH) around every glyph;
     // width 0 takes it away. Glyphs prepared after this get their outline
     // prepared too.
