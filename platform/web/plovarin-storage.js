@@ -379,6 +379,8 @@
   // The game calls this after a frame: it never throws.
   let saving = false;
   let saveAgain = false;
+  // A save running or waiting to run.
+  Object.defineProperty(storage, 'busy', { get: () => saving || saveAgain });
   function persist() {
     if (!db) return;
     if (saving) {

@@ -145,6 +145,23 @@ class TwoTabs(StorageTestCase):
             self.assertEqual(self.browser.js("return [PlovarinStorage.state, PlovarinStorage.note];"), ["ready", ""])
 
 
+    def test_saves_in_flight_at_once_both_count(self):
+        driver = self.browser.driver
+        self.open(play_query(TAB_A))
+        tab_a = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        self.open(play_query(TAB_B))
+        tab_b = driver.current_window_handle
+        # Each tab's whole run at once, its saves started before the other's ended.
+        for tab in (tab_b, tab_a):
+            driver.switch_to.window(tab)
+            self.browser.js("Plovarin.stepUntil(1e9);")
+        for tab in (tab_b, tab_a):
+            driver.switch_to.window(tab)
+            self.browser.wait_for("Plovarin.persisted > 0 && !PlovarinStorage.busy")
+        self.assertEqual(self.stored_records(), (45, 7))
+
+
 def fault_script(case):
     """A script run before the page's own that makes the browser's storage fail as case says."""
     return {
