@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 
-FIRST_FRAME_FILES = ["index.html", "plovarin-page.js", "plovarin.js", "plovarin.wasm", "plovarin.data"]
+FIRST_FRAME_FILES = ["index.html", "plovarin-storage.js", "plovarin-page.js", "plovarin.js", "plovarin.wasm", "plovarin.data"]
 
 
 def compressed_sizes(folder):

@@ -1,11 +1,32 @@
 #include "BrowserStorage.h"
 
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
+#include "engine/storage/SettingsStore.h"
+
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#endif
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
-BrowserStorage::BrowserStorage(std::string folder) : folder_(std::move(folder)) { persisted_ = signature(); }
+namespace {
+
+// The local board's file (LocalLeaderboard).
+constexpr const char* BOARD_FILE = "leaderboard.xml";
+
+} // namespace
+
+using engine::SettingsStore;
+
+BrowserStorage::BrowserStorage(std::string folder, std::unique_ptr<SettingsRebase::RecordsRule> recordsRule)
+    : folder_(std::move(folder)), settings_(std::move(recordsRule)) {
+    persisted_ = signature();
+}
 
 std::string BrowserStorage::signature() const {
     // Every write ends in a rename, which gives the file a new inode; size and
@@ -25,8 +46,66 @@ void BrowserStorage::persistIfChanged() {
     std::string now = signature();
     if (now == persisted_) return;
     persisted_ = now;
+#ifdef __EMSCRIPTEN__
     // The page queues the write so that two never overlap.
     EM_ASM({
         if (Module.plovarinPersist) Module.plovarinPersist();
     });
+#endif
+}
+
+BrowserStorage::Merge BrowserStorage::mergeStored(const std::string& name, const std::string& stagedPath) {
+    const std::string file = (std::filesystem::path(folder_) / name).string();
+    Merge result = Merge::STORE_AS_IS;
+    if (file == SettingsStore::getInstance()->getFilePath())
+        result = settings_.rebaseOnto(stagedPath) ? Merge::MERGED : Merge::FAILED;
+    else if (name == BOARD_FILE)
+        result = mergeBoard(file, stagedPath);
+    // What the merge wrote is on its way to the browser already.
+    persisted_ = signature();
+    return result;
+}
+
+bool BrowserStorage::mergeBest(const std::string& stored, const std::string& mine, std::string& merged,
+                               std::string& reason) {
+    std::map<std::string, SettingsStore::Entry> theirs;
+    std::map<std::string, SettingsStore::Entry> ours;
+    if (!SettingsStore::parse(stored, theirs, reason)) return false;
+    if (!SettingsStore::parse(mine, ours, reason)) return false;
+    for (const auto& [key, entry] : ours) {
+        auto it = theirs.find(key);
+        const bool bothNumbers = it != theirs.end() && it->second.type == SettingsStore::Type::INTEGER &&
+                                 entry.type == SettingsStore::Type::INTEGER;
+        if (bothNumbers) it->second.intValue = std::max(it->second.intValue, entry.intValue);
+        else
+            theirs[key] = entry;
+    }
+    merged = SettingsStore::serialize(theirs);
+    return true;
+}
+
+BrowserStorage::Merge BrowserStorage::mergeBoard(const std::string& file, const std::string& stagedPath) {
+    if (stagedPath.empty()) return Merge::STORE_AS_IS;
+    std::string stored;
+    std::string mine;
+    std::string reason;
+    const engine::FileReadResult theirs = engine::readRegularFile(stagedPath, SettingsStore::MAX_FILE_BYTES, stored);
+    if (theirs.status == engine::FileReadResult::Status::MISSING) return Merge::STORE_AS_IS;
+    if (!engine::readRegularFile(file, SettingsStore::MAX_FILE_BYTES, mine).ok()) return Merge::STORE_AS_IS;
+    std::string merged;
+    if (!theirs.ok() || !mergeBest(stored, mine, merged, reason)) {
+        std::string error;
+        const std::string aside = SettingsRebase::keepAside(stagedPath, file, error);
+        engine::Log::print("%s: the stored copy is unreadable (%s); %s%s, this tab's board is kept", file.c_str(),
+                           theirs.ok() ? reason.c_str() : theirs.reason.c_str(),
+                           aside.empty() ? "it could not be kept aside: " : "kept as ",
+                           aside.empty() ? error.c_str() : aside.c_str());
+        return Merge::STORE_AS_IS;
+    }
+    std::string error;
+    if (merged != mine && !engine::writeFileAtomically(file, merged, error)) {
+        engine::Log::print("%s: cannot write the merged board (%s)", file.c_str(), error.c_str());
+        return Merge::FAILED;
+    }
+    return Merge::MERGED;
 }

@@ -1,23 +1,48 @@
 #pragma once
 // The data folder (settings.xml, the local board) lives in the browser's
-// IndexedDB: the page mounts it and reads it in before the game starts, and
-// this writes the folder back whenever a file in it changed, so a reload or
-// a closed tab keeps what the last frame wrote. The store's own write (a
-// temporary file, then a rename) stays as it is; the browser receives the
-// folder as it stands after the rename.
+// IndexedDB, through the page's storage script (plovarin-storage.js): it
+// copies the stored files in before the game starts, and this hands the
+// folder back whenever a file in it changed. Another tab of the same browser
+// may have saved in between, so the page gives each stored copy back to
+// mergeStored inside the same storage transaction as the write: the settings
+// are rebased onto it (SettingsRebase, with the game's rule for the records)
+// and the board keeps the larger value on each line. What the page then
+// stores never loses what the other tab wrote.
+#include "SettingsRebase.h"
+
+#include <memory>
 #include <string>
 
 class BrowserStorage {
 public:
-    explicit BrowserStorage(std::string folder);
+    BrowserStorage(std::string folder, std::unique_ptr<SettingsRebase::RecordsRule> recordsRule);
 
     const std::string& folder() const { return folder_; }
+    // What the store holds now is what this tab read from the browser.
+    void takeBase() { settings_.takeBase(); }
+    // Whether the browser kept what the last merges made (the transaction
+    // that wrote them completed).
+    void finishSave(bool kept) { settings_.finishSave(kept); }
     // Hands the folder to the browser if anything in it changed since the last time.
     void persistIfChanged();
 
+    enum class Merge { STORE_AS_IS = 0, MERGED = 1, FAILED = -1 };
+    // The file `name` of the folder meets its stored copy, which the page put
+    // at stagedPath ("" when nothing is stored under that name). MERGED: the
+    // folder's file is now the one to store; STORE_AS_IS: not a file that
+    // merges (the folder's file is stored as it is); FAILED: store nothing
+    // this time.
+    Merge mergeStored(const std::string& name, const std::string& stagedPath);
+
+    // The larger integer of each key, this copy's entry for everything else:
+    // a board only ever keeps a better value. Text in the settings format.
+    static bool mergeBest(const std::string& stored, const std::string& mine, std::string& merged, std::string& reason);
+
 private:
     std::string signature() const;
+    Merge mergeBoard(const std::string& file, const std::string& stagedPath);
 
     std::string folder_;
     std::string persisted_;
+    SettingsRebase settings_;
 };

@@ -6,6 +6,7 @@
 #include "AudioUnlockGate.h"
 #include "Autoplay.h"
 #include "BrowserStorage.h"
+#include "GameRecordsRule.h"
 #include "Launch.h"
 #include "WebHost.h"
 #include "engine/audio/AudioEngine.h"
@@ -104,6 +105,7 @@ public:
         });
         std::string error;
         if (!g.runner->start(*g.app, error)) return fail(start.options, error);
+        g.storage->takeBase(); // the store holds what the page read from the browser
         EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
         return 0;
     }
@@ -142,6 +144,19 @@ EMSCRIPTEN_KEEPALIVE void plovarin_audio_unlocked() {
 EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
     game().text = engine::StateDump::build(true);
     return game().text.c_str();
+}
+
+// The page's storage script holds the stored copy of the data folder's file
+// name at stagedPath ("" when none) inside the transaction that will write
+// it: 1 merged (store the folder's file), 0 store it as it is, -1 store nothing.
+EMSCRIPTEN_KEEPALIVE int plovarin_storage_merge(const char* name, const char* stagedPath) {
+    if (!game().storage || !name || !stagedPath) return -1;
+    return static_cast<int>(game().storage->mergeStored(name, stagedPath));
+}
+
+// The transaction of the merges above ended: kept 1 when it completed.
+EMSCRIPTEN_KEEPALIVE void plovarin_storage_saved(int kept) {
+    if (game().storage) game().storage->finishSave(kept != 0);
 }
 
 // What the page's status and benchmarks read (JSON).
@@ -185,7 +200,7 @@ int main(int argc, char** argv) {
 
     WebGame& g = game();
     g.host = std::make_unique<WebHost>(DATA_DIR);
-    g.storage = std::make_unique<BrowserStorage>(DATA_DIR);
+    g.storage = std::make_unique<BrowserStorage>(DATA_DIR, std::make_unique<GameRecordsRule>());
     static WebPlatform platform;
     return launch(std::move(start), *g.host, platform);
 }

@@ -1,7 +1,8 @@
 // The page around the game: checks the browser can run it, turns the URL's
-// query into the game's command line, mounts the browser's storage, shows
-// loading, errors, the turn-your-device picture and the local board, and
-// hands the game the page's life (hidden, visible, the first gesture).
+// query into the game's command line, mounts the browser's storage
+// (plovarin-storage.js), shows loading, errors, the turn-your-device picture
+// and the local board, and hands the game the page's life (hidden, visible,
+// the first gesture).
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
@@ -103,26 +104,6 @@
     $('loading-fill').style.width = total > 0 ? Math.min(100, (100 * done) / total).toFixed(1) + '%' : '0';
   }
 
-  // Writes of the data folder to the browser's storage, one at a time.
-  let persisting = false;
-  let persistAgain = false;
-  function persist() {
-    if (persisting) {
-      persistAgain = true;
-      return;
-    }
-    persisting = true;
-    Module.FS.syncfs(false, (err) => {
-      persisting = false;
-      if (err) console.error('plovarin: the browser did not keep the records', err);
-      else Plovarin.persisted++;
-      if (persistAgain) {
-        persistAgain = false;
-        persist();
-      }
-    });
-  }
-
   const Module = (window.Module = {
     canvas,
     arguments: args,
@@ -137,17 +118,10 @@
     preRun: [
       () => {
         const FS = Module.FS;
-        FS.mkdir('/data');
-        FS.mount(Module.IDBFS, {}, '/data');
+        PlovarinStorage.mount(Module); // the records, read in before the game starts
         FS.mkdir('/out');
         if (scriptText !== null) FS.writeFile('/' + scriptFile, scriptText);
         if (query.get('step') === 'manual') Module.ENV.PLOVARIN_MANUAL_STEP = '1';
-        // The records are read in before the game starts.
-        Module.addRunDependency('plovarin-storage');
-        FS.syncfs(true, (err) => {
-          if (err) console.error('plovarin: the browser storage could not be read', err);
-          Module.removeRunDependency('plovarin-storage');
-        });
         if (scriptFile !== null && scriptText === null) {
           Module.addRunDependency('plovarin-script');
           fetch(new URL(scriptFile, location.href), { cache: 'no-store' })
@@ -160,7 +134,7 @@
     ],
     onAbort: (what) => showError('The game stopped: ' + what),
     plovarinError: showError,
-    plovarinPersist: persist,
+    plovarinPersist: PlovarinStorage.persist,
     plovarinStarted: () => {
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();

@@ -172,18 +172,17 @@ class RecordsInBrowserStorage(WebTestCase):
         # The stored file edited by hand, the way a player would try it.
         edited = b.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
-            const open = indexedDB.open('/data');
+            const open = indexedDB.open('plovarin-data');
             open.onsuccess = () => {
               const db = open.result;
-              const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
-              const get = store.get('/data/settings.xml');
+              const store = db.transaction('files', 'readwrite').objectStore('files');
+              const get = store.get('settings.xml');
               get.onsuccess = () => {
                 const entry = get.result;
                 const text = new TextDecoder().decode(entry.contents);
                 const changed = text.replace(/(key="PlovarinCount" type="[a-z]+">)([^<]*)/, '$1999');
                 entry.contents = new TextEncoder().encode(changed);
-                entry.timestamp = new Date();
-                store.put(entry, '/data/settings.xml').onsuccess = () => done(changed !== text);
+                store.put(entry).onsuccess = () => done(changed !== text);
               };
               get.onerror = () => done(false);
             };

@@ -69,6 +69,16 @@ float Random::float01() {
     return static_cast<float>(source().next() >> 40) * (1.0f / 16777216.0f);
 }
 
+Random::State Random::state() {
+    State state;
+    for (int i = 0; i < 4; ++i) state.words[i] = source().s[i];
+    return state;
+}
+
+void Random::restore(const State& state) {
+    for (int i = 0; i < 4; ++i) source().s[i] = state.words[i];
+}
+
 float Random::floatInRange(float low, float high) {
     return low + (high - low) * float01();
 }

@@ -14,6 +14,15 @@ public:
     static float floatInRange(float low, float high);
     // Uniform float in [0, 1).
     static float float01();
+
+    // The source's whole state: numbers the run must not see (a nonce drawn
+    // while merging another copy's save) are drawn between state() and
+    // restore(), and the run's own sequence goes on as if they never were.
+    struct State {
+        std::uint64_t words[4];
+    };
+    static State state();
+    static void restore(const State& state);
 };
 
 } // namespace engine
