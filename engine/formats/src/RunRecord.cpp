@@ -520,9 +520,10 @@ bool decodeRunRecord(const std::string& bytes, RunRecord& record, std::string& e
     const int status = inflate(&z, Z_FINISH);
     const uLong produced = z.total_out;
     const uInt leftIn = z.avail_in;
+    const uInt roomLeft = z.avail_out;
     inflateEnd(&z);
     if (status != Z_STREAM_END) {
-        if (status == Z_BUF_ERROR && produced == bodySize && z.avail_out == 0)
+        if ((status == Z_BUF_ERROR || status == Z_OK) && roomLeft == 0 && leftIn > 0)
             error = "the record's body inflates to more than its stated " + std::to_string(bodySize) + " bytes";
         else if (status == Z_BUF_ERROR || status == Z_OK)
             error = "the record is truncated (its compressed body ends early)";
