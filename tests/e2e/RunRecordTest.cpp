@@ -120,65 +120,75 @@ TEST(RunRecordTest, ScriptedRunsVerifyToTheNumbersTheGameShowed) {
     ASSERT_NE(pause, nullptr);
     const play::Box menu = play::boxOf(*play::nodeWithFrame(*pause, "Button", "btn_Menu.png"), kPx);
 
-    // Play on the menu, a level shot all over, its report; Next or Replay; the
-    // level after it started and left from the pause panel for the menu.
-    const double play = 2.0, touch = 3.0, start = touch + 1.8, reportAt = start + 90 + 30;
-    const double pressed = reportAt + 0.2, touch2 = pressed + 1.5, back = touch2 + 4.0;
-    std::string s = play::tapLine(play, 480, 640 - 260, kPx); // Play, at (480, 260) from the bottom
-    s += play::tapLine(touch, 480, 320, kPx);
-    s += shootEverywhere(start + 0.05, start + 89.5, reload);
-    s += play::timedLine(reportAt, "dump report.json");
-    s += play::tapLine(pressed, replay.cx(), replay.cy(), kPx);
-    s += play::timedLine(pressed + 1.0, "dump next.json");
-    s += play::tapLine(touch2, 480, 320, kPx);
-    s += play::tapLine(touch2 + 2.5, 300, 300, kPx);
-    s += play::timedLine(back, "key back");
-    s += play::timedLine(back + 1.5, "dump paused.json");
-    s += play::tapLine(back + 1.6, menu.cx(), menu.cy(), kPx);
-    s += play::timedLine(back + 3.0, "dump menu.json");
-    s += play::timedLine(back + 3.1, "quit");
-    run.script(s);
-    const fs::path records = run.workDir() / "runs";
-    auto result = run.start({"--size", "240x160", "--record-runs", records.string()});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const bool shoot : {true, false}) {
+        SCOPED_TRACE(shoot ? "shooting all over" : "no shot at all");
+        // Play on the menu, a level shot all over (or not shot at all: a loss), its
+        // report; Next or Replay; the level after it started and left from the
+        // pause panel for the menu.
+        const double play = 2.0, touch = 3.0, start = touch + 1.8, reportAt = start + 90 + 30;
+        const double pressed = reportAt + 0.2, touch2 = pressed + 1.5, back = touch2 + 4.0;
+        std::string s = play::tapLine(play, 480, 640 - 260, kPx); // Play, at (480, 260) from the bottom
+        s += play::tapLine(touch, 480, 320, kPx);
+        if (shoot) s += shootEverywhere(start + 0.05, start + 89.5, reload);
+        s += play::timedLine(reportAt, "dump report.json");
+        s += play::tapLine(pressed, replay.cx(), replay.cy(), kPx);
+        s += play::timedLine(pressed + 1.0, "dump next.json");
+        s += play::tapLine(touch2, 480, 320, kPx);
+        s += play::tapLine(touch2 + 2.5, 300, 300, kPx);
+        s += play::timedLine(back, "key back");
+        s += play::timedLine(back + 1.5, "dump paused.json");
+        s += play::tapLine(back + 1.6, menu.cx(), menu.cy(), kPx);
+        s += play::timedLine(back + 3.0, "dump menu.json");
+        s += play::timedLine(back + 3.1, "quit");
+        run.script(s);
+        const fs::path records = run.workDir() / (shoot ? "runs-shot" : "runs-idle");
+        auto result = run.start({"--size", "240x160", "--record-runs", records.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    // What the game showed, read before the verifier runs (a run clears the dumps).
-    const Json* shownReport = play::firstNode(run.dump("report.json"), "NodeReport");
-    ASSERT_NE(shownReport, nullptr);
-    const bool won = play::nodeWithFrame(*shownReport, "Sprite", "Victory.png") != nullptr;
-    const int score0 = run.dump("report.json")["game"]["score"].asInt();
-    const int shots0 = run.dump("report.json")["game"]["numOfShots"].asInt();
-    ASSERT_TRUE(play::showsLabel(run.dump("report.json"), "Total Score " + std::to_string(score0)));
-    const int hits0 = run.dump("next.json")["records"]["maxChicken"].asInt();
-    const int score1 = run.dump("paused.json")["game"]["score"].asInt();
-    const int shots1 = run.dump("paused.json")["game"]["numOfShots"].asInt();
-    const int hits1 = run.dump("menu.json")["records"]["maxChicken"].asInt() - hits0;
-    EXPECT_EQ(e2e::screenClass(run.dump("menu.json")), "MenuScene");
+        // What the game showed, read before the verifier runs (a run clears the dumps).
+        const Json* shownReport = play::firstNode(run.dump("report.json"), "NodeReport");
+        ASSERT_NE(shownReport, nullptr);
+        const bool won = play::nodeWithFrame(*shownReport, "Sprite", "Victory.png") != nullptr;
+        if (!shoot) {
+            ASSERT_FALSE(won) << "a level without a shot was won";
+        }
+        const int score0 = run.dump("report.json")["game"]["score"].asInt();
+        const int shots0 = run.dump("report.json")["game"]["numOfShots"].asInt();
+        ASSERT_TRUE(play::showsLabel(run.dump("report.json"), "Total Score " + std::to_string(score0)));
+        // Hits are stored as a level is left: the totals before and after it.
+        const int hits0 = run.dump("next.json")["records"]["maxChicken"].asInt() -
+                          run.dump("report.json")["records"]["maxChicken"].asInt();
+        const int score1 = run.dump("paused.json")["game"]["score"].asInt();
+        const int shots1 = run.dump("paused.json")["game"]["numOfShots"].asInt();
+        const int hits1 = run.dump("menu.json")["records"]["maxChicken"].asInt() -
+                          run.dump("next.json")["records"]["maxChicken"].asInt();
+        EXPECT_EQ(e2e::screenClass(run.dump("menu.json")), "MenuScene");
 
-    const std::vector<fs::path> files = recordsIn(records);
-    ASSERT_EQ(files.size(), won ? 1u : 2u) << "a won level goes on in the same run, a lost one ends it";
-    std::vector<Json> levels;
-    for (const fs::path& file : files) {
-        Verified v = verify(run, file);
-        ASSERT_EQ(v.result.exitCode, 0) << v.result.out << v.result.err;
-        EXPECT_TRUE(v.json["ok"].asBool());
-        EXPECT_FALSE(v.json["seeded"].asBool());
-        EXPECT_EQ(v.json["format"].asInt(), 1);
-        for (const Json& l : v.json["levels"].items()) levels.push_back(l);
+        const std::vector<fs::path> files = recordsIn(records);
+        ASSERT_EQ(files.size(), won ? 1u : 2u) << "a won level goes on in the same run, a lost one ends it";
+        std::vector<Json> levels;
+        for (const fs::path& file : files) {
+            Verified v = verify(run, file);
+            ASSERT_EQ(v.result.exitCode, 0) << v.result.out << v.result.err;
+            EXPECT_TRUE(v.json["ok"].asBool());
+            EXPECT_FALSE(v.json["seeded"].asBool());
+            EXPECT_EQ(v.json["format"].asInt(), 1);
+            for (const Json& l : v.json["levels"].items()) levels.push_back(l);
+        }
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_EQ(levels[0]["level"].asInt(), 0);
+        EXPECT_EQ(levels[0]["score"].asInt(), score0);
+        EXPECT_EQ(levels[0]["shots"].asInt(), shots0);
+        EXPECT_EQ(levels[0]["hits"].asInt(), hits0);
+        EXPECT_EQ(levels[0]["outcome"].asString(), won ? "won" : "lost");
+        EXPECT_EQ(levels[1]["level"].asInt(), won ? 1 : 0);
+        EXPECT_EQ(levels[1]["score"].asInt(), score1);
+        EXPECT_EQ(levels[1]["shots"].asInt(), shots1);
+        EXPECT_EQ(levels[1]["shots"].asInt(), 1);
+        EXPECT_EQ(levels[1]["hits"].asInt(), hits1);
+        EXPECT_EQ(levels[1]["outcome"].asString(), "left");
+        EXPECT_EQ(readRecord(files.back()).startKind, won ? 0 : 1);
     }
-    ASSERT_EQ(levels.size(), 2u);
-    EXPECT_EQ(levels[0]["level"].asInt(), 0);
-    EXPECT_EQ(levels[0]["score"].asInt(), score0);
-    EXPECT_EQ(levels[0]["shots"].asInt(), shots0);
-    EXPECT_EQ(levels[0]["hits"].asInt(), hits0);
-    EXPECT_EQ(levels[0]["outcome"].asString(), won ? "won" : "lost");
-    EXPECT_EQ(levels[1]["level"].asInt(), won ? 1 : 0);
-    EXPECT_EQ(levels[1]["score"].asInt(), score1);
-    EXPECT_EQ(levels[1]["shots"].asInt(), shots1);
-    EXPECT_EQ(levels[1]["shots"].asInt(), 1);
-    EXPECT_EQ(levels[1]["hits"].asInt(), hits1);
-    EXPECT_EQ(levels[1]["outcome"].asString(), "left");
-    EXPECT_EQ(readRecord(files.back()).startKind, won ? 0 : 1);
 }
 
 TEST(RunRecordTest, TheBuiltInPlayersRunsVerifyToTheRecordsTheGameStored) {
