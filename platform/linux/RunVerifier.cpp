@@ -39,7 +39,10 @@ protected:
     }
 };
 
-int refuse(const std::string& reason) {
+int refuse(std::string reason) {
+    // One line, whatever a file's name holds.
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     engine::JsonWriter json;
     json.beginObject().field("ok", false).field("error", reason).endObject();
     std::printf("%s\n", json.str().c_str());

@@ -23,7 +23,8 @@ constexpr std::int32_t MAX_TOUCH_ID = 255;
 constexpr std::int32_t MAX_KEY_CODE = 1023;
 // Positions as a script may give them: within a million pixels of the window.
 constexpr float MAX_COORDINATE = 1e6f;
-constexpr float MAX_FRAME_PIXELS = 65536.0f;
+// As --size takes them: a window bigger than any screen is no player's.
+constexpr float MAX_FRAME_PIXELS = 16384.0f;
 // Positions that are whole sixteenths of a pixel (every mouse position, most
 // touches) are stored as small differences; any other float is stored whole.
 constexpr float COORDINATE_STEPS = 16.0f;
@@ -290,7 +291,7 @@ bool readInput(Reader& r, RunInput& input, InputCoder& coder, std::uint32_t upda
     } else if (input.kind == RunInput::Kind::RESIZE) {
         if (!r.floatBits(input.x, "a new frame width") || !r.floatBits(input.y, "a new frame height")) return false;
         if (!(input.x >= 1 && input.x <= MAX_FRAME_PIXELS && input.y >= 1 && input.y <= MAX_FRAME_PIXELS))
-            return r.fail("a new frame size is not from 1 to 65536 pixels a side");
+            return r.fail("a new frame size is not from 1 to 16384 pixels a side");
     }
     return true;
 }
@@ -343,7 +344,7 @@ bool decodeBody(const std::string& body, RunRecord& out, std::string& error) {
         return done(false);
     if (!(rec.frameWidth >= 1 && rec.frameWidth <= MAX_FRAME_PIXELS && rec.frameHeight >= 1 &&
           rec.frameHeight <= MAX_FRAME_PIXELS)) {
-        r.fail("the frame size is not from 1 to 65536 pixels a side");
+        r.fail("the frame size is not from 1 to 16384 pixels a side");
         return done(false);
     }
     if (!r.bounded(v, MAX_RUN_UPDATES, "the update count")) return done(false);
