@@ -17,6 +17,7 @@ struct Run {
     // A level is being played (not yet decided by its report).
     bool levelOpen = false;
     int level = 0;
+    int hits = 0; // of the level being played
     std::vector<engine::RunLevelResult> levels;
 };
 
@@ -28,10 +29,8 @@ Run& run() {
 engine::RunLevelResult resultNow(int level, int shots, engine::RunLevelResult::Outcome outcome) {
     engine::RunLevelResult result;
     result.level = level;
-    ScoreManager* scores = ScoreManager::getInstance();
-    result.score = scores->getScore();
-    // The hits since the last save: the level's own, since the one before saved as it left.
-    result.hits = scores->getNumOfChicken();
+    result.score = ScoreManager::getInstance()->getScore();
+    result.hits = run().hits;
     result.shots = shots;
     result.outcome = outcome;
     return result;
@@ -67,6 +66,7 @@ void RunKeeper::startRun(StartKind kind) {
     r.open = true;
     r.levelOpen = true;
     r.level = 0;
+    r.hits = 0;
     r.levels.clear();
     engine::InputRecorder::startRun(kind);
 }
@@ -76,6 +76,7 @@ void RunKeeper::nextLevel(int level) {
     if (!r.open) return;
     r.levelOpen = true;
     r.level = level;
+    r.hits = 0;
 }
 
 void RunKeeper::levelEnded(int level, int shots, bool won) {
@@ -88,6 +89,11 @@ void RunKeeper::levelEnded(int level, int shots, bool won) {
 }
 
 void RunKeeper::leftToMenu() { end(TO_MENU); }
+
+void RunKeeper::targetHit() {
+    Run& r = run();
+    if (r.open && r.levelOpen) ++r.hits;
+}
 
 bool RunKeeper::inRun() { return run().open; }
 

@@ -30,6 +30,8 @@ public:
     static void levelEnded(int level, int shots, bool won);
     // The player left for the menu (from a level or from its report).
     static void leftToMenu();
+    // A target was hit (any kind).
+    static void targetHit();
 
     static bool inRun();
     static const std::vector<engine::RunLevelResult>& levels();
