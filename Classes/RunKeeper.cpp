@@ -113,7 +113,7 @@ std::string RunKeeper::resourceDigest(std::string& error) {
         }
         const std::string head = name + "\n" + std::to_string(bytes.size()) + "\n";
         digest.update(head.data(), static_cast<MD5::size_type>(head.size()));
-        digest.update(bytes.data(), static_cast<MD5::size_type>(bytes.size()));
+        if (!bytes.empty()) digest.update(bytes.data(), static_cast<MD5::size_type>(bytes.size()));
     }
     return digest.finalize().hexdigest();
 }

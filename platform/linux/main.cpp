@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
 
     // Every run is recorded; --record-runs keeps the records.
     std::string digest = RunKeeper::resourceDigest(error);
-    if (digest.empty()) engine::Log::print("run records: %s", error.c_str());
+    // The game names a broken file where it uses it; its runs' records simply never verify.
+    if (digest.empty()) engine::Log::info("run records: no resource digest (%s)", error.c_str());
     engine::InputRecorder::setIdentity(PLOVARIN_VERSION, digest.empty() ? "0" : digest);
     if (runs.runSeed) engine::InputRecorder::setNextRunSeed(*runs.runSeed);
     if (!runs.recordDir.empty() && !recordRunsInto(runs.recordDir, error)) return fail(error);

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     // Every run is recorded and kept in the browser's storage.
     std::string digestError;
     const std::string digest = RunKeeper::resourceDigest(digestError);
-    if (digest.empty()) engine::Log::print("run records: %s", digestError.c_str());
+    if (digest.empty()) engine::Log::info("run records: no resource digest (%s)", digestError.c_str());
     engine::InputRecorder::setIdentity(PLOVARIN_VERSION, digest.empty() ? "0" : digest);
     if (runs.runSeed) engine::InputRecorder::setNextRunSeed(*runs.runSeed);
     keepRunRecordsIn(kDataDir);
