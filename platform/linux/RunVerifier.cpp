@@ -123,6 +123,8 @@ int verifyRun(const std::string& path, const std::string& version, std::uint64_t
     if (record.updates > maxUpdates)
         return refuse(path + ": the record holds " + std::to_string(record.updates) + " updates, over the limit of " +
                       std::to_string(maxUpdates));
+    if (record.startKind != RunKeeper::FROM_MENU && record.startKind != RunKeeper::AFTER_LOSS)
+        return refuse(path + ": the record's run began in an unknown way (" + std::to_string(record.startKind) + ")");
     if (record.version != version)
         return refuse(path + ": the record was made by version " + record.version + ", this is version " + version);
     const std::string digest = RunKeeper::resourceDigest(error);
