@@ -3,7 +3,9 @@
 #include "Autoplay.h"
 #include "GameStateDump.h"
 #include "LevelEntry.h"
+#include "RunKeeper.h"
 #include "engine/base/Log.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/resources/FileUtils.h"
 
 #include <ctime>
@@ -20,10 +22,14 @@ constexpr const char* WINDOW_TITLE = "Plovarin";
 
 } // namespace
 
-std::vector<engine::AppOption> gameOptions(std::optional<int>& startLevel) { return {startLevelOption(startLevel)}; }
+std::vector<engine::AppOption> gameOptions(GameStart& start) {
+    std::vector<engine::AppOption> rows = {startLevelOption(start.startLevel)};
+    for (engine::AppOption& row : runRecordOptions(start.runs)) rows.push_back(std::move(row));
+    return rows;
+}
 
 bool readCommandLine(int argc, const char* const* argv, GameStart& start, std::string& error) {
-    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions(start.startLevel));
+    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions(start));
     start.options = parsed.options;
     start.options.appName = PROGRAM_NAME;
     start.options.windowTitle = WINDOW_TITLE;
@@ -43,17 +49,28 @@ bool readCommandLine(int argc, const char* const* argv, GameStart& start, std::s
 }
 
 std::string gameHelp(const engine::RunOptions& options) {
-    std::optional<int> unused;
+    GameStart unused;
     return engine::commandLineHelp(options.appName, gameOptions(unused));
 }
 
 std::string gameVersion(const engine::RunOptions& options) { return options.appName + " " + PLOVARIN_VERSION + "\n"; }
+
+std::string gameVersionNumber() { return PLOVARIN_VERSION; }
 
 int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
     engine::Log::info("main: %s %s starting", start.options.appName.c_str(), PLOVARIN_VERSION);
     auto app = std::make_unique<LevelEntryApplication>(start.startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(start.options.resourcesDir);
     GameStateDump::registerSections();
+
+    // Every run is recorded, naming what played it. The game names a broken
+    // file where it uses it; its runs' records simply never verify.
+    std::string digestError;
+    const std::string digest = RunKeeper::resourceDigest(digestError);
+    if (digest.empty()) engine::Log::info("run records: no resource digest (%s)", digestError.c_str());
+    engine::InputRecorder::setIdentity(PLOVARIN_VERSION, digest.empty() ? "0" : digest);
+    if (start.runs.runSeed) engine::InputRecorder::setNextRunSeed(*start.runs.runSeed);
+
     engine::Application::setOpenURLHandler([&platform](const std::string& url) { return platform.openURL(url); });
     engine::HostBridge::setCurrent(&host);
     platform.configureAudio(start.options);

@@ -6,6 +6,7 @@
 // point (main, a page's main, an activity's start) reads the command line,
 // settles what only it knows (where the resources and the data folder are,
 // whether there is a display), makes its host and calls launch.
+#include "RunRecordOptions.h"
 #include "engine/core/Application.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
@@ -22,11 +23,13 @@ class Autoplay;
 struct GameStart {
     engine::RunOptions options;
     std::optional<int> startLevel; // --start-level
+    RunRecordSettings runs;        // --run-seed, --record-runs, --verify-run, --max-updates
     std::vector<engine::ScriptCommand> script;
 };
 
-// The game's own rows of the command line (the engine adds its own).
-std::vector<engine::AppOption> gameOptions(std::optional<int>& startLevel);
+// The game's own rows of the command line (the engine adds its own), keeping
+// what they read in start.
+std::vector<engine::AppOption> gameOptions(GameStart& start);
 // Reads the command line into start and names the program (its name, its
 // window's title) whatever the outcome, so a message can say who speaks.
 // False with the one line that says what is wrong (a bad argument, an
@@ -35,6 +38,8 @@ bool readCommandLine(int argc, const char* const* argv, GameStart& start, std::s
 // --help and --version, as the program prints them.
 std::string gameHelp(const engine::RunOptions& options);
 std::string gameVersion(const engine::RunOptions& options);
+// The version alone ("1.2.0"), as a run record names who played it.
+std::string gameVersionNumber();
 
 // What a platform gives the one launch path.
 class GamePlatform {
@@ -53,4 +58,7 @@ public:
 };
 
 // Starts the game on a platform with its host; the exit status (see run).
+// Every run is recorded from here on (the recorder knows the version, the
+// resources' digest and --run-seed); where a finished record goes is the
+// platform's to say before it launches.
 int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.js\n", argv[0]);
         return 2;
     }
-    std::optional<int> unused;
+    GameStart unused;
     const engine::QueryNames names = engine::queryNames(gameOptions(unused));
     const std::string text = "// Made by the build from the game's command line (plovarin_page_options); do not edit.\n"
                              "window.PlovarinOptions = {flags: " + jsonList(names.flags) +

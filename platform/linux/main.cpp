@@ -3,6 +3,7 @@
 // (Launch.h) in a window or headless.
 #include "DesktopHost.h"
 #include "Launch.h"
+#include "RunVerifier.h"
 #include "UrlOpener.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 
@@ -146,8 +148,17 @@ int main(int argc, char** argv) {
         std::fputs((options.help ? gameHelp(options) : gameVersion(options)).c_str(), stdout);
         return 0;
     }
+    if (const std::string conflict = verifyRunConflict(start.runs, options); !conflict.empty())
+        return engine::reportRunFailure(options, conflict);
+
     options.resourcesDir = findResources(options.resourcesDir, argv[0], error);
     if (options.resourcesDir.empty()) return engine::reportRunFailure(options, error);
+    // --verify-run plays a record headless and launches nothing else.
+    if (!start.runs.verifyPath.empty()) {
+        engine::FileUtils::getInstance()->setResourceRoot(options.resourcesDir);
+        return verifyRun(start.runs.verifyPath, gameVersionNumber(),
+                         start.runs.maxUpdates.value_or(DEFAULT_MAX_VERIFY_UPDATES));
+    }
     if (options.dataDir.empty()) options.dataDir = engine::defaultDataDirectory(options.appName);
     if (options.dataDir.empty())
         return engine::reportRunFailure(options, "no data directory: set XDG_DATA_HOME or HOME, or use --data-dir DIR");
@@ -158,6 +169,11 @@ int main(int argc, char** argv) {
                                                          (reason.empty() ? std::string() : " (" + reason + ")") +
                                                          "; use --headless");
     }
+
+    // --record-runs: every finished run's record is written there (a folder
+    // that cannot be written is refused before anything is played).
+    if (!start.runs.recordDir.empty() && !recordRunsInto(start.runs.recordDir, error))
+        return engine::reportRunFailure(options, error);
 
     DesktopHost host(options.dataDir);
     DesktopPlatform platform(host);

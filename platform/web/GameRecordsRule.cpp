@@ -3,7 +3,6 @@
 #include "MD5.h"
 #include "SaveManager.h"
 #include "ScoreManager.h"
-#include "engine/base/Random.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <algorithm>
@@ -75,9 +74,8 @@ void GameRecordsRule::putEntries(const SettingsRebase::Entries& entries) {
 }
 
 void GameRecordsRule::writeRecord(const std::string& key, int value) {
-    const engine::Random::State run = engine::Random::state();
+    // The new nonce comes from the side source, so the run's own draws are untouched.
     SaveManager::setInt(key, value);
-    engine::Random::restore(run);
 }
 
 void GameRecordsRule::reapply() {

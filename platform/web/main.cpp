@@ -9,6 +9,7 @@
 #include "GameRecordsRule.h"
 #include "Launch.h"
 #include "WebHost.h"
+#include "WebRunRecords.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/base/Log.h"
@@ -185,6 +186,9 @@ int main(int argc, char** argv) {
     if (!readCommandLine(argc, argv, start, error)) return fail(start.options, error);
     engine::RunOptions& options = start.options;
     if (options.help || options.version) return fail(options, "help and version are for the desktop build");
+    if (!start.runs.recordDir.empty() || !start.runs.verifyPath.empty() || start.runs.maxUpdates)
+        return fail(options, "run records are kept in the browser's storage; --record-runs and --verify-run are "
+                             "for the desktop build");
 
     std::error_code ec;
     if (!fs::is_directory(RESOURCES_DIR, ec) || fs::is_empty(RESOURCES_DIR, ec))
@@ -201,6 +205,8 @@ int main(int argc, char** argv) {
     WebGame& g = game();
     g.host = std::make_unique<WebHost>(DATA_DIR);
     g.storage = std::make_unique<BrowserStorage>(DATA_DIR, std::make_unique<GameRecordsRule>());
+    // Every run is recorded and kept in the browser's storage.
+    keepRunRecordsIn(DATA_DIR);
     static WebPlatform platform;
     return launch(std::move(start), *g.host, platform);
 }

@@ -162,6 +162,8 @@
         $('dump').textContent = Plovarin.dump;
       } catch (e) { /* no dump asked for */ }
     },
+    // A finished run's record, kept in the browser's storage (/data/run-N.plvr).
+    plovarinRunRecorded: (path) => { Plovarin.runRecords.push(path); },
     plovarinShowBoard: (text) => {
       $('board-text').textContent = text;
       $('board').classList.remove('hidden');
@@ -221,6 +223,8 @@
   Plovarin.stateDump = () => Module.UTF8ToString(Module._plovarin_state_dump());
   Plovarin.readStatus = () => JSON.parse(Module.UTF8ToString(Module._plovarin_status()));
   Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);
+  Plovarin.runRecords = [];
+  Plovarin.readRunRecord = (path) => Module.FS.readFile(path);
 
   const game = document.createElement('script');
   game.src = 'plovarin.js';

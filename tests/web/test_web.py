@@ -195,6 +195,82 @@ class RecordsInBrowserStorage(WebTestCase):
         self.assertEqual(tampered["records"]["maxChicken"], 0)
 
 
+# From the menu: Play, the banner, shots at the sky and a scroll by hand; the
+# page's run ends at 12 s, closing the run in the middle of its level.
+RUN_SCRIPT = """\
+2.0 tap 480 380
+3.0 tap 480 320
+5.0 tap 300 250
+5.5 tap 480 200
+6.0 tap 620 300
+7.0 down 500 400
+7.05 move 450 401
+7.1 move 380 402.5
+7.15 move 300 404
+7.2 up 300 404
+8.0 tap 350 260
+8.6 tap 520 180
+9.2 tap 700 240
+10.5 tap 420 330
+"""
+
+
+class RunRecordsInTheBrowser(WebTestCase):
+    def play_and_verify(self, query, scale):
+        """Plays RUN_SCRIPT's touches (its points scaled from a 960 x 640 screen to
+        the page's) through the DevTools protocol, stepping by hand; verifies the
+        run's record natively; returns the page's final game section and the
+        verifier's result."""
+        b = self.browser
+        b.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.open(query + "&run-seed=777&quit-after=12&step=manual&dump=1")
+        for when, command, numbers in parse_touches(RUN_SCRIPT):
+            b.js("Plovarin.stepUntil(arguments[0]);", when)
+            x, y = float(numbers[0]) * scale[0], float(numbers[1]) * scale[1]
+            if command == "tap":
+                b.touch("touchStart", x, y)
+                b.js("Plovarin.step(1);")
+                b.touch("touchEnd", x, y)
+            else:
+                b.touch({"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[command], x, y)
+        b.js("Plovarin.stepUntil(1e9);")
+        b.wait_for("Plovarin.ended && Plovarin.dump")
+        shown = json.loads(b.js("return Plovarin.dump;"))["game"]
+        paths = b.js("return Plovarin.runRecords;")
+        self.assertEqual(len(paths), 1)
+        self.assertTrue(paths[0].startswith("/data/run-"), paths[0])
+        record = bytes(b.js("return Array.from(Plovarin.readRunRecord(arguments[0]));", paths[0]))
+        path = os.path.join(self.tmp, "browser.plvr")
+        with open(path, "wb") as f:
+            f.write(record)
+        verified = run_native(["--verify-run", path], cwd=self.tmp)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        return shown, json.loads(verified.stdout)
+
+    def check_verified(self, shown, result):
+        self.assertEqual(result["seed"], "777")
+        self.assertTrue(result["seeded"])
+        self.assertEqual(len(result["levels"]), 1)
+        level = result["levels"][0]
+        self.assertEqual(level["outcome"], "left")
+        self.assertGreater(shown["numOfShots"], 5)
+        self.assertEqual(level["shots"], shown["numOfShots"])
+        self.assertEqual(level["score"], shown["score"])
+        self.assertEqual(result["bestScore"], max(0, shown["score"]))
+
+    def test_a_run_touched_in_the_browser_verifies_natively_to_what_the_page_showed(self):
+        shown, result = self.play_and_verify("seed=4&size=960x640", (1, 1))
+        self.check_verified(shown, result)
+
+    def test_a_run_on_a_phone_screen_verifies_natively_to_what_the_page_showed(self):
+        # A phone held sideways, three device pixels to the CSS pixel: the
+        # fingers land between the canvas's pixels.
+        self.browser.cdp("Emulation.setDeviceMetricsOverride",
+                         {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
+        shown, result = self.play_and_verify("seed=4", (844 / 960, 390 / 640))
+        self.check_verified(shown, result)
+
+
 class PageLife(WebTestCase):
     def game_state(self):
         return self.browser.dump().get("game") or {}

@@ -3,6 +3,7 @@
 #include "engine/base/StateDump.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/RunReplayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,8 @@ bool RunLoop::beginUpdate() {
     if (ended_) return false;
     // The script and --quit-after count game time, update by update, so a
     // script does the same in a window or a page as it does headless.
-    if (stopRequested_ || !script_.startStep(options_.quitAfter, endsWithScript_)) {
+    if (replay_) replay_->feedDue();
+    if (stopRequested_ || (replay_ && replay_->over()) || !script_.startStep(options_.quitAfter, endsWithScript_)) {
         ended_ = true;
         return false;
     }

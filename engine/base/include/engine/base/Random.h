@@ -1,13 +1,29 @@
 #pragma once
 // The engine's one random source. Seeding it (the --seed option) makes a run
 // reproducible: same seed and same input give the same run, frame for frame.
+//
+// A second, separate source serves draws that must not move the play's
+// sequence (the nonce of a save, whose number depends on the records already
+// stored): it is seeded beside the first and never saved or restored with it.
 #include <cstdint>
 
 namespace engine {
 
 class Random {
 public:
+    // Everything the play's draws come from: the source's words and the C
+    // library's lrand48 state (the game's screen shake draws from it).
+    // Restoring a saved state replays the same draws from there on.
+    struct State {
+        std::uint64_t words[4] = {0, 0, 0, 0};
+        std::uint16_t lrand48[3] = {0, 0, 0};
+        bool operator==(const State& other) const;
+    };
+
+    // Seeds this source and the side source (not lrand48: FrameLoop::applySeed does both).
     static void seed(std::uint64_t value);
+    static State getState();
+    static void setState(const State& state);
     // Uniform integer from low to high, both included. An empty range (high < low) returns low.
     static int intInRange(int low, int high);
     // Uniform float in [low, high).
@@ -15,14 +31,8 @@ public:
     // Uniform float in [0, 1).
     static float float01();
 
-    // The source's whole state: numbers the run must not see (a nonce drawn
-    // while merging another copy's save) are drawn between state() and
-    // restore(), and the run's own sequence goes on as if they never were.
-    struct State {
-        std::uint64_t words[4];
-    };
-    static State state();
-    static void restore(const State& state);
+    // Uniform integer from low to high, both included, from the side source.
+    static int sideIntInRange(int low, int high);
 };
 
 } // namespace engine

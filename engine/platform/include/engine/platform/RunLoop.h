@@ -17,8 +17,8 @@
 //
 // The end: a script's quit, --quit-after, the frame after a script's last
 // input when the run is set to end with its script (ScriptPlayer's one
-// rule), or requestStop() (a signal, a closed window). After the end a pass
-// does nothing; finish() is the caller's.
+// rule), the end of a replayed run, or requestStop() (a signal, a closed
+// window). After the end a pass does nothing; finish() is the caller's.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
@@ -32,6 +32,7 @@
 namespace engine {
 
 class Application;
+class RunReplayer;
 
 // Monotonic real time in seconds (from any origin), as the platform keeps it.
 class RunClock {
@@ -79,6 +80,10 @@ public:
     // Whether a pass that ran updates draws (a window, a page), or only the
     // pictures a script asks for are drawn (headless). On by default.
     void setDrawsEveryPass(bool draws) { drawsEveryPass_ = draws; }
+    // A recorded run played back (the verifier): its input is fed before
+    // each update, as a script's is, and the run ends once the replayed run
+    // is over. Not owned; null for none.
+    void setReplay(RunReplayer* replay) { replay_ = replay; }
 
     // Prepares the engine and launches app. False: the application reported
     // a failed launch (the caller exits with LAUNCH_FAILED_STATUS).
@@ -111,8 +116,8 @@ public:
     const RunPacing& pacing() const { return pacing_; }
 
 private:
-    // The script's input for the next update and the end rule; false (and
-    // the run ended) when the run ends instead of updating.
+    // The script's (or the replay's) input for the next update and the end
+    // rule; false (and the run ended) when the run ends instead of updating.
     bool beginUpdate();
     void drawIfShowing(double passStarted);
 
@@ -120,6 +125,7 @@ private:
     RunClock* clock_;
     FrameLoop input_;
     ScriptPlayer script_{input_};
+    RunReplayer* replay_ = nullptr;
     bool endsWithScript_ = false;
     bool drawsEveryPass_ = true;
     bool ended_ = false;
