@@ -15,7 +15,10 @@ void DesktopHost::open(HostPanel* panel) {
     if (panel_ && !panel_->showOn(engine::Director::getInstance()->getRunningScene())) panel_ = nullptr;
 }
 
-void DesktopHost::showBoard() { open(HostPanel::create("Leaderboard", leaderboardLines())); }
+void DesktopHost::showBoard() {
+    // One answer, so a tap beside the button and Back close the board as it does.
+    open(HostPanel::create("Leaderboard", leaderboardLines(), {{"Close", nullptr}}));
+}
 
 void DesktopHost::backOnMenu() {
     // Back while a panel is up answers the panel, as Back does on a phone.

@@ -120,21 +120,22 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     const engine::Size size(table->getContentSize().width * scale, table->getContentSize().height * scale);
 
     // Text sits on the panel itself (not on the scaled table), in a column
-    // down the middle of the board.
-    float y = size.height / 2 - 62;
+    // down the middle of the board, close enough that two lines and a row of
+    // buttons fit with room between them and above the frame.
+    float y = size.height / 2 - 58;
     if (auto* heading = makeText(title, 64, TITLE_FILL)) {
         heading->setPosition(0, y);
         addChild(heading, 1);
     }
-    y -= 78;
+    y -= 74;
     for (const std::string& line : lines) {
         if (auto* text = makeText(line, 44, INK, false)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
-        y -= 54;
+        y -= 50;
     }
-    const float answerY = -size.height / 2 + 62;
+    const float answerY = -size.height / 2 + 68;
     const float spacing = 220.0f;
     const float first = -spacing * float(answers.size() > 0 ? answers.size() - 1 : 0) / 2;
     for (std::size_t i = 0; i < answers.size(); ++i) {

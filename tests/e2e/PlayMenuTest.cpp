@@ -126,6 +126,36 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     EXPECT_FALSE(std::filesystem::exists(run.workDir() / "never.json"));
 }
 
+// The desktop's board closes by its own button, and Back closes it without asking to quit.
+TEST(PlayMenuTest, TheBoardClosesByItsButtonAndBackClosesItWithoutAskingToQuit) {
+    GameRun run;
+    constexpr double CLOSE_X = 480, CLOSE_Y = 417; // low in the middle of the table
+    std::string s = play::tapLine(1.8, SCORE_X, ROW_Y);
+    s += "2.0 dump board.json\n";
+    s += play::tapLine(2.1, CLOSE_X, CLOSE_Y);
+    s += "2.3 dump closed.json\n";
+    s += play::tapLine(2.5, SCORE_X, ROW_Y);
+    s += "2.7 dump again.json\n2.8 key back\n3.0 dump back.json\n3.1 quit\n";
+    run.script(s);
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const Json& board = run.dump("board.json");
+    EXPECT_TRUE(play::showsLabel(board, "Close"));
+    const Json* button = play::nodeWithFrame(board, "Sprite", "btn_Blank_green.png");
+    ASSERT_NE(button, nullptr) << "the board has no button";
+    EXPECT_TRUE(play::boxOf(*button).holds(CLOSE_X, CLOSE_Y)) << "Close is not where the tap lands";
+    const Json& closed = run.dump("closed.json");
+    EXPECT_FALSE(play::showsLabel(closed, "Leaderboard")) << "the button left the board open";
+    EXPECT_EQ(e2e::screenClass(closed), "MenuScene");
+
+    EXPECT_TRUE(play::showsLabel(run.dump("again.json"), "Leaderboard"));
+    const Json& back = run.dump("back.json");
+    EXPECT_FALSE(play::showsLabel(back, "Leaderboard")) << "Back left the board open";
+    EXPECT_FALSE(play::showsLabel(back, "Quit?")) << "Back on the board asked to quit";
+    EXPECT_EQ(e2e::screenClass(back), "MenuScene");
+}
+
 TEST(PlayMenuTest, AHeadlessRunStartsNoUrlHandlerForMoreGames) {
     GameRun run;
     run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");

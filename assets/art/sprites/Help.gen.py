@@ -41,9 +41,12 @@ def main(outdir):
          '<rect x="40" y="48" width="880" height="516" rx="24" fill="%s" stroke="%s" stroke-width="3"/>'
          % (paper, k.OUTLINE),
          k.line("M480 102 L480 530", 2.5, "#d9b77a", ' stroke-dasharray="2 8"')]
-    # title ribbon
-    o.append(k.group(k.ribbon(D, 400, 96, "green") +
-                     k.text(200, 37 + 20, "How to play", 54, "#ffffff", 7), "translate(280 -4)"))
+    # title ribbon: clear of the screen's top edge, its tails ending above the first row and
+    # "Targets:" as before.
+    rw, rh, top = 380, 76, 14
+    o.append(k.group(k.ribbon(D, rw, rh, "green") +
+                     k.text(rw / 2, rh * 0.39 + 16, "How to play", 44, "#ffffff", 6),
+                     "translate(%s %s)" % (k.fmt((W - rw) / 2.0), top)))
 
     # -- left: what to do
     rows = []
