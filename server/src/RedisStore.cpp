@@ -1,0 +1,299 @@
+#include "RedisStore.h"
+
+#include "ServerLog.h"
+
+#include <hiredis.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr size_t MAX_IDLE_CONNECTIONS = 64;
+constexpr int TIMEOUT_MS = 2000;
+constexpr size_t LOAD_BATCH = 2000;
+
+const char* const RUNS_KEY = "plovarin:runs";
+const char* const UNRANKED_KEY = "plovarin:unranked";
+const char* const NAMES_KEY = "plovarin:names";
+
+const char* boardKey(Board board) { return board == Board::SCORE ? "plovarin:board:score" : "plovarin:board:hits"; }
+
+// KEYS: runs, score board, hits board, names. ARGV: ticket, player, name, score, hits, stored run.
+// Gives back the run stored under the ticket before, or nil once this one is stored.
+const char* const ACCEPT_SCRIPT = R"lua(
+local earlier = redis.call('HGET', KEYS[1], ARGV[1])
+if earlier then return earlier end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[6])
+redis.call('ZADD', KEYS[2], 'GT', ARGV[4], ARGV[2])
+redis.call('ZADD', KEYS[3], 'GT', ARGV[5], ARGV[2])
+redis.call('HSET', KEYS[4], ARGV[2], ARGV[3])
+return false
+)lua";
+
+// Shared by the reads: entries of `r` (member, value pairs) with names and ranks; a rank is
+// 1 + the players with a strictly higher value, counted once per distinct value.
+#define PLOVARIN_ENTRIES_LUA                                                                             \
+    "local out = {redis.call('ZCARD', KEYS[1])}\n"                                                       \
+    "local lastv, lastrank\n"                                                                            \
+    "for i = 1, #r, 2 do\n"                                                                              \
+    "  local v = r[i+1]\n"                                                                               \
+    "  if v ~= lastv then lastrank = redis.call('ZCOUNT', KEYS[1], '(' .. v, '+inf') + 1; lastv = v end\n" \
+    "  out[#out+1] = r[i]; out[#out+1] = v\n"                                                            \
+    "  out[#out+1] = redis.call('HGET', KEYS[2], r[i]) or ''; out[#out+1] = lastrank\n"                  \
+    "end\n"                                                                                              \
+    "return out\n"
+
+// KEYS: board, names. ARGV: count.
+const char* const TOP_SCRIPT = "local r = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')\n"
+    PLOVARIN_ENTRIES_LUA;
+
+// KEYS: board, names. ARGV: player, count.
+const char* const AROUND_SCRIPT = "local pos = redis.call('ZREVRANK', KEYS[1], ARGV[1])\n"
+                                  "local r = {}\n"
+                                  "if pos then\n"
+                                  "  local from = pos - tonumber(ARGV[2])\n"
+                                  "  if from < 0 then from = 0 end\n"
+                                  "  r = redis.call('ZREVRANGE', KEYS[1], from, pos + tonumber(ARGV[2]), 'WITHSCORES')\n"
+                                  "end\n" PLOVARIN_ENTRIES_LUA;
+
+struct Reply {
+    explicit Reply(void* r) : r(static_cast<redisReply*>(r)) {}
+    ~Reply() {
+        if (r) freeReplyObject(r);
+    }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    redisReply* r;
+};
+
+redisReply* command(redisContext* c, const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    for (const std::string& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    return static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data()));
+}
+
+// Stored runs are "digest\nplayer\nscore\nhits\nresult".
+std::string encodeRun(const AcceptedRun& run) {
+    return run.digest + "\n" + run.player + "\n" + std::to_string(run.score) + "\n" + std::to_string(run.hits) + "\n" +
+           run.resultJson;
+}
+
+AcceptedRun decodeRun(const std::string& ticket, std::string_view text) {
+    AcceptedRun run;
+    run.ticketId = ticket;
+    std::string_view fields[4];
+    for (std::string_view& f : fields) {
+        size_t end = text.find('\n');
+        if (end == std::string_view::npos) return run;
+        f = text.substr(0, end);
+        text.remove_prefix(end + 1);
+    }
+    run.digest = fields[0];
+    run.player = fields[1];
+    run.score = std::strtoll(std::string(fields[2]).c_str(), nullptr, 10);
+    run.hits = std::strtoll(std::string(fields[3]).c_str(), nullptr, 10);
+    run.resultJson = text;
+    return run;
+}
+
+bool failed(redisContext* c, redisReply* r) {
+    if (!r) {
+        serverLog("store: redis: %s", c->errstr[0] ? c->errstr : "no answer");
+        return true;
+    }
+    if (r->type == REDIS_REPLY_ERROR) {
+        serverLog("store: redis refused: %.*s", static_cast<int>(r->len), r->str);
+        return true;
+    }
+    return false;
+}
+
+int64_t integerOf(const redisReply* r) {
+    if (r->type == REDIS_REPLY_INTEGER) return r->integer;
+    if (r->type == REDIS_REPLY_STRING) return std::strtoll(r->str, nullptr, 10);
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<RedisStore> RedisStore::open(const std::string& host, int port, std::string& error) {
+    std::unique_ptr<RedisStore> store(new RedisStore(host, port));
+    redisContext* c = store->take(error);
+    if (!c) return nullptr;
+    // A store that forgets acknowledged writes on a crash breaks the promise behind every 200.
+    Reply r(redisCommand(c, "CONFIG GET appendfsync"));
+    Reply a(redisCommand(c, "CONFIG GET appendonly"));
+    auto value = [](const Reply& x) {
+        return x.r && x.r->type == REDIS_REPLY_ARRAY && x.r->elements == 2 ? std::string(x.r->element[1]->str) : "";
+    };
+    if (value(a) != "yes" || value(r) != "always") {
+        serverLog("warning: redis at %s:%d runs with appendonly=%s, appendfsync=%s: a run answered with 200 may be "
+                  "lost if redis stops; set appendonly yes and appendfsync always",
+                  host.c_str(), port, value(a).c_str(), value(r).c_str());
+    }
+    store->give(c, true);
+    return store;
+}
+
+RedisStore::~RedisStore() {
+    for (redisContext* c : idle_) redisFree(c);
+}
+
+redisContext* RedisStore::take(std::string& error) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            redisContext* c = idle_.back();
+            idle_.pop_back();
+            return c;
+        }
+    }
+    timeval timeout{TIMEOUT_MS / 1000, (TIMEOUT_MS % 1000) * 1000};
+    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+    if (!c || c->err) {
+        error = c ? c->errstr : "out of memory";
+        if (c) redisFree(c);
+        return nullptr;
+    }
+    redisSetTimeout(c, timeout);
+    return c;
+}
+
+void RedisStore::give(redisContext* c, bool healthy) {
+    if (healthy) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < MAX_IDLE_CONNECTIONS) {
+            idle_.push_back(c);
+            return;
+        }
+    }
+    redisFree(c);
+}
+
+StoreOutcome RedisStore::acceptRanked(const AcceptedRun& run) {
+    StoreOutcome outcome;
+    std::string error;
+    redisContext* c = take(error);
+    if (!c) {
+        serverLog("store: redis: %s", error.c_str());
+        return outcome;
+    }
+    Reply r(command(c, {"EVAL", ACCEPT_SCRIPT, "4", RUNS_KEY, boardKey(Board::SCORE), boardKey(Board::HITS), NAMES_KEY,
+                        run.ticketId, run.player, run.name, std::to_string(run.score), std::to_string(run.hits),
+                        encodeRun(run)}));
+    bool healthy = !failed(c, r.r);
+    if (healthy) {
+        outcome.status = StoreStatus::OK;
+        if (r.r->type == REDIS_REPLY_STRING) {
+            outcome.earlier = decodeRun(run.ticketId, std::string_view(r.r->str, r.r->len));
+        } else {
+            outcome.stored = true;
+        }
+    }
+    give(c, healthy);
+    return outcome;
+}
+
+StoreStatus RedisStore::findRanked(const std::string& ticketId, bool& found, AcceptedRun& earlier) {
+    std::string error;
+    redisContext* c = take(error);
+    if (!c) return StoreStatus::DOWN;
+    Reply r(command(c, {"HGET", RUNS_KEY, ticketId}));
+    bool healthy = !failed(c, r.r);
+    found = healthy && r.r->type == REDIS_REPLY_STRING;
+    if (found) earlier = decodeRun(ticketId, std::string_view(r.r->str, r.r->len));
+    give(c, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
+
+StoreOutcome RedisStore::acceptUnranked(const AcceptedRun& run) {
+    StoreOutcome outcome;
+    std::string error;
+    redisContext* c = take(error);
+    if (!c) return outcome;
+    Reply set(command(c, {"HSETNX", UNRANKED_KEY, run.digest, encodeRun(run)}));
+    bool healthy = !failed(c, set.r);
+    if (healthy && integerOf(set.r) == 1) {
+        outcome.status = StoreStatus::OK;
+        outcome.stored = true;
+    } else if (healthy) {
+        Reply get(command(c, {"HGET", UNRANKED_KEY, run.digest}));
+        healthy = !failed(c, get.r) && get.r->type == REDIS_REPLY_STRING;
+        if (healthy) {
+            outcome.status = StoreStatus::OK;
+            outcome.earlier = decodeRun("", std::string_view(get.r->str, get.r->len));
+        }
+    }
+    give(c, healthy);
+    return outcome;
+}
+
+StoreStatus RedisStore::readPage(const char* script, Board board, const std::vector<std::string>& args,
+                                 BoardPage& page) {
+    std::string error;
+    redisContext* c = take(error);
+    if (!c) return StoreStatus::DOWN;
+    std::vector<std::string> argv{"EVAL", script, "2", boardKey(board), NAMES_KEY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Reply r(command(c, argv));
+    bool healthy = !failed(c, r.r) && r.r->type == REDIS_REPLY_ARRAY && r.r->elements % 4 == 1;
+    if (healthy) {
+        page.players = integerOf(r.r->element[0]);
+        for (size_t i = 1; i + 3 < r.r->elements; i += 4) {
+            BoardEntry e;
+            e.player.assign(r.r->element[i]->str, r.r->element[i]->len);
+            e.value = integerOf(r.r->element[i + 1]);
+            e.name.assign(r.r->element[i + 2]->str, r.r->element[i + 2]->len);
+            e.rank = integerOf(r.r->element[i + 3]);
+            page.entries.push_back(std::move(e));
+        }
+    }
+    give(c, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
+
+StoreStatus RedisStore::top(Board board, int count, BoardPage& page) {
+    return readPage(TOP_SCRIPT, board, {std::to_string(count)}, page);
+}
+
+StoreStatus RedisStore::around(Board board, const std::string& player, int count, BoardPage& page) {
+    StoreStatus status = readPage(AROUND_SCRIPT, board, {player, std::to_string(count)}, page);
+    for (const BoardEntry& e : page.entries) {
+        if (e.player == player) {
+            page.playerFound = true;
+            page.player = e;
+        }
+    }
+    return status;
+}
+
+StoreStatus RedisStore::loadBests(const std::vector<BoardEntry>& entries, Board board) {
+    std::string error;
+    redisContext* c = take(error);
+    if (!c) return StoreStatus::DOWN;
+    bool healthy = true;
+    for (size_t from = 0; healthy && from < entries.size(); from += LOAD_BATCH) {
+        size_t to = std::min(entries.size(), from + LOAD_BATCH);
+        std::vector<std::string> zadd{"ZADD", boardKey(board), "GT"};
+        std::vector<std::string> hset{"HSET", NAMES_KEY};
+        for (size_t i = from; i < to; ++i) {
+            zadd.push_back(std::to_string(entries[i].value));
+            zadd.push_back(entries[i].player);
+            hset.push_back(entries[i].player);
+            hset.push_back(entries[i].name);
+        }
+        Reply z(command(c, zadd));
+        healthy = !failed(c, z.r);
+        if (healthy) {
+            Reply h(command(c, hset));
+            healthy = !failed(c, h.r);
+        }
+    }
+    give(c, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The server's signing key: 32 random bytes, made on the first start and kept as hex in a
+// file that only the server's user may read (mode 0600). Several servers sharing one store
+// share one key file (copied to each machine), so a ticket from one is good at another.
+// The key is never logged or shown; a key file that others may read is refused, not used.
+
+#include <string>
+
+// Reads the key from `path`, making it first if there is no file. False with the reason.
+bool loadOrMakeServerKey(const std::string& path, std::string& key, std::string& error);

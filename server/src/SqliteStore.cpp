@@ -1,0 +1,353 @@
+#include "SqliteStore.h"
+
+#include "ServerLog.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int BUSY_TIMEOUT_MS = 5000;
+constexpr size_t MAX_IDLE_CONNECTIONS = 64;
+
+const char* const SCHEMA = R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE IF NOT EXISTS runs(
+  ticket TEXT PRIMARY KEY, digest TEXT NOT NULL, player TEXT NOT NULL,
+  score INTEGER NOT NULL, hits INTEGER NOT NULL, result TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS unranked(
+  digest TEXT PRIMARY KEY, player TEXT NOT NULL, result TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS names(player TEXT PRIMARY KEY, name TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS best(
+  board INTEGER NOT NULL, player TEXT NOT NULL, value INTEGER NOT NULL,
+  PRIMARY KEY(board, player)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS best_order ON best(board, value, player);
+CREATE TABLE IF NOT EXISTS value_counts(
+  board INTEGER NOT NULL, value INTEGER NOT NULL, n INTEGER NOT NULL,
+  PRIMARY KEY(board, value)) WITHOUT ROWID;
+)sql";
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return ok_; }
+    Statement& bind(int i, const std::string& text) {
+        ok_ = ok_ && sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+                         SQLITE_OK;
+        return *this;
+    }
+    Statement& bind(int i, int64_t value) {
+        ok_ = ok_ && sqlite3_bind_int64(stmt_, i, value) == SQLITE_OK;
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return ok_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+    int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) {
+        const unsigned char* t = sqlite3_column_text(stmt_, column);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Lifts the player's best on one board when `value` beats it, keeping the value counts right.
+bool raiseBest(sqlite3* db, int board, const std::string& player, int64_t value) {
+    Statement get(db, "SELECT value FROM best WHERE board=?1 AND player=?2");
+    get.bind(1, board).bind(2, player);
+    int rc = get.step();
+    bool had = rc == SQLITE_ROW;
+    if (!had && rc != SQLITE_DONE) return false;
+    int64_t old = had ? get.integer(0) : 0;
+    if (had && old >= value) return true;
+    Statement put(db, "INSERT INTO best(board, player, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(board, player) DO UPDATE SET value=excluded.value");
+    if (!put.bind(1, board).bind(2, player).bind(3, value).run()) return false;
+    if (had) {
+        Statement less(db, "UPDATE value_counts SET n=n-1 WHERE board=?1 AND value=?2");
+        if (!less.bind(1, board).bind(2, old).run()) return false;
+        Statement drop(db, "DELETE FROM value_counts WHERE board=?1 AND value=?2 AND n<=0");
+        if (!drop.bind(1, board).bind(2, old).run()) return false;
+    }
+    Statement more(db, "INSERT INTO value_counts(board, value, n) VALUES(?1, ?2, 1) "
+                       "ON CONFLICT(board, value) DO UPDATE SET n=n+1");
+    return more.bind(1, board).bind(2, value).run();
+}
+
+bool rankOf(sqlite3* db, int board, int64_t value, int64_t& rank) {
+    Statement s(db, "SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1 AND value>?2");
+    if (s.bind(1, board).bind(2, value).step() != SQLITE_ROW) return false;
+    rank = 1 + s.integer(0);
+    return true;
+}
+
+bool countPlayers(sqlite3* db, int board, int64_t& players) {
+    Statement s(db, "SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1");
+    if (s.bind(1, board).step() != SQLITE_ROW) return false;
+    players = s.integer(0);
+    return true;
+}
+
+// Reads rows of (player, value, name) into entries, giving each its rank.
+bool readEntries(sqlite3* db, Statement& s, int board, std::vector<BoardEntry>& out) {
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        BoardEntry e;
+        e.player = s.text(0);
+        e.value = s.integer(1);
+        e.name = s.text(2);
+        out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) return false;
+    // Rows come in board order, so a rank is counted once per distinct value.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (i > 0 && out[i].value == out[i - 1].value) {
+            out[i].rank = out[i - 1].rank;
+        } else if (!rankOf(db, board, out[i].value, out[i].rank)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { begun_ = exec(db, "BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (begun_ && !done_) exec(db_, "ROLLBACK");
+    }
+    bool begun() const { return begun_; }
+    bool commit() {
+        done_ = exec(db_, "COMMIT");
+        return done_;
+    }
+
+private:
+    sqlite3* db_;
+    bool begun_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path));
+    sqlite3* db = store->take(error);
+    if (!db) return nullptr;
+    if (!exec(db, SCHEMA)) {
+        error = std::string("cannot set up the tables: ") + sqlite3_errmsg(db);
+        store->give(db, false);
+        return nullptr;
+    }
+    store->give(db, true);
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    for (sqlite3* db : idle_) sqlite3_close(db);
+}
+
+sqlite3* SqliteStore::take(std::string& error) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            sqlite3* db = idle_.back();
+            idle_.pop_back();
+            return db;
+        }
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    // FULL: in WAL mode NORMAL may lose the last commits on a power cut, and a run answered
+    // with 200 must survive one.
+    if (!exec(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;")) {
+        error = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void SqliteStore::give(sqlite3* db, bool healthy) {
+    if (healthy) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < MAX_IDLE_CONNECTIONS) {
+            idle_.push_back(db);
+            return;
+        }
+    }
+    sqlite3_close(db);
+}
+
+StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {
+    StoreOutcome outcome;
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) {
+        serverLog("store: %s", error.c_str());
+        return outcome;
+    }
+    bool healthy = false;
+    {
+        Transaction t(db);
+        if (t.begun()) {
+            Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
+            get.bind(1, run.ticketId);
+            int rc = get.step();
+            if (rc == SQLITE_ROW) {
+                outcome.earlier = {run.ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
+                outcome.status = StoreStatus::OK;
+                healthy = true;
+            } else if (rc == SQLITE_DONE) {
+                Statement put(db, "INSERT INTO runs(ticket, digest, player, score, hits, result) "
+                                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+                Statement name(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                                   "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+                if (put.bind(1, run.ticketId).bind(2, run.digest).bind(3, run.player).bind(4, run.score)
+                        .bind(5, run.hits).bind(6, run.resultJson).run() &&
+                    name.bind(1, run.player).bind(2, run.name).run() &&
+                    raiseBest(db, static_cast<int>(Board::SCORE), run.player, run.score) &&
+                    raiseBest(db, static_cast<int>(Board::HITS), run.player, run.hits) && t.commit()) {
+                    outcome.status = StoreStatus::OK;
+                    outcome.stored = true;
+                    healthy = true;
+                }
+            }
+        }
+        if (!healthy) serverLog("store: a run could not be stored: %s", sqlite3_errmsg(db));
+    }
+    give(db, healthy);
+    return outcome;
+}
+
+StoreStatus SqliteStore::findRanked(const std::string& ticketId, bool& found, AcceptedRun& earlier) {
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) return StoreStatus::DOWN;
+    Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
+    get.bind(1, ticketId);
+    int rc = get.step();
+    found = rc == SQLITE_ROW;
+    if (found) earlier = {ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
+    bool healthy = found || rc == SQLITE_DONE;
+    give(db, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
+
+StoreOutcome SqliteStore::acceptUnranked(const AcceptedRun& run) {
+    StoreOutcome outcome;
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) return outcome;
+    bool healthy = false;
+    {
+        Transaction t(db);
+        if (t.begun()) {
+            Statement get(db, "SELECT player, result FROM unranked WHERE digest=?1");
+            get.bind(1, run.digest);
+            int rc = get.step();
+            if (rc == SQLITE_ROW) {
+                outcome.earlier = {"", run.digest, get.text(0), "", 0, 0, get.text(1)};
+                outcome.status = StoreStatus::OK;
+                healthy = true;
+            } else if (rc == SQLITE_DONE) {
+                Statement put(db, "INSERT INTO unranked(digest, player, result) VALUES(?1, ?2, ?3)");
+                if (put.bind(1, run.digest).bind(2, run.player).bind(3, run.resultJson).run() && t.commit()) {
+                    outcome.status = StoreStatus::OK;
+                    outcome.stored = true;
+                    healthy = true;
+                }
+            }
+        }
+    }
+    give(db, healthy);
+    return outcome;
+}
+
+StoreStatus SqliteStore::top(Board board, int count, BoardPage& page) {
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) return StoreStatus::DOWN;
+    const int b = static_cast<int>(board);
+    Statement s(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b LEFT JOIN names n ON n.player=b.player "
+                    "WHERE b.board=?1 ORDER BY b.value DESC, b.player DESC LIMIT ?2");
+    s.bind(1, b).bind(2, static_cast<int64_t>(count));
+    bool healthy = readEntries(db, s, b, page.entries) && countPlayers(db, b, page.players);
+    give(db, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
+
+StoreStatus SqliteStore::around(Board board, const std::string& player, int count, BoardPage& page) {
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) return StoreStatus::DOWN;
+    const int b = static_cast<int>(board);
+    bool healthy = countPlayers(db, b, page.players);
+    Statement get(db, "SELECT value FROM best WHERE board=?1 AND player=?2");
+    get.bind(1, b).bind(2, player);
+    int rc = healthy ? get.step() : SQLITE_ERROR;
+    healthy = healthy && (rc == SQLITE_ROW || rc == SQLITE_DONE);
+    if (healthy && rc == SQLITE_ROW) {
+        const int64_t value = get.integer(0);
+        // Those just above the player, nearest first, then turned into board order.
+        Statement above(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                            "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) > (?2, ?3) "
+                            "ORDER BY b.value ASC, b.player ASC LIMIT ?4");
+        above.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count));
+        std::vector<BoardEntry> before;
+        healthy = readEntries(db, above, b, before);
+        Statement self(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                           "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) <= (?2, ?3) "
+                           "ORDER BY b.value DESC, b.player DESC LIMIT ?4");
+        self.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count) + 1);
+        std::vector<BoardEntry> rest;
+        healthy = healthy && readEntries(db, self, b, rest);
+        if (healthy && !rest.empty()) {
+            page.entries.assign(before.rbegin(), before.rend());
+            page.entries.insert(page.entries.end(), rest.begin(), rest.end());
+            page.playerFound = true;
+            page.player = rest.front();
+        }
+    }
+    give(db, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
+
+StoreStatus SqliteStore::loadBests(const std::vector<BoardEntry>& entries, Board board) {
+    std::string error;
+    sqlite3* db = take(error);
+    if (!db) return StoreStatus::DOWN;
+    bool healthy = false;
+    {
+        Transaction t(db);
+        healthy = t.begun();
+        for (const BoardEntry& e : entries) {
+            if (!healthy) break;
+            Statement n(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                            "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+            healthy = n.bind(1, e.player).bind(2, e.name).run() &&
+                      raiseBest(db, static_cast<int>(board), e.player, e.value);
+        }
+        healthy = healthy && t.commit();
+    }
+    give(db, healthy);
+    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+}
