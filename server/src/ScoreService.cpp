@@ -109,9 +109,19 @@ void ScoreService::install(httplib::Server& server) {
     });
 }
 
+std::string ScoreService::clientAddress(const httplib::Request& request) const {
+    if (settings_.trustedProxy.empty() || request.remote_addr != settings_.trustedProxy) return request.remote_addr;
+    const std::string forwarded = request.get_header_value("X-Forwarded-For");
+    const size_t comma = forwarded.rfind(',');
+    std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+    last.erase(0, last.find_first_not_of(' '));
+    last.erase(last.find_last_not_of(' ') + 1);
+    return last.empty() || last.size() > 45 ? request.remote_addr : last;
+}
+
 void ScoreService::postTicket(const httplib::Request& request, httplib::Response& response) {
     int retry = 0;
-    if (!ticketsByAddress_.allow(request.remote_addr, retry)) return tooMany(response, retry, "too many tickets");
+    if (!ticketsByAddress_.allow(clientAddress(request), retry)) return tooMany(response, retry, "too many tickets");
     Ticket ticket;
     if (!signer_.issue(wallClockMs(), settings_.ticketLifetimeMs, ticket)) {
         return refuse(response, 500, "no ticket could be made");
@@ -122,7 +132,7 @@ void ScoreService::postTicket(const httplib::Request& request, httplib::Response
 void ScoreService::postRun(const httplib::Request& request, httplib::Response& response) {
     const int64_t receivedMs = wallClockMs();
     int retry = 0;
-    if (!runsByAddress_.allow(request.remote_addr, retry)) return tooMany(response, retry, "too many runs");
+    if (!runsByAddress_.allow(clientAddress(request), retry)) return tooMany(response, retry, "too many runs");
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object()) return refuse(response, 400, "the body is not a JSON object");
     for (const char* key : {"record", "player", "name"}) {
@@ -231,7 +241,7 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
 
 void ScoreService::getBoard(const httplib::Request& request, httplib::Response& response) {
     int retry = 0;
-    if (!boardsByAddress_.allow(request.remote_addr, retry)) return tooMany(response, retry, "too many board reads");
+    if (!boardsByAddress_.allow(clientAddress(request), retry)) return tooMany(response, retry, "too many board reads");
     const std::string which = request.matches[1];
     const Board board = which == "score" ? Board::SCORE : Board::HITS;
     for (const auto& [key, value] : request.params) {

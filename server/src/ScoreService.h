@@ -28,6 +28,9 @@ struct ServiceSettings {
     double ticketsPerMinute = 60, ticketBurst = 20;
     double runsPerMinute = 30, runBurst = 10;
     double boardReadsPerMinute = 600, boardReadBurst = 100;
+    // A reverse proxy whose X-Forwarded-For names the client (its last entry); empty: none.
+    // Only a request from this address is believed, so nobody else can choose their address.
+    std::string trustedProxy;
 };
 
 class ScoreService {
@@ -40,6 +43,7 @@ private:
     void postTicket(const httplib::Request& request, httplib::Response& response);
     void postRun(const httplib::Request& request, httplib::Response& response);
     void getBoard(const httplib::Request& request, httplib::Response& response);
+    std::string clientAddress(const httplib::Request& request) const;
 
     Store& store_;
     VerifierPool& verifiers_;

@@ -20,6 +20,7 @@ const char* serverUsage() {
            "  --verifier PATH            the game binary that replays runs (default: plovarin beside this one)\n"
            "  --resources DIR            the game's resources, for the verifier\n"
            "  --work-dir DIR             where workers get their folders (default: a new one in $TMPDIR)\n"
+           "  --trusted-proxy ADDRESS    a reverse proxy at ADDRESS names the client in X-Forwarded-For\n"
            "  --threads N                HTTP threads (32)\n"
            "  --workers N                replays at once (half the cores)\n"
            "  --queue N                  replays waiting before 429 (64)\n"
@@ -66,6 +67,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         {"--verifier", setText(o.verifier)},
         {"--resources", setText(o.resources)},
         {"--work-dir", setText(o.workDir)},
+        {"--trusted-proxy", setText(o.service.trustedProxy)},
         {"--threads", setInt(o.threads, 1, 1024)},
         {"--workers", setInt(o.workers, 1, 256)},
         {"--queue", setInt(o.queue, 1, 100000)},

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -28,14 +30,29 @@ CREATE TABLE IF NOT EXISTS value_counts(
   PRIMARY KEY(board, value)) WITHOUT ROWID;
 )sql";
 
-// A prepared statement that finalizes itself.
+// A statement prepared once per connection and kept (the SQL text's address is the key: every
+// statement is a literal), reset for the next use when this handle goes.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(sqlite3* db, const char* sql) {
+        auto& cache = statements(db);
+        auto it = cache.find(sql);
+        if (it != cache.end()) {
+            stmt_ = it->second;
+            ok_ = true;
+        } else {
+            ok_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK;
+            if (ok_) cache.emplace(sql, stmt_);
+        }
+    }
+    ~Statement() {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool ok() const { return ok_; }
     Statement& bind(int i, const std::string& text) {
         ok_ = ok_ && sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
                          SQLITE_OK;
@@ -55,10 +72,36 @@ public:
                  : std::string();
     }
 
+    // The prepared statements of one connection, finalized when it closes.
+    using Cache = std::unordered_map<const char*, sqlite3_stmt*>;
+    static Cache& statements(sqlite3* db);
+    static void forget(sqlite3* db);
+
 private:
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = false;
 };
+
+std::mutex cachesMutex;
+std::unordered_map<sqlite3*, Statement::Cache> caches;
+
+Statement::Cache& Statement::statements(sqlite3* db) {
+    std::lock_guard<std::mutex> lock(cachesMutex);
+    return caches[db];
+}
+
+void Statement::forget(sqlite3* db) {
+    std::lock_guard<std::mutex> lock(cachesMutex);
+    auto it = caches.find(db);
+    if (it == caches.end()) return;
+    for (auto& [sql, stmt] : it->second) sqlite3_finalize(stmt);
+    caches.erase(it);
+}
+
+void closeConnection(sqlite3* db) {
+    Statement::forget(db);
+    sqlite3_close(db);
+}
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -155,7 +198,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
 }
 
 SqliteStore::~SqliteStore() {
-    for (sqlite3* db : idle_) sqlite3_close(db);
+    for (sqlite3* db : idle_) closeConnection(db);
 }
 
 sqlite3* SqliteStore::take(std::string& error) {
@@ -194,7 +237,7 @@ void SqliteStore::give(sqlite3* db, bool healthy) {
             return;
         }
     }
-    sqlite3_close(db);
+    closeConnection(db);
 }
 
 StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {

@@ -335,6 +335,36 @@ class Limits(ServerCase):
                 self.assertEqual(self.ranked_post(server, player_id(300), name=raw)[0], 400)
 
 
+class Proxy(ServerCase):
+    SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web", "serve.py")
+
+    def test_the_page_and_the_scores_share_one_origin(self):
+        server = self.server(self.sqlite(), extra=["--trusted-proxy", HOST, "--tickets-per-minute", "3"])
+        page = os.path.join(self.folder, "page")
+        os.mkdir(page)
+        with open(os.path.join(page, "index.html"), "w") as f:
+            f.write("<p>plovarin</p>")
+        serve = subprocess.Popen([sys.executable, self.SERVE, "--port", "0", "--dir", page, "--quiet",
+                                  "--scores", "http://%s:%d" % (HOST, server.port)], stdout=subprocess.PIPE, text=True)
+        self.stoppers.append(lambda: (serve.terminate(), serve.wait(10), serve.stdout.close()))
+        origin = ScoreServer(self.folder, "")
+        origin.port = int(serve.stdout.readline().strip().rsplit(":", 1)[1].strip("/"))
+        status, _, headers = origin.request("GET", "/index.html")
+        self.assertEqual(status, 200)
+        ticket = origin.request("POST", "/v1/tickets", {})[1]["ticket"]
+        status, body, _ = origin.request("POST", "/v1/runs", {
+            "record": base64.b64encode(stand_in_record(ticket["seed"])).decode(), "player": player_id(8),
+            "name": "Web", "ticket": ticket})
+        self.assertEqual(status, 200, body)
+        self.assertEqual(origin.request("GET", "/v1/boards/score?top=3")[1]["entries"][0]["name"], "Web")
+        # The limit is the client's, as the proxy names it: one client's flood leaves another alone.
+        flood = [server.request("POST", "/v1/tickets", {}, headers={"X-Forwarded-For": "192.0.2.1"})[0]
+                 for _ in range(4)]
+        self.assertEqual(flood[-1], 429)
+        other = server.request("POST", "/v1/tickets", {}, headers={"X-Forwarded-For": "192.0.2.1, 192.0.2.2"})
+        self.assertEqual(other[0], 200)
+
+
 class Key(ServerCase):
     def test_the_key_is_made_once_kept_private_and_never_logged(self):
         store = self.sqlite()
