@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,16 +36,30 @@ public:
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
 
     // Waits for the next byte until `until` (or the deadline, if sooner).
-    bool waitReadable(Clock::time_point until) const { return wait(POLLIN, std::min(until, deadline_)); }
+    bool waitReadable(Clock::time_point until) const {
+        return begin_ < end_ || wait(POLLIN, std::min(until, deadline_));
+    }
 
-    bool is_readable() const override { return wait(POLLIN, std::min(deadline_, Clock::now() + ioTimeout_)); }
+    bool is_readable() const override {
+        return begin_ < end_ || wait(POLLIN, std::min(deadline_, Clock::now() + ioTimeout_));
+    }
     bool is_writable() const override { return wait(POLLOUT, std::min(deadline_, Clock::now() + ioTimeout_)); }
+    // Buffered: the library reads a request's line and headers a byte at a time.
     ssize_t read(char* ptr, size_t size) override {
-        if (!is_readable()) return -1;
-        ssize_t n;
-        do n = ::recv(sock_, ptr, size, 0);
-        while (n < 0 && errno == EINTR);
-        return n;
+        if (begin_ == end_) {
+            if (!is_readable()) return -1;
+            const bool direct = size >= sizeof buffer_;
+            ssize_t n;
+            do n = ::recv(sock_, direct ? ptr : buffer_, direct ? size : sizeof buffer_, 0);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0 || direct) return n;
+            begin_ = 0;
+            end_ = static_cast<size_t>(n);
+        }
+        const size_t count = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_ + begin_, count);
+        begin_ += count;
+        return static_cast<ssize_t>(count);
     }
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable()) return -1;
@@ -77,6 +94,8 @@ private:
 
     int sock_;
     std::chrono::milliseconds ioTimeout_;
+    char buffer_[4096];
+    size_t begin_ = 0, end_ = 0;
     Clock::time_point deadline_ = Clock::now();
 };
 
@@ -101,6 +120,10 @@ void GuardedHttpServer::release(const std::string& address) {
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+    // The library writes an answer's head and body apart: without this, the body waits for the
+    // client's delayed acknowledgement (40 ms on Linux).
+    const int on = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     DeadlineStream stream(sock, limits_.ioTimeout);
     std::string address;
     int port = 0;

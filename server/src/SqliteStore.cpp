@@ -28,7 +28,16 @@ CREATE INDEX IF NOT EXISTS best_order ON best(board, value, player);
 CREATE TABLE IF NOT EXISTS value_counts(
   board INTEGER NOT NULL, value INTEGER NOT NULL, n INTEGER NOT NULL,
   PRIMARY KEY(board, value)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS bucket_counts(
+  board INTEGER NOT NULL, bucket INTEGER NOT NULL, n INTEGER NOT NULL,
+  PRIMARY KEY(board, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS board_sizes(board INTEGER PRIMARY KEY, players INTEGER NOT NULL);
 )sql";
+
+// A rank adds up the players above: whole buckets of BUCKET_VALUES values above the player's
+// bucket, then the values above it in its own. With scores up to some tens of thousands that is
+// a few hundred rows, where one count per value would be tens of thousands.
+constexpr int BUCKET_SHIFT = 7;
 
 // A statement prepared once per connection and kept (the SQL text's address is the key: every
 // statement is a literal), reset for the next use when this handle goes.
@@ -105,7 +114,17 @@ void closeConnection(sqlite3* db) {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// Lifts the player's best on one board when `value` beats it, keeping the value counts right.
+// Moves one player into (`step` 1) or out of (-1) a value's count and its bucket's.
+bool countValue(sqlite3* db, int board, int64_t value, int64_t step) {
+    Statement v(db, "INSERT INTO value_counts(board, value, n) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(board, value) DO UPDATE SET n=n+excluded.n");
+    Statement b(db, "INSERT INTO bucket_counts(board, bucket, n) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(board, bucket) DO UPDATE SET n=n+excluded.n");
+    return v.bind(1, board).bind(2, value).bind(3, step).run() &&
+           b.bind(1, board).bind(2, value >> BUCKET_SHIFT).bind(3, step).run();
+}
+
+// Lifts the player's best on one board when `value` beats it, keeping the counts right.
 bool raiseBest(sqlite3* db, int board, const std::string& player, int64_t value) {
     Statement get(db, "SELECT value FROM best WHERE board=?1 AND player=?2");
     get.bind(1, board).bind(2, player);
@@ -118,25 +137,28 @@ bool raiseBest(sqlite3* db, int board, const std::string& player, int64_t value)
                       "ON CONFLICT(board, player) DO UPDATE SET value=excluded.value");
     if (!put.bind(1, board).bind(2, player).bind(3, value).run()) return false;
     if (had) {
-        Statement less(db, "UPDATE value_counts SET n=n-1 WHERE board=?1 AND value=?2");
-        if (!less.bind(1, board).bind(2, old).run()) return false;
-        Statement drop(db, "DELETE FROM value_counts WHERE board=?1 AND value=?2 AND n<=0");
-        if (!drop.bind(1, board).bind(2, old).run()) return false;
+        if (!countValue(db, board, old, -1)) return false;
+    } else {
+        Statement size(db, "INSERT INTO board_sizes(board, players) VALUES(?1, 1) "
+                           "ON CONFLICT(board) DO UPDATE SET players=players+1");
+        if (!size.bind(1, board).run()) return false;
     }
-    Statement more(db, "INSERT INTO value_counts(board, value, n) VALUES(?1, ?2, 1) "
-                       "ON CONFLICT(board, value) DO UPDATE SET n=n+1");
-    return more.bind(1, board).bind(2, value).run();
+    return countValue(db, board, value, 1);
 }
 
 bool rankOf(sqlite3* db, int board, int64_t value, int64_t& rank) {
-    Statement s(db, "SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1 AND value>?2");
-    if (s.bind(1, board).bind(2, value).step() != SQLITE_ROW) return false;
+    Statement s(db, "SELECT (SELECT COALESCE(SUM(n), 0) FROM bucket_counts WHERE board=?1 AND bucket>?2) + "
+                    "(SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1 AND value>?3 AND value<?4)");
+    const int64_t bucket = value >> BUCKET_SHIFT;
+    if (s.bind(1, board).bind(2, bucket).bind(3, value).bind(4, (bucket + 1) << BUCKET_SHIFT).step() != SQLITE_ROW) {
+        return false;
+    }
     rank = 1 + s.integer(0);
     return true;
 }
 
 bool countPlayers(sqlite3* db, int board, int64_t& players) {
-    Statement s(db, "SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1");
+    Statement s(db, "SELECT COALESCE((SELECT players FROM board_sizes WHERE board=?1), 0)");
     if (s.bind(1, board).step() != SQLITE_ROW) return false;
     players = s.integer(0);
     return true;
@@ -183,6 +205,27 @@ private:
 };
 
 } // namespace
+
+// A connection borrowed from the pool for one call. Declared before the call's statements, it
+// goes back after them: a statement is never reset once another thread may hold its connection.
+class SqliteLease {
+public:
+    explicit SqliteLease(SqliteStore& store) : store_(store) {
+        db = store.take(error);
+        if (!db) serverLog("store: %s", error.c_str());
+    }
+    ~SqliteLease() {
+        if (db) store_.give(db, healthy);
+    }
+    SqliteLease(const SqliteLease&) = delete;
+    SqliteLease& operator=(const SqliteLease&) = delete;
+    sqlite3* db = nullptr;
+    bool healthy = false;
+    std::string error;
+
+private:
+    SqliteStore& store_;
+};
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path));
@@ -242,155 +285,136 @@ void SqliteStore::give(sqlite3* db, bool healthy) {
 
 StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {
     StoreOutcome outcome;
-    std::string error;
-    sqlite3* db = take(error);
-    if (!db) {
-        serverLog("store: %s", error.c_str());
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
+    if (!db) return outcome;
+    Transaction t(db);
+    if (!t.begun()) return outcome;
+    Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
+    get.bind(1, run.ticketId);
+    int rc = get.step();
+    if (rc == SQLITE_ROW) {
+        outcome.earlier = {run.ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
+        outcome.status = StoreStatus::OK;
+        lease.healthy = true;
         return outcome;
     }
-    bool healthy = false;
-    {
-        Transaction t(db);
-        if (t.begun()) {
-            Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
-            get.bind(1, run.ticketId);
-            int rc = get.step();
-            if (rc == SQLITE_ROW) {
-                outcome.earlier = {run.ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
-                outcome.status = StoreStatus::OK;
-                healthy = true;
-            } else if (rc == SQLITE_DONE) {
-                Statement put(db, "INSERT INTO runs(ticket, digest, player, score, hits, result) "
-                                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-                Statement name(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
-                                   "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
-                if (put.bind(1, run.ticketId).bind(2, run.digest).bind(3, run.player).bind(4, run.score)
-                        .bind(5, run.hits).bind(6, run.resultJson).run() &&
-                    name.bind(1, run.player).bind(2, run.name).run() &&
-                    raiseBest(db, static_cast<int>(Board::SCORE), run.player, run.score) &&
-                    raiseBest(db, static_cast<int>(Board::HITS), run.player, run.hits) && t.commit()) {
-                    outcome.status = StoreStatus::OK;
-                    outcome.stored = true;
-                    healthy = true;
-                }
-            }
-        }
-        if (!healthy) serverLog("store: a run could not be stored: %s", sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) return outcome;
+    Statement put(db, "INSERT INTO runs(ticket, digest, player, score, hits, result) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    Statement name(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                       "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+    if (put.bind(1, run.ticketId).bind(2, run.digest).bind(3, run.player).bind(4, run.score).bind(5, run.hits)
+            .bind(6, run.resultJson).run() &&
+        name.bind(1, run.player).bind(2, run.name).run() &&
+        raiseBest(db, static_cast<int>(Board::SCORE), run.player, run.score) &&
+        raiseBest(db, static_cast<int>(Board::HITS), run.player, run.hits) && t.commit()) {
+        outcome.status = StoreStatus::OK;
+        outcome.stored = true;
+        lease.healthy = true;
+    } else {
+        serverLog("store: a run could not be stored: %s", sqlite3_errmsg(db));
     }
-    give(db, healthy);
     return outcome;
 }
 
 StoreStatus SqliteStore::findRanked(const std::string& ticketId, bool& found, AcceptedRun& earlier) {
-    std::string error;
-    sqlite3* db = take(error);
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
     Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
     get.bind(1, ticketId);
     int rc = get.step();
     found = rc == SQLITE_ROW;
     if (found) earlier = {ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
-    bool healthy = found || rc == SQLITE_DONE;
-    give(db, healthy);
-    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+    lease.healthy = found || rc == SQLITE_DONE;
+    return lease.healthy ? StoreStatus::OK : StoreStatus::DOWN;
 }
 
 StoreOutcome SqliteStore::acceptUnranked(const AcceptedRun& run) {
     StoreOutcome outcome;
-    std::string error;
-    sqlite3* db = take(error);
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
     if (!db) return outcome;
-    bool healthy = false;
-    {
-        Transaction t(db);
-        if (t.begun()) {
-            Statement get(db, "SELECT player, result FROM unranked WHERE digest=?1");
-            get.bind(1, run.digest);
-            int rc = get.step();
-            if (rc == SQLITE_ROW) {
-                outcome.earlier = {"", run.digest, get.text(0), "", 0, 0, get.text(1)};
-                outcome.status = StoreStatus::OK;
-                healthy = true;
-            } else if (rc == SQLITE_DONE) {
-                Statement put(db, "INSERT INTO unranked(digest, player, result) VALUES(?1, ?2, ?3)");
-                if (put.bind(1, run.digest).bind(2, run.player).bind(3, run.resultJson).run() && t.commit()) {
-                    outcome.status = StoreStatus::OK;
-                    outcome.stored = true;
-                    healthy = true;
-                }
-            }
+    Transaction t(db);
+    if (!t.begun()) return outcome;
+    Statement get(db, "SELECT player, result FROM unranked WHERE digest=?1");
+    get.bind(1, run.digest);
+    int rc = get.step();
+    if (rc == SQLITE_ROW) {
+        outcome.earlier = {"", run.digest, get.text(0), "", 0, 0, get.text(1)};
+        outcome.status = StoreStatus::OK;
+        lease.healthy = true;
+    } else if (rc == SQLITE_DONE) {
+        Statement put(db, "INSERT INTO unranked(digest, player, result) VALUES(?1, ?2, ?3)");
+        if (put.bind(1, run.digest).bind(2, run.player).bind(3, run.resultJson).run() && t.commit()) {
+            outcome.status = StoreStatus::OK;
+            outcome.stored = true;
+            lease.healthy = true;
         }
     }
-    give(db, healthy);
     return outcome;
 }
 
 StoreStatus SqliteStore::top(Board board, int count, BoardPage& page) {
-    std::string error;
-    sqlite3* db = take(error);
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
     const int b = static_cast<int>(board);
     Statement s(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b LEFT JOIN names n ON n.player=b.player "
                     "WHERE b.board=?1 ORDER BY b.value DESC, b.player DESC LIMIT ?2");
     s.bind(1, b).bind(2, static_cast<int64_t>(count));
-    bool healthy = readEntries(db, s, b, page.entries) && countPlayers(db, b, page.players);
-    give(db, healthy);
-    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+    lease.healthy = readEntries(db, s, b, page.entries) && countPlayers(db, b, page.players);
+    return lease.healthy ? StoreStatus::OK : StoreStatus::DOWN;
 }
 
 StoreStatus SqliteStore::around(Board board, const std::string& player, int count, BoardPage& page) {
-    std::string error;
-    sqlite3* db = take(error);
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
     const int b = static_cast<int>(board);
-    bool healthy = countPlayers(db, b, page.players);
+    if (!countPlayers(db, b, page.players)) return StoreStatus::DOWN;
     Statement get(db, "SELECT value FROM best WHERE board=?1 AND player=?2");
     get.bind(1, b).bind(2, player);
-    int rc = healthy ? get.step() : SQLITE_ERROR;
-    healthy = healthy && (rc == SQLITE_ROW || rc == SQLITE_DONE);
-    if (healthy && rc == SQLITE_ROW) {
-        const int64_t value = get.integer(0);
-        // Those just above the player, nearest first, then turned into board order.
-        Statement above(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
-                            "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) > (?2, ?3) "
-                            "ORDER BY b.value ASC, b.player ASC LIMIT ?4");
-        above.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count));
-        std::vector<BoardEntry> before;
-        healthy = readEntries(db, above, b, before);
-        Statement self(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
-                           "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) <= (?2, ?3) "
-                           "ORDER BY b.value DESC, b.player DESC LIMIT ?4");
-        self.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count) + 1);
-        std::vector<BoardEntry> rest;
-        healthy = healthy && readEntries(db, self, b, rest);
-        if (healthy && !rest.empty()) {
-            page.entries.assign(before.rbegin(), before.rend());
-            page.entries.insert(page.entries.end(), rest.begin(), rest.end());
-            page.playerFound = true;
-            page.player = rest.front();
-        }
+    const int rc = get.step();
+    if (rc == SQLITE_DONE) {
+        lease.healthy = true;
+        return StoreStatus::OK;
     }
-    give(db, healthy);
-    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+    if (rc != SQLITE_ROW) return StoreStatus::DOWN;
+    const int64_t value = get.integer(0);
+    // Those just above the player, nearest first (turned into board order below), then the
+    // player and those below.
+    Statement above(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                        "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) > (?2, ?3) "
+                        "ORDER BY b.value ASC, b.player ASC LIMIT ?4");
+    above.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count));
+    std::vector<BoardEntry> before, rest;
+    if (!readEntries(db, above, b, before)) return StoreStatus::DOWN;
+    Statement self(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                       "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) <= (?2, ?3) "
+                       "ORDER BY b.value DESC, b.player DESC LIMIT ?4");
+    self.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count) + 1);
+    if (!readEntries(db, self, b, rest) || rest.empty()) return StoreStatus::DOWN;
+    page.entries.assign(before.rbegin(), before.rend());
+    page.entries.insert(page.entries.end(), rest.begin(), rest.end());
+    page.playerFound = true;
+    page.player = rest.front();
+    lease.healthy = true;
+    return StoreStatus::OK;
 }
 
 StoreStatus SqliteStore::loadBests(const std::vector<BoardEntry>& entries, Board board) {
-    std::string error;
-    sqlite3* db = take(error);
+    SqliteLease lease(*this);
+    sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
-    bool healthy = false;
-    {
-        Transaction t(db);
-        healthy = t.begun();
-        for (const BoardEntry& e : entries) {
-            if (!healthy) break;
-            Statement n(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
-                            "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
-            healthy = n.bind(1, e.player).bind(2, e.name).run() &&
-                      raiseBest(db, static_cast<int>(board), e.player, e.value);
-        }
-        healthy = healthy && t.commit();
+    Transaction t(db);
+    bool ok = t.begun();
+    for (const BoardEntry& e : entries) {
+        if (!ok) break;
+        Statement n(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                        "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+        ok = n.bind(1, e.player).bind(2, e.name).run() && raiseBest(db, static_cast<int>(board), e.player, e.value);
     }
-    give(db, healthy);
-    return healthy ? StoreStatus::OK : StoreStatus::DOWN;
+    lease.healthy = ok && t.commit();
+    return lease.healthy ? StoreStatus::OK : StoreStatus::DOWN;
 }

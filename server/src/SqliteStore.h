@@ -2,8 +2,8 @@
 // The boards in one SQLite file, in WAL mode with full sync: a commit is on the disk when it
 // returns. One connection per thread that uses it (kept in a small pool), so readers never wait
 // for each other and writers take SQLite's write lock in turn. A player's rank is counted from
-// a table of how many players hold each value, so it costs the number of distinct values above
-// the player, not the number of players.
+// tables of how many players hold each value and each bucket of 128 values, so it costs a few
+// hundred rows, not one per player above.
 
 #include "Store.h"
 
@@ -25,6 +25,7 @@ public:
     StoreStatus loadBests(const std::vector<BoardEntry>& entries, Board board) override;
 
 private:
+    friend class SqliteLease;
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
     sqlite3* take(std::string& error);
     void give(sqlite3* db, bool healthy);
