@@ -285,6 +285,7 @@ void SqliteStore::give(sqlite3* db, bool healthy) {
 
 StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {
     StoreOutcome outcome;
+    std::lock_guard<std::mutex> turn(writer_);
     SqliteLease lease(*this);
     sqlite3* db = lease.db;
     if (!db) return outcome;
@@ -332,6 +333,7 @@ StoreStatus SqliteStore::findRanked(const std::string& ticketId, bool& found, Ac
 
 StoreOutcome SqliteStore::acceptUnranked(const AcceptedRun& run) {
     StoreOutcome outcome;
+    std::lock_guard<std::mutex> turn(writer_);
     SqliteLease lease(*this);
     sqlite3* db = lease.db;
     if (!db) return outcome;
@@ -404,6 +406,7 @@ StoreStatus SqliteStore::around(Board board, const std::string& player, int coun
 }
 
 StoreStatus SqliteStore::loadBests(const std::vector<BoardEntry>& entries, Board board) {
+    std::lock_guard<std::mutex> turn(writer_);
     SqliteLease lease(*this);
     sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;

@@ -31,6 +31,9 @@ private:
     void give(sqlite3* db, bool healthy);
 
     std::string path_;
+    // Writers take turns here rather than in SQLite's busy handler, which sleeps in steps of up
+    // to 100 ms between tries.
+    std::mutex writer_;
     std::mutex mutex_;
     std::vector<sqlite3*> idle_;
 };

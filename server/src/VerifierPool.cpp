@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +55,40 @@ bool writeWhole(const std::string& path, const std::string& bytes) {
     }
     return ::close(fd) == 0 && done == bytes.size();
 }
+
+// What the child does between its start and the verifier's exec: everything it needs was made
+// before, in the parent. It runs in the parent's memory (CLONE_VM), so it only makes system
+// calls, and the parent's thread waits until the exec (CLONE_VFORK). fork() would copy the
+// page tables of a busy multi-threaded server and shoot down the TLBs of every core its
+// threads run on: at a few hundred replays a second that was most of the server's CPU.
+struct ChildSetup {
+    char** argv;
+    char** envp;
+    const char* folder;
+    int out, err;
+    rlimit cpu, memory, none, files, fileSize;
+};
+
+int childMain(void* argument) {
+    const ChildSetup& c = *static_cast<const ChildSetup*>(argument);
+    setpgid(0, 0);
+    int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(c.out, 1) < 0 || dup2(c.err, 2) < 0) _exit(126);
+    if (setrlimit(RLIMIT_CPU, &c.cpu) != 0 || setrlimit(RLIMIT_AS, &c.memory) != 0 ||
+        setrlimit(RLIMIT_CORE, &c.none) != 0 || setrlimit(RLIMIT_NOFILE, &c.files) != 0 ||
+        setrlimit(RLIMIT_FSIZE, &c.fileSize) != 0 || chdir(c.folder) != 0) {
+        _exit(126);
+    }
+    close_range(3, ~0U, 0);
+    // The server ignores SIGPIPE, and an ignored signal stays ignored across exec.
+    struct sigaction defaults{};
+    defaults.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &defaults, nullptr);
+    execve(c.argv[0], c.argv, c.envp);
+    _exit(127);
+}
+
+constexpr size_t CHILD_STACK_BYTES = 64 * 1024;
 
 } // namespace
 
@@ -165,7 +200,7 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
         return failed;
     }
 
-    // Everything the child needs is made before fork(): after it, only system calls.
+    // Everything the child needs is made here, before it starts: it only makes system calls.
     std::vector<std::string> args{verifier_, "--verify-run", recordPath, "--max-updates",
                                   std::to_string(job.maxUpdates)};
     args.insert(args.end(), extraArguments_.begin(), extraArguments_.end());
@@ -198,22 +233,10 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
         return failed;
     }
     const auto started = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(126);
-        if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &memory) != 0 ||
-            setrlimit(RLIMIT_CORE, &none) != 0 || setrlimit(RLIMIT_NOFILE, &files) != 0 ||
-            setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        close_range(3, ~0U, 0);
-        // The server ignores SIGPIPE; the verifier starts with the default.
-        signal(SIGPIPE, SIG_DFL);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    ChildSetup setup{argv.data(), envp.data(), folder.c_str(), outPipe[1], errPipe[1], cpu, memory, none, files,
+                     fileSize};
+    std::vector<char> childStack(CHILD_STACK_BYTES);
+    pid_t pid = clone(childMain, childStack.data() + childStack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     if (pid < 0) {

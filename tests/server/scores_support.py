@@ -43,10 +43,10 @@ def stand_in_record(seed, updates=60, hits=(100, 50), misbehave=None, version="t
 class ScoreServer:
     """One plovarin-scores process. stop() ends it with SIGTERM, kill() with SIGKILL."""
 
-    def __init__(self, folder, store, verifier=STAND_IN, extra=(), key=None):
+    def __init__(self, folder, store, verifier=None, extra=(), key=None):
         self.folder = folder
         self.store = store
-        self.verifier = verifier
+        self.verifier = verifier or STAND_IN
         self.extra = list(extra)
         self.key = key
         self.process = None
