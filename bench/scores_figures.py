@@ -200,6 +200,9 @@ def main():
     parser.add_argument("--record", help="a real run record, verified by the game")
     parser.add_argument("--skip-boards", action="store_true")
     options = parser.parse_args()
+    options.build = os.path.abspath(options.build)
+    if options.record:
+        options.record = os.path.abspath(options.record)
     scores_support.SCORES = os.path.join(options.build, "plovarin-scores")
     scores_support.STAND_IN = os.path.join(options.build, "tests", "server", "scores_stand_in_verifier")
     with tempfile.TemporaryDirectory(prefix="plovarin-scores-bench-") as folder:

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    std::unique_ptr<Store> store = openStore(argv[1], error);
+    std::unique_ptr<Store> store = openStore(argv[1], StoreSettings{}, error);
     if (!store) {
         std::fprintf(stderr, "bench_scores_fill: %s\n", error.c_str());
         return 1;

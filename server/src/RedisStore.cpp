@@ -13,18 +13,18 @@ constexpr size_t MAX_IDLE_CONNECTIONS = 64;
 constexpr int TIMEOUT_MS = 2000;
 constexpr size_t LOAD_BATCH = 2000;
 
-const char* const RUNS_KEY = "plovarin:runs";
-const char* const UNRANKED_KEY = "plovarin:unranked";
+const std::string RUN_KEY = "plovarin:run:";
+const std::string UNRANKED_KEY = "plovarin:unranked:";
 const char* const NAMES_KEY = "plovarin:names";
 
 const char* boardKey(Board board) { return board == Board::SCORE ? "plovarin:board:score" : "plovarin:board:hits"; }
 
-// KEYS: runs, score board, hits board, names. ARGV: ticket, player, name, score, hits, stored run.
-// Gives back the run stored under the ticket before, or nil once this one is stored.
+// KEYS: the run's key, score board, hits board, names. ARGV: kept for (ms), player, name, score,
+// hits, stored run. Gives back the run stored under the ticket before, or nil once this one is.
 const char* const ACCEPT_SCRIPT = R"lua(
-local earlier = redis.call('HGET', KEYS[1], ARGV[1])
+local earlier = redis.call('GET', KEYS[1])
 if earlier then return earlier end
-redis.call('HSET', KEYS[1], ARGV[1], ARGV[6])
+redis.call('SET', KEYS[1], ARGV[6], 'PX', ARGV[1])
 redis.call('ZADD', KEYS[2], 'GT', ARGV[4], ARGV[2])
 redis.call('ZADD', KEYS[3], 'GT', ARGV[5], ARGV[2])
 redis.call('HSET', KEYS[4], ARGV[2], ARGV[3])
@@ -121,10 +121,17 @@ int64_t integerOf(const redisReply* r) {
 
 } // namespace
 
-std::unique_ptr<RedisStore> RedisStore::open(const std::string& host, int port, std::string& error) {
-    std::unique_ptr<RedisStore> store(new RedisStore(host, port));
+std::unique_ptr<RedisStore> RedisStore::open(const std::string& host, int port, const StoreSettings& settings,
+                                             std::string& error) {
+    std::unique_ptr<RedisStore> store(new RedisStore(host, port, settings));
     redisContext* c = store->take(error);
     if (!c) return nullptr;
+    Reply ping(redisCommand(c, "PING"));
+    if (!ping.r || ping.r->type != REDIS_REPLY_STATUS) {
+        error = ping.r && ping.r->type == REDIS_REPLY_ERROR ? std::string(ping.r->str, ping.r->len) : c->errstr;
+        store->give(c, false);
+        return nullptr;
+    }
     // A store that forgets acknowledged writes on a crash breaks the promise behind every 200.
     Reply r(redisCommand(c, "CONFIG GET appendfsync"));
     Reply a(redisCommand(c, "CONFIG GET appendonly"));
@@ -161,6 +168,15 @@ redisContext* RedisStore::take(std::string& error) {
         return nullptr;
     }
     redisSetTimeout(c, timeout);
+    if (!settings_.password.empty()) {
+        Reply auth(command(c, {"AUTH", settings_.password}));
+        if (!auth.r || auth.r->type == REDIS_REPLY_ERROR) {
+            // Redis's own words (WRONGPASS ...) name no secret.
+            error = auth.r ? std::string(auth.r->str, auth.r->len) : c->errstr;
+            redisFree(c);
+            return nullptr;
+        }
+    }
     return c;
 }
 
@@ -183,9 +199,9 @@ StoreOutcome RedisStore::acceptRanked(const AcceptedRun& run) {
         serverLog("store: redis: %s", error.c_str());
         return outcome;
     }
-    Reply r(command(c, {"EVAL", ACCEPT_SCRIPT, "4", RUNS_KEY, boardKey(Board::SCORE), boardKey(Board::HITS), NAMES_KEY,
-                        run.ticketId, run.player, run.name, std::to_string(run.score), std::to_string(run.hits),
-                        encodeRun(run)}));
+    Reply r(command(c, {"EVAL", ACCEPT_SCRIPT, "4", RUN_KEY + run.ticketId, boardKey(Board::SCORE),
+                        boardKey(Board::HITS), NAMES_KEY, std::to_string(settings_.runRetentionMs), run.player,
+                        run.name, std::to_string(run.score), std::to_string(run.hits), encodeRun(run)}));
     bool healthy = !failed(c, r.r);
     if (healthy) {
         outcome.status = StoreStatus::OK;
@@ -203,7 +219,7 @@ StoreStatus RedisStore::findRanked(const std::string& ticketId, bool& found, Acc
     std::string error;
     redisContext* c = take(error);
     if (!c) return StoreStatus::DOWN;
-    Reply r(command(c, {"HGET", RUNS_KEY, ticketId}));
+    Reply r(command(c, {"GET", RUN_KEY + ticketId}));
     bool healthy = !failed(c, r.r);
     found = healthy && r.r->type == REDIS_REPLY_STRING;
     if (found) earlier = decodeRun(ticketId, std::string_view(r.r->str, r.r->len));
@@ -216,13 +232,14 @@ StoreOutcome RedisStore::acceptUnranked(const AcceptedRun& run) {
     std::string error;
     redisContext* c = take(error);
     if (!c) return outcome;
-    Reply set(command(c, {"HSETNX", UNRANKED_KEY, run.digest, encodeRun(run)}));
+    Reply set(command(c, {"SET", UNRANKED_KEY + run.digest, encodeRun(run), "NX", "PX",
+                          std::to_string(settings_.runRetentionMs)}));
     bool healthy = !failed(c, set.r);
-    if (healthy && integerOf(set.r) == 1) {
+    if (healthy && set.r->type == REDIS_REPLY_STATUS) {
         outcome.status = StoreStatus::OK;
         outcome.stored = true;
     } else if (healthy) {
-        Reply get(command(c, {"HGET", UNRANKED_KEY, run.digest}));
+        Reply get(command(c, {"GET", UNRANKED_KEY + run.digest}));
         healthy = !failed(c, get.r) && get.r->type == REDIS_REPLY_STRING;
         if (healthy) {
             outcome.status = StoreStatus::OK;

@@ -13,31 +13,11 @@ namespace {
 
 constexpr size_t KEY_BYTES = 32;
 
+constexpr size_t MAX_SECRET_BYTES = 4096;
+
 bool readKey(const std::string& path, std::string& key, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = path + ": not a regular file";
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 || st.st_uid != geteuid()) {
-        ::close(fd);
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
-        error = path + ": the key file is not the server's own (mode " + mode + "); give it to the server's user "
-                "with mode 0600";
-        return false;
-    }
-    char buffer[KEY_BYTES * 2 + 2];
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    std::string hex(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-    if (!hex.empty() && hex.back() == '\n') hex.pop_back();
+    std::string hex;
+    if (!readPrivateFile(path, hex, error)) return false;
     if (hex.size() != KEY_BYTES * 2 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
         error = path + ": not a key (64 lowercase hex digits expected)";
         return false;
@@ -79,4 +59,36 @@ bool loadOrMakeServerKey(const std::string& path, std::string& key, std::string&
         return false;
     }
     return readKey(path, key, error);
+}
+
+bool readPrivateFile(const std::string& path, std::string& text, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = path + ": not a regular file";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 || st.st_uid != geteuid()) {
+        ::close(fd);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+        error = path + ": the file is not the server's own (mode " + mode + "); give it to the server's user "
+                "with mode 0600";
+        return false;
+    }
+    char buffer[MAX_SECRET_BYTES + 1];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n < 0 || static_cast<size_t>(n) > MAX_SECRET_BYTES) {
+        error = path + ": unreadable or longer than " + std::to_string(MAX_SECRET_BYTES) + " bytes";
+        return false;
+    }
+    text.assign(buffer, static_cast<size_t>(n));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return true;
 }

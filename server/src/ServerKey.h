@@ -8,3 +8,7 @@
 
 // Reads the key from `path`, making it first if there is no file. False with the reason.
 bool loadOrMakeServerKey(const std::string& path, std::string& key, std::string& error);
+
+// Reads a small secret file (a store's password) under the key's rules: a regular file of the
+// server's user that nobody else may read. The text is trimmed of its final newline.
+bool readPrivateFile(const std::string& path, std::string& text, std::string& error);

@@ -17,6 +17,7 @@ const char* serverUsage() {
     return "usage: plovarin-scores --listen HOST:PORT --store sqlite:PATH|redis://HOST:PORT [options]\n"
            "  --key FILE                 the signing key (made on first start, mode 0600); default PATH.key for\n"
            "                             SQLite; required with Redis (every server on one Redis shares it)\n"
+           "  --store-password-file FILE the Redis password, in a file of mode 0600\n"
            "  --verifier PATH            the game binary that replays runs (default: plovarin beside this one)\n"
            "  --resources DIR            the game's resources, for the verifier\n"
            "  --work-dir DIR             where workers get their folders (default: a new one in $TMPDIR)\n"
@@ -64,6 +65,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
          }},
         {"--store", setText(o.store)},
         {"--key", setText(o.keyFile)},
+        {"--store-password-file", setText(o.storePasswordFile)},
         {"--verifier", setText(o.verifier)},
         {"--resources", setText(o.resources)},
         {"--work-dir", setText(o.workDir)},

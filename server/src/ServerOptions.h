@@ -12,6 +12,7 @@ struct ServerOptions {
     int port = -1;
     std::string store;
     std::string keyFile;
+    std::string storePasswordFile;
     std::string verifier; // empty: `plovarin` beside this binary
     std::string resources;
     std::string workDir;

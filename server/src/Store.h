@@ -66,6 +66,14 @@ public:
     virtual StoreStatus loadBests(const std::vector<BoardEntry>& entries, Board board) = 0;
 };
 
+struct StoreSettings {
+    // Redis: the password (from a file of the server's own; empty for none).
+    std::string password;
+    // Redis keeps a run by its ticket (and an unranked run by its digest) this long, to answer a
+    // repeated post; the boards keep every best for good. SQLite keeps the runs on disk.
+    int64_t runRetentionMs = 26LL * 3600 * 1000;
+};
+
 // "sqlite:PATH" or "redis://HOST:PORT". Null with the reason in `error` for a bad address or a
 // store that cannot be opened at start.
-std::unique_ptr<Store> openStore(const std::string& address, std::string& error);
+std::unique_ptr<Store> openStore(const std::string& address, const StoreSettings& settings, std::string& error);

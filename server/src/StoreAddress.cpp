@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-std::unique_ptr<Store> openStore(const std::string& address, std::string& error) {
+std::unique_ptr<Store> openStore(const std::string& address, const StoreSettings& settings, std::string& error) {
     const std::string sqlite = "sqlite:";
     const std::string redis = "redis://";
     if (address.rfind(sqlite, 0) == 0 && address.size() > sqlite.size()) {
@@ -23,7 +23,7 @@ std::unique_ptr<Store> openStore(const std::string& address, std::string& error)
             error = "the port of " + address + " is not a port number";
             return nullptr;
         }
-        return RedisStore::open(rest.substr(0, colon), static_cast<int>(port), error);
+        return RedisStore::open(rest.substr(0, colon), static_cast<int>(port), settings, error);
     }
     error = "unknown store '" + address + "' (sqlite:PATH or redis://HOST:PORT)";
     return nullptr;

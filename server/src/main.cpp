@@ -58,7 +58,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plovarin-scores: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Store> store = openStore(options.store, error);
+    StoreSettings storeSettings;
+    storeSettings.runRetentionMs = options.service.ticketLifetimeMs + 24LL * 3600 * 1000;
+    if (!options.storePasswordFile.empty() && !readPrivateFile(options.storePasswordFile, storeSettings.password, error)) {
+        std::fprintf(stderr, "plovarin-scores: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<Store> store = openStore(options.store, storeSettings, error);
     if (!store) {
         std::fprintf(stderr, "plovarin-scores: %s: %s\n", options.store.c_str(), error.c_str());
         return 1;

@@ -147,10 +147,25 @@ def sign_ticket(key_hex, ticket_id, seed, issued_ms, expires_ms):
 class RedisServer:
     """A redis-server of the test's own: loopback, a temporary folder, append-only with fsync."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, password=None):
         self.folder = folder
         self.port = free_port()
         self.process = None
+        self.password = password
+
+    def command(self, *args):
+        """One command in Redis's protocol; the reply's first line, as text."""
+        with socket.create_connection((HOST, self.port), timeout=5) as s:
+            parts = (["AUTH", self.password] if self.password else []) + list(args)
+            wire = b""
+            for command in ([parts[:2], parts[2:]] if self.password else [parts]):
+                wire += b"*%d\r\n" % len(command) + b"".join(
+                    b"$%d\r\n%s\r\n" % (len(a.encode()), a.encode()) for a in command)
+            s.sendall(wire)
+            reply = b""
+            while reply.count(b"\r\n") < (2 if self.password else 1):
+                reply += s.recv(4096)
+            return reply.split(b"\r\n")[1 if self.password else 0].decode()
 
     def start(self, timeout=15):
         binary = shutil.which("redis-server")
@@ -160,7 +175,8 @@ class RedisServer:
         self.process = subprocess.Popen(
             [binary, "--port", str(self.port), "--bind", HOST, "--dir", self.folder, "--appendonly", "yes",
              "--appendfsync", "always", "--save", "", "--daemonize", "no", "--protected-mode", "yes",
-             "--logfile", ""], stdout=self.log, stderr=self.log, cwd=self.folder)
+             "--logfile", ""] + (["--requirepass", self.password] if self.password else []),
+            stdout=self.log, stderr=self.log, cwd=self.folder)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -168,7 +184,7 @@ class RedisServer:
             try:
                 with socket.create_connection((HOST, self.port), timeout=1) as s:
                     s.sendall(b"PING\r\n")
-                    if s.recv(16).startswith(b"+PONG"):
+                    if s.recv(64).startswith((b"+PONG", b"-NOAUTH")):
                         return self
             except OSError:
                 pass

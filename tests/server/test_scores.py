@@ -400,6 +400,31 @@ class Key(ServerCase):
                 self.assertTrue(done.stderr.startswith("plovarin-scores: "), done.stderr)
 
 
+class RedisStore(ServerCase):
+    def test_a_redis_with_a_password_and_runs_that_expire(self):
+        redis = RedisServer(self.folder, password="s3cret-" + player_id(9)).start()
+        self.stoppers.append(redis.stop)
+        password_file = os.path.join(self.folder, "redis.password")
+        with open(os.open(password_file, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
+            f.write(redis.password + "\n")
+        server = self.server(redis.address, extra=["--store-password-file", password_file])
+        status, body, _ = self.ranked_post(server, player_id(10))
+        self.assertEqual(status, 200, body)
+        # Kept for the ticket's lifetime and a day after, to answer a repeat; then gone.
+        ttl = int(redis.command("PTTL", "plovarin:run:" + body["ticket"])[1:])
+        self.assertGreater(ttl, 25 * 3600 * 1000)
+        self.assertLessEqual(ttl, 26 * 3600 * 1000)
+        server.stop()
+        self.assertNotIn(redis.password, server.read_log())
+        for extra, reason in [([], "NOAUTH"), (["--store-password-file", password_file + ".none"], "No such file")]:
+            with self.subTest(extra=extra):
+                done = subprocess.run([SCORES, "--listen", HOST + ":0", "--store", redis.address, "--key",
+                                       os.path.join(self.folder, "shared.key")] + extra,
+                                      capture_output=True, text=True, timeout=30)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(reason, done.stderr)
+
+
 class Crashes(ServerCase):
     RUNS = 120
 
