@@ -12,6 +12,8 @@ namespace crypto {
 std::string randomHex(size_t bytes);
 bool randomU64(uint64_t& value);
 std::string sha256Hex(std::string_view data);
+// Only to name a Redis script, as Redis does; never for anything that must resist forgery.
+std::string sha1Hex(std::string_view data);
 std::string hmacSha256Hex(std::string_view key, std::string_view message);
 bool equalConstantTime(std::string_view a, std::string_view b);
 // Strict standard base64 (with padding); false for anything else.

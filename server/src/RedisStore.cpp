@@ -1,11 +1,13 @@
 #include "RedisStore.h"
 
+#include "Crypto.h"
 #include "ServerLog.h"
 
 #include <hiredis.h>
 
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -31,31 +33,45 @@ redis.call('HSET', KEYS[4], ARGV[2], ARGV[3])
 return false
 )lua";
 
-// Shared by the reads: entries of `r` (member, value pairs) with names and ranks; a rank is
-// 1 + the players with a strictly higher value, counted once per distinct value.
-#define PLOVARIN_ENTRIES_LUA                                                                             \
-    "local out = {redis.call('ZCARD', KEYS[1])}\n"                                                       \
-    "local lastv, lastrank\n"                                                                            \
-    "for i = 1, #r, 2 do\n"                                                                              \
-    "  local v = r[i+1]\n"                                                                               \
-    "  if v ~= lastv then lastrank = redis.call('ZCOUNT', KEYS[1], '(' .. v, '+inf') + 1; lastv = v end\n" \
-    "  out[#out+1] = r[i]; out[#out+1] = v\n"                                                            \
-    "  out[#out+1] = redis.call('HGET', KEYS[2], r[i]) or ''; out[#out+1] = lastrank\n"                  \
-    "end\n"                                                                                              \
-    "return out\n"
+// The end of both reads: the entries of `r` (member, value pairs), board position `from` on,
+// with names and ranks. A rank is 1 + the players with a strictly higher value: counted for the
+// first entry, and for each later one whose value differs from the one before it is its
+// position + 1, as everyone before it is higher.
+const char* const ENTRIES_LUA = R"lua(
+local out = {redis.call('ZCARD', KEYS[1])}
+if #r == 0 then return out end
+local members = {}
+for i = 1, #r, 2 do members[#members + 1] = r[i] end
+local names = redis.call('HMGET', KEYS[2], unpack(members))
+local rank
+for k = 1, #members do
+  local v = r[2 * k]
+  if k == 1 then
+    rank = redis.call('ZCOUNT', KEYS[1], '(' .. v, '+inf') + 1
+  elseif v ~= r[2 * k - 2] then
+    rank = from + k
+  end
+  out[#out + 1] = members[k]; out[#out + 1] = v; out[#out + 1] = names[k] or ''; out[#out + 1] = rank
+end
+return out
+)lua";
 
 // KEYS: board, names. ARGV: count.
-const char* const TOP_SCRIPT = "local r = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')\n"
-    PLOVARIN_ENTRIES_LUA;
+const std::string TOP_SCRIPT = std::string(R"lua(
+local from = 0
+local r = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
+)lua") + ENTRIES_LUA;
 
 // KEYS: board, names. ARGV: player, count.
-const char* const AROUND_SCRIPT = "local pos = redis.call('ZREVRANK', KEYS[1], ARGV[1])\n"
-                                  "local r = {}\n"
-                                  "if pos then\n"
-                                  "  local from = pos - tonumber(ARGV[2])\n"
-                                  "  if from < 0 then from = 0 end\n"
-                                  "  r = redis.call('ZREVRANGE', KEYS[1], from, pos + tonumber(ARGV[2]), 'WITHSCORES')\n"
-                                  "end\n" PLOVARIN_ENTRIES_LUA;
+const std::string AROUND_SCRIPT = std::string(R"lua(
+local from = 0
+local r = {}
+local pos = redis.call('ZREVRANK', KEYS[1], ARGV[1])
+if pos then
+  from = math.max(0, pos - tonumber(ARGV[2]))
+  r = redis.call('ZREVRANGE', KEYS[1], from, pos + tonumber(ARGV[2]), 'WITHSCORES')
+end
+)lua") + ENTRIES_LUA;
 
 struct Reply {
     explicit Reply(void* r) : r(static_cast<redisReply*>(r)) {}
@@ -75,6 +91,30 @@ redisReply* command(redisContext* c, const std::vector<std::string>& args) {
         lengths.push_back(a.size());
     }
     return static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data()));
+}
+
+// Runs a script by its SHA-1 (EVALSHA: Redis neither receives nor hashes its text again), and
+// by its text when Redis has not seen it (its script cache is empty after a restart).
+redisReply* evalScript(redisContext* c, const char* script, std::vector<std::string> keysAndArgs, int keys) {
+    static std::mutex mutex;
+    static std::unordered_map<const char*, std::string> shas;
+    std::string sha;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string& known = shas[script];
+        if (known.empty()) known = crypto::sha1Hex(script);
+        sha = known;
+    }
+    std::vector<std::string> args{"EVALSHA", sha, std::to_string(keys)};
+    args.insert(args.end(), keysAndArgs.begin(), keysAndArgs.end());
+    redisReply* r = command(c, args);
+    if (r && r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
+        freeReplyObject(r);
+        args[0] = "EVAL";
+        args[1] = script;
+        r = command(c, args);
+    }
+    return r;
 }
 
 // Stored runs are "digest\nplayer\nscore\nhits\nresult".
@@ -199,9 +239,11 @@ StoreOutcome RedisStore::acceptRanked(const AcceptedRun& run) {
         serverLog("store: redis: %s", error.c_str());
         return outcome;
     }
-    Reply r(command(c, {"EVAL", ACCEPT_SCRIPT, "4", RUN_KEY + run.ticketId, boardKey(Board::SCORE),
-                        boardKey(Board::HITS), NAMES_KEY, std::to_string(settings_.runRetentionMs), run.player,
-                        run.name, std::to_string(run.score), std::to_string(run.hits), encodeRun(run)}));
+    Reply r(evalScript(c, ACCEPT_SCRIPT,
+                       {RUN_KEY + run.ticketId, boardKey(Board::SCORE), boardKey(Board::HITS), NAMES_KEY,
+                        std::to_string(settings_.runRetentionMs), run.player, run.name, std::to_string(run.score),
+                        std::to_string(run.hits), encodeRun(run)},
+                       4));
     bool healthy = !failed(c, r.r);
     if (healthy) {
         outcome.status = StoreStatus::OK;
@@ -255,9 +297,9 @@ StoreStatus RedisStore::readPage(const char* script, Board board, const std::vec
     std::string error;
     redisContext* c = take(error);
     if (!c) return StoreStatus::DOWN;
-    std::vector<std::string> argv{"EVAL", script, "2", boardKey(board), NAMES_KEY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    Reply r(command(c, argv));
+    std::vector<std::string> keysAndArgs{boardKey(board), NAMES_KEY};
+    keysAndArgs.insert(keysAndArgs.end(), args.begin(), args.end());
+    Reply r(evalScript(c, script, std::move(keysAndArgs), 2));
     bool healthy = !failed(c, r.r) && r.r->type == REDIS_REPLY_ARRAY && r.r->elements % 4 == 1;
     if (healthy) {
         page.players = integerOf(r.r->element[0]);
@@ -275,11 +317,11 @@ StoreStatus RedisStore::readPage(const char* script, Board board, const std::vec
 }
 
 StoreStatus RedisStore::top(Board board, int count, BoardPage& page) {
-    return readPage(TOP_SCRIPT, board, {std::to_string(count)}, page);
+    return readPage(TOP_SCRIPT.c_str(), board, {std::to_string(count)}, page);
 }
 
 StoreStatus RedisStore::around(Board board, const std::string& player, int count, BoardPage& page) {
-    StoreStatus status = readPage(AROUND_SCRIPT, board, {player, std::to_string(count)}, page);
+    StoreStatus status = readPage(AROUND_SCRIPT.c_str(), board, {player, std::to_string(count)}, page);
     for (const BoardEntry& e : page.entries) {
         if (e.player == player) {
             page.playerFound = true;
