@@ -18,6 +18,7 @@ constexpr int DEFAULT_TOP = 10;
 constexpr int MAX_AROUND = 25;
 constexpr int DEFAULT_AROUND = 5;
 constexpr int STORE_RETRY_SECONDS = 5;
+constexpr int TOP_CACHE_MS = 1000;
 
 void answer(httplib::Response& response, int status, const json& body) {
     response.status = status;
@@ -224,6 +225,7 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
         response.set_header("Retry-After", std::to_string(STORE_RETRY_SECONDS));
         return refuse(response, 503, "the store is not answering; try again later");
     }
+    if (ranked) forgetTops();
     if (!stored.stored) {
         // Posted twice at once: the first to reach the store counts, the same run gets its answer.
         if (stored.earlier.digest == run.digest && (stored.earlier.player == player || !ranked)) {
@@ -239,6 +241,30 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
     answer(response, 200, result);
 }
 
+bool ScoreService::cachedTop(Board board, int count, std::string& body, uint64_t& generation) {
+    std::lock_guard<std::mutex> lock(topMutex_);
+    generation = topGeneration_;
+    auto it = tops_.find({static_cast<int>(board), count});
+    if (it == tops_.end() ||
+        std::chrono::steady_clock::now() - it->second.made > std::chrono::milliseconds(TOP_CACHE_MS)) {
+        return false;
+    }
+    body = it->second.body;
+    return true;
+}
+
+void ScoreService::keepTop(Board board, int count, const std::string& body, uint64_t generation) {
+    std::lock_guard<std::mutex> lock(topMutex_);
+    if (generation != topGeneration_) return;
+    tops_[{static_cast<int>(board), count}] = {body, std::chrono::steady_clock::now()};
+}
+
+void ScoreService::forgetTops() {
+    std::lock_guard<std::mutex> lock(topMutex_);
+    ++topGeneration_;
+    tops_.clear();
+}
+
 void ScoreService::getBoard(const httplib::Request& request, httplib::Response& response) {
     int retry = 0;
     if (!boardsByAddress_.allow(clientAddress(request), retry)) return tooMany(response, retry, "too many board reads");
@@ -251,6 +277,8 @@ void ScoreService::getBoard(const httplib::Request& request, httplib::Response& 
     }
     BoardPage page;
     StoreStatus status;
+    int topCount = 0;
+    uint64_t generation = 0;
     const bool around = request.has_param("around");
     if (around) {
         const std::string player = request.get_param_value("around");
@@ -267,7 +295,13 @@ void ScoreService::getBoard(const httplib::Request& request, httplib::Response& 
             (request.has_param("top") && !parseCount(request.get_param_value("top"), 1, MAX_TOP, top))) {
             return refuse(response, 400, "top= is 1 to " + std::to_string(MAX_TOP));
         }
+        std::string body;
+        if (cachedTop(board, top, body, generation)) {
+            response.status = 200;
+            return response.set_content(body, "application/json");
+        }
         status = store_.top(board, top, page);
+        topCount = top;
     }
     if (status != StoreStatus::OK) {
         response.set_header("Retry-After", std::to_string(STORE_RETRY_SECONDS));
@@ -279,4 +313,5 @@ void ScoreService::getBoard(const httplib::Request& request, httplib::Response& 
     json result = {{"ok", true}, {"board", which}, {"players", page.players}, {"entries", entries}};
     if (around) result["player"] = page.playerFound ? entryJson(page.player, true) : json(nullptr);
     answer(response, 200, result);
+    if (!around) keepTop(board, topCount, response.body, generation);
 }

@@ -15,6 +15,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 
 struct ServiceSettings {
@@ -44,6 +47,22 @@ private:
     void postRun(const httplib::Request& request, httplib::Response& response);
     void getBoard(const httplib::Request& request, httplib::Response& response);
     std::string clientAddress(const httplib::Request& request) const;
+
+    // The top pages as last answered: every player asks for the same few, so they are kept for
+    // up to TOP_CACHE_MS, and dropped when this server ranks a run (a run another server ranks
+    // shows within that time).
+    // `generation` (from cachedTop) is the cache's age when the read began: a page read before
+    // a run was ranked is not kept after it.
+    bool cachedTop(Board board, int count, std::string& body, uint64_t& generation);
+    void keepTop(Board board, int count, const std::string& body, uint64_t generation);
+    void forgetTops();
+    struct CachedPage {
+        std::string body;
+        std::chrono::steady_clock::time_point made;
+    };
+    std::mutex topMutex_;
+    std::map<std::pair<int, int>, CachedPage> tops_;
+    uint64_t topGeneration_ = 0;
 
     Store& store_;
     VerifierPool& verifiers_;
