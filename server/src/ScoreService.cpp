@@ -200,7 +200,10 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
     }
     const json& report = replay.report;
     if (ranked) {
-        if (report["seed"].get<std::string>() != std::to_string(ticket.seed)) {
+        // A run that went on from the generators' state is known by a digest of that state, never
+        // by a seed given to it, whatever its number.
+        const bool seeded = !report.contains("seeded") || report["seeded"] == true;
+        if (!seeded || report["seed"].get<std::string>() != std::to_string(ticket.seed)) {
             return refuse(response, 422, "the run was not played from its ticket's seed");
         }
         if (report["updates"].get<int64_t>() > maxUpdates) {

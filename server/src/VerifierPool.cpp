@@ -324,6 +324,9 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
         return refuse("the server could not start a worker");
     }
     VerifyResult answer = interpretVerifierAnswer(code, out, err);
+    // The verifier names the file it was given: a path on this machine is not the client's business.
+    const std::string prefix = recordPath + ": ";
+    if (answer.reason.compare(0, prefix.size(), prefix) == 0) answer.reason.erase(0, prefix.size());
     answer.wallSeconds = result.wallSeconds;
     answer.cpuSeconds = result.cpuSeconds;
     return answer;

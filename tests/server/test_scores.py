@@ -525,10 +525,142 @@ def game_verifies_runs():
     return "--verify-run" in done.stdout + done.stderr
 
 
-@unittest.skipUnless(game_verifies_runs(), "the game binary has no --verify-run yet")
+def read_varint(data, at):
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+
+
+def write_varint(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        out.append(byte | (0x80 if value else 0))
+        if not value:
+            return bytes(out)
+
+
+def edit_a_shot(record, steps):
+    """The record with the touch down halfway through its inputs moved along x by `steps`
+    (sixteenths of a pixel, or steps of a float's bits: some pixels for 2^20), one edited input,
+    those after it keeping their offsets from it; in the layout of docs/run-record.md. (The
+    first touch is Play on the menu, which a few pixels do not miss.)"""
+    import struct
+    import zlib
+    assert record[:4] == b"PLVR"
+    body = zlib.decompress(record[10:])
+    at = 2
+    for _ in range(2):  # version, digest
+        length, at = read_varint(body, at)
+        at += length
+    at += 1 + (8 if body[at] == 1 else 38)
+    at += 8  # frame width, height
+    _, at = read_varint(body, at)  # updates
+    levels, at = read_varint(body, at)
+    for _ in range(levels):
+        for _ in range(4):
+            _, at = read_varint(body, at)
+        at += 1
+    count, at = read_varint(body, at)
+    downs = []
+    for _ in range(count):
+        _, at = read_varint(body, at)
+        kind = body[at]
+        at += 1
+        if kind in (0, 1, 2, 3):
+            _, at = read_varint(body, at)
+            x_at = at
+            x, at = read_varint(body, at)
+            if kind == 0:
+                downs.append((x_at, x, at))
+            _, at = read_varint(body, at)
+        elif kind in (4, 5):
+            _, at = read_varint(body, at)
+        elif kind == 8:
+            at += 8
+    x_at, x, after = downs[len(downs) // 2]
+    # Either form is a zigzag difference (in sixteenths, or in a float's bits) shifted left once
+    # past the form's bit: 4k more moves the position by k steps, one way or the other.
+    edited = body[:x_at] + write_varint(x + 4 * steps) + body[after:]
+    return record[:6] + struct.pack("<I", len(edited)) + zlib.compress(edited)
+
+
+@unittest.skipUnless(game_verifies_runs(), "the game binary has no --verify-run")
 class RealVerifier(ServerCase):
-    def test_placeholder(self):
-        pass
+    """The game itself verifies: records of the built-in player's runs, played from a seed."""
+
+    SEED = 424242
+
+    def setUp(self):
+        super().setUp()
+        out = os.path.join(self.folder, "runs")
+        # Play, the level's 90 s and its report: one whole level.
+        played = subprocess.run([GAME, "--headless", "--autoplay", "--run-seed", str(self.SEED), "--quit-after", "110",
+                                 "--data-dir", os.path.join(self.folder, "data"), "--record-runs", out,
+                                 "--resources", RESOURCES], capture_output=True, text=True, timeout=120)
+        self.assertEqual(played.returncode, 0, played.stderr)
+        with open(os.path.join(out, sorted(os.listdir(out))[0]), "rb") as f:
+            self.record = f.read()
+        self.store = self.sqlite()
+        self.scores = self.server(self.store, verifier=GAME, extra=["--resources", RESOURCES])
+        with open(self.store[len("sqlite:"):] + ".key") as f:
+            self.key = f.read().strip()
+
+    def verify(self, record):
+        path = os.path.join(self.folder, "check.plvr")
+        with open(path, "wb") as f:
+            f.write(record)
+        done = subprocess.run([GAME, "--verify-run", path, "--resources", RESOURCES], capture_output=True,
+                              text=True, timeout=120)
+        return done.returncode, json.loads(done.stdout)
+
+    def ticket_from_an_hour_ago(self, seed=None):
+        now = int(time.time() * 1000)
+        return sign_ticket(self.key, os.urandom(16).hex(), seed or self.SEED, now - 3600_000, now + 3600_000)
+
+    def test_a_real_record_is_verified_and_ranked_by_its_replay_alone(self):
+        status, report = self.verify(self.record)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(report["seed"], str(self.SEED))
+        me = player_id(50)
+        # A claim other than the replay refuses the run; nothing of it is ranked.
+        status, body, _ = self.scores.post_run(self.record, me, ticket=self.ticket_from_an_hour_ago(),
+                                               claimed={"bestScore": report["bestScore"] + 1000})
+        self.assertEqual(status, 422, body)
+        self.assertIn("claimed score", body["error"])
+        self.assertEqual(self.scores.board("score")["players"], 0)
+        status, body, _ = self.scores.post_run(self.record, me, ticket=self.ticket_from_an_hour_ago())
+        self.assertEqual(status, 200, body)
+        self.assertEqual((body["bestScore"], body["targetsHit"]), (report["bestScore"], report["targetsHit"]))
+        self.assertEqual(self.scores.board("score")["entries"][0]["value"], report["bestScore"])
+        self.assertEqual(self.scores.board("hits")["entries"][0]["value"], report["targetsHit"])
+
+    def test_edited_truncated_and_untimely_real_records_are_refused(self):
+        edited = edit_a_shot(self.record, 1 << 20)
+        status, report = self.verify(edited)
+        self.assertEqual(status, 1, report)
+        fresh = self.scores.ticket()
+        cases = [
+            ("one input edited", edited, self.ticket_from_an_hour_ago(), report["error"].split(": ", 1)[1]),
+            ("truncated", self.record[:len(self.record) // 2], self.ticket_from_an_hour_ago(), ""),
+            ("another seed's ticket", self.record, self.ticket_from_an_hour_ago(self.SEED + 1), "ticket's seed"),
+            ("more game time than wall time", self.record, fresh, "more game time"),
+        ]
+        for name, record, ticket, reason in cases:
+            with self.subTest(case=name):
+                status, body, _ = self.scores.post_run(record, player_id(51), ticket=ticket)
+                print("\n| %s | %d | %s |" % (name, status, body["error"]))
+                self.assertNotIn(self.folder, body["error"])
+                self.assertNotIn("/tmp", body["error"])
+                self.assertEqual(status, 422, body)
+                self.assertIn(reason, body["error"])
+        self.assertEqual(self.scores.board("score")["players"], 0)
 
 
 if __name__ == "__main__":
