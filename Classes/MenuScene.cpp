@@ -3,6 +3,7 @@
 #include "CanhQuat.h"
 #include "GameScene.h"
 #include "HelpScene.h"
+#include "RunKeeper.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
 #include "ThirdPartyManager.h"
@@ -112,6 +113,7 @@ void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEv
     if (phase != kEnded) return;
     // The gunshot doubles as Play's click.
     SoundManager::playChickenMiss();
+    RunKeeper::startRun(RunKeeper::FROM_MENU);
     engine::Scene* level = GameScene::createGameScene(0);
     engine::Director::getInstance()->replaceScene(engine::TransitionZoomFlipX::create(0.3f, level));
 }

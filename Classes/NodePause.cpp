@@ -4,6 +4,7 @@
 #include "ChickenManager.h"
 #include "GameScene.h"
 #include "MenuScene.h"
+#include "RunKeeper.h"
 #include "ScoreManager.h"
 #include "ScreenDim.h"
 #include "SoundManager.h"
@@ -147,6 +148,7 @@ void NodePause::clickButtonResume(engine::Ref* /*sender*/, engine::Widget::Touch
 
 void NodePause::clickButtonMenu(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
     if (phase != engine::Widget::TouchEventType::ENDED) return;
+    RunKeeper::leftToMenu();
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createMenuScene()));
     // The records are saved before the running score is cleared.
     ScoreManager::getInstance()->resetScore();

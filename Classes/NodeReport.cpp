@@ -4,6 +4,7 @@
 #include "ChickenManager.h"
 #include "GameScene.h"
 #include "MenuScene.h"
+#include "RunKeeper.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
 #include "ThirdPartyManager.h"
@@ -178,6 +179,7 @@ void NodeReport::setInfo(int level, int shots) {
     } else {
         SoundManager::playGameOver();
     }
+    RunKeeper::levelEnded(level, shots, levelWon(level));
 }
 
 void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
@@ -187,6 +189,7 @@ void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::Touc
 
     engine::Scene* next = nullptr;
     if (levelWon(level)) {
+        RunKeeper::nextLevel(level + 1);
         next = GameScene::createGameScene(level + 1);
         // Every other won level shows an advert; the rest, one in three.
         if (level % 2 == 1)
@@ -194,6 +197,7 @@ void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::Touc
         else if (engine::Random::intInRange(0, 2) == 0)
             ThirdPartyManager::showInterstitial();
     } else {
+        RunKeeper::startRun(RunKeeper::AFTER_LOSS);
         next = GameScene::createGameScene(0);
         ScoreManager::getInstance()->resetScore();
         ThirdPartyManager::showInterstitial();
@@ -204,6 +208,7 @@ void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::Touc
 
 void NodeReport::clickButtonMenu(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {
     if (phase != engine::Widget::TouchEventType::ENDED) return;
+    RunKeeper::leftToMenu();
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, MenuScene::createMenuScene()));
     ScoreManager::getInstance()->resetScore();
     SoundManager::playClickButton();

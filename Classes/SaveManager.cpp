@@ -34,7 +34,9 @@ engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 template <class Value>
 void writeCheck(const std::string& key, const Value& value) {
     const std::string nonceKey = md5(key);
-    const int nonce = engine::Random::intInRange(0, kMaxNonce);
+    // From the side source: how many saves a level makes depends on the records already stored, and
+    // the play's draws must not (a run replays the same on a device with other records).
+    const int nonce = engine::Random::sideIntInRange(0, kMaxNonce);
     store().setIntegerForKey(nonceKey, nonce);
     store().setStringForKey(md5(nonceKey), md5(digestText(value, nonce)));
 }

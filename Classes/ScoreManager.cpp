@@ -1,5 +1,6 @@
 #include "ScoreManager.h"
 
+#include "RunKeeper.h"
 #include "SaveManager.h"
 #include "ThirdPartyManager.h"
 
@@ -38,6 +39,9 @@ void ScoreManager::saveMaxScore() {
 
 int ScoreManager::getMaxScore() const { return SaveManager::getInt(kScoreKey); }
 
-void ScoreManager::increaseChicken() { numOfChicken++; }
+void ScoreManager::increaseChicken() {
+    numOfChicken++;
+    RunKeeper::targetHit();
+}
 
 int ScoreManager::getMaxChicken() const { return SaveManager::getInt(kCountKey); }

@@ -67,8 +67,10 @@ void SoundManager::playEffect(const char* file) {
 }
 
 void SoundManager::playChickenEffect() {
+    // Drawn whether or not it is heard: the sound switch must not change the play's draws.
+    const int call = engine::Random::intInRange(0, 2);
     if (isSound != 1) return;
-    switch (engine::Random::intInRange(0, 2)) {
+    switch (call) {
     case 0: playEffect("big_huhn_pops_up.mp3"); break;
     case 1: playEffect("BirdSound.mp3"); break;
     default: playEffect("ChickenSound.mp3"); break;

@@ -3,6 +3,9 @@
 // GameApplication in a window or headless.
 #include "Autoplay.h"
 #include "LevelEntry.h"
+#include "RunKeeper.h"
+#include "RunRecordOptions.h"
+#include "RunVerifier.h"
 #include "DesktopHost.h"
 #include "UrlOpener.h"
 #include "GameApplication.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DesktopRunner.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Script.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -94,7 +98,9 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
     std::optional<int> startLevel;
-    const std::vector<engine::AppOption> gameOptions = {startLevelOption(startLevel)};
+    RunRecordSettings runs;
+    std::vector<engine::AppOption> gameOptions = {startLevelOption(startLevel)};
+    for (engine::AppOption& option : runRecordOptions(runs)) gameOptions.push_back(std::move(option));
     engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions);
     if (!parsed.ok) return fail(parsed.error);
     engine::RunOptions options = parsed.options;
@@ -111,9 +117,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (const std::string conflict = verifyRunConflict(runs, options); !conflict.empty()) return fail(conflict);
+
     std::string error;
     std::string resources = findResources(options.resourcesDir, argv[0], error);
     if (resources.empty()) return fail(error);
+    if (!runs.verifyPath.empty()) {
+        engine::FileUtils::getInstance()->setResourceRoot(resources);
+        return verifyRun(runs.verifyPath, PLOVARIN_VERSION, runs.maxUpdates.value_or(DEFAULT_MAX_VERIFY_UPDATES));
+    }
 
     std::vector<engine::ScriptCommand> script;
     if (!options.scriptPath.empty()) {
@@ -137,6 +149,14 @@ int main(int argc, char** argv) {
 
     engine::FileUtils::getInstance()->setResourceRoot(resources);
     GameStateDump::registerSections();
+
+    // Every run is recorded; --record-runs keeps the records.
+    std::string digest = RunKeeper::resourceDigest(error);
+    // The game names a broken file where it uses it; its runs' records simply never verify.
+    if (digest.empty()) engine::Log::info("run records: no resource digest (%s)", error.c_str());
+    engine::InputRecorder::setIdentity(PLOVARIN_VERSION, digest.empty() ? "0" : digest);
+    if (runs.runSeed) engine::InputRecorder::setNextRunSeed(*runs.runSeed);
+    if (!runs.recordDir.empty() && !recordRunsInto(runs.recordDir, error)) return fail(error);
 
     // "More games" on the menu goes to the desktop's own URL handler, as the
     // store's web page (a desktop has no store app); a headless run has no

@@ -7,6 +7,9 @@
 #include "Autoplay.h"
 #include "LevelEntry.h"
 #include "BrowserStorage.h"
+#include "RunKeeper.h"
+#include "RunRecordOptions.h"
+#include "WebRunRecords.h"
 #include "WebHost.h"
 #include "GameApplication.h"
 #include "GameScene.h"
@@ -18,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Script.h"
 #include "engine/base/StateDump.h"
 #include "engine/platform/WebRunner.h"
@@ -131,8 +135,14 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
 
 int main(int argc, char** argv) {
     std::optional<int> startLevel;
-    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, {startLevelOption(startLevel)});
+    RunRecordSettings runs;
+    std::vector<engine::AppOption> gameOptions = {startLevelOption(startLevel)};
+    for (engine::AppOption& option : runRecordOptions(runs)) gameOptions.push_back(std::move(option));
+    engine::CommandLineResult parsed = engine::parseCommandLine(argc, argv, gameOptions);
     if (!parsed.ok) return fail(parsed.error);
+    if (!runs.recordDir.empty() || !runs.verifyPath.empty() || runs.maxUpdates)
+        return fail(
+            "run records are kept in the browser's storage; --record-runs and --verify-run are for the desktop build");
     engine::RunOptions options = parsed.options;
     engine::Log::setVerbose(options.verbose);
     options.appName = "plovarin";
@@ -164,6 +174,14 @@ int main(int argc, char** argv) {
     g.app = std::make_unique<LevelEntryApplication>(startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(kResources);
     GameStateDump::registerSections();
+
+    // Every run is recorded and kept in the browser's storage.
+    std::string digestError;
+    const std::string digest = RunKeeper::resourceDigest(digestError);
+    if (digest.empty()) engine::Log::info("run records: no resource digest (%s)", digestError.c_str());
+    engine::InputRecorder::setIdentity(PLOVARIN_VERSION, digest.empty() ? "0" : digest);
+    if (runs.runSeed) engine::InputRecorder::setNextRunSeed(*runs.runSeed);
+    keepRunRecordsIn(kDataDir);
 
     // "More games" would leave the page; a web host opens nothing.
     engine::Application::setOpenURLHandler([](const std::string& url) {

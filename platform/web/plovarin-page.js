@@ -44,7 +44,7 @@
   // (a link's tracking tags, say) are left out, or no shared link would start.
   const query = new URLSearchParams(location.search);
   const flags = new Set(['mute', 'autoplay']);
-  const valued = new Set(['seed', 'quit-after', 'start-level']);
+  const valued = new Set(['seed', 'quit-after', 'start-level', 'run-seed']);
   const pageOnly = new Set(['script', 'dump', 'size', 'step', 'measure']);
   const args = [];
   Plovarin.ignoredParameters = [];
@@ -119,74 +119,86 @@
   }
 
   const Module = (window.Module = {
-    canvas,
-    arguments: args,
-    noExitRuntime: true,
-    print: (text) => { Plovarin.log.push(text); console.log(text); },
-    printErr: (text) => { Plovarin.log.push(text); console.warn(text); },
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) setProgress(+m[1], +m[2], 'Loading… ' + (m[2] / 1048576).toFixed(1) + ' MB');
-      else if (text) $('loading-text').textContent = text;
-    },
-    preRun: [
-      () => {
-        const FS = Module.FS;
-        FS.mkdir('/data');
-        FS.mount(Module.IDBFS, {}, '/data');
-        FS.mkdir('/out');
-        if (scriptText !== null) FS.writeFile('/' + scriptFile, scriptText);
-        if (query.get('step') === 'manual') Module.ENV.PLOVARIN_MANUAL_STEP = '1';
-        // The records are read in before the game starts.
-        Module.addRunDependency('plovarin-storage');
-        FS.syncfs(true, (err) => {
-          if (err) console.error('plovarin: the browser storage could not be read', err);
-          Module.removeRunDependency('plovarin-storage');
-        });
-        if (scriptFile !== null && scriptText === null) {
-          Module.addRunDependency('plovarin-script');
-          fetch(new URL(scriptFile, location.href), { cache: 'no-store' })
-            .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
-            .then((bytes) => FS.writeFile('/' + scriptFile, new Uint8Array(bytes)))
-            .catch((e) => console.warn('plovarin: script ' + scriptFile + ' not fetched: ' + e.message))
-            .finally(() => Module.removeRunDependency('plovarin-script'));
-        }
+      canvas,
+      arguments: args,
+      noExitRuntime: true,
+      print: (text) => {
+          Plovarin.log.push(text);
+          console.log(text);
       },
-    ],
-    onAbort: (what) => showError('The game stopped: ' + what),
-    plovarinError: showError,
-    plovarinPersist: persist,
-    plovarinStarted: () => {
-      Plovarin.started = true;
-      Plovarin.startedAt = performance.now();
-      $('loading').classList.add('hidden');
-      // measure=1 (bench/web_figures.py): the moment the first picture was
-      // drawn, and every frame's gap after it (milliseconds since the page
-      // was asked for). A frame callback of its own, so only when asked.
-      if (query.get('measure') !== '1') return;
-      Plovarin.frameGaps = [];
-      let last = null;
-      const watch = (now) => {
-        if (Plovarin.firstFrameAt === undefined && Plovarin.readStatus().browserFrames > 0)
-          Plovarin.firstFrameAt = performance.now();
-        if (last !== null && Plovarin.frameGaps.length < 20000) Plovarin.frameGaps.push(now - last);
-        last = now;
-        if (!Plovarin.ended) requestAnimationFrame(watch);
-      };
-      requestAnimationFrame(watch);
-    },
-    plovarinRunEnded: (status) => {
-      Plovarin.ended = true;
-      Plovarin.exitStatus = status;
-      try {
-        Plovarin.dump = new TextDecoder().decode(Module.FS.readFile('/out/final-dump.json'));
-        $('dump').textContent = Plovarin.dump;
-      } catch (e) { /* no dump asked for */ }
-    },
-    plovarinShowBoard: (text) => {
-      $('board-text').textContent = text;
-      $('board').classList.remove('hidden');
-    },
+      printErr: (text) => {
+          Plovarin.log.push(text);
+          console.warn(text);
+      },
+      setStatus: (text) => {
+          const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+          if (m) setProgress(+m[1], +m[2], 'Loading… ' + (m[2] / 1048576).toFixed(1) + ' MB');
+          else if (text)
+              $('loading-text').textContent = text;
+      },
+      preRun: [
+          () => {
+              const FS = Module.FS;
+              FS.mkdir('/data');
+              FS.mount(Module.IDBFS, {}, '/data');
+              FS.mkdir('/out');
+              if (scriptText !== null) FS.writeFile('/' + scriptFile, scriptText);
+              if (query.get('step') === 'manual') Module.ENV.PLOVARIN_MANUAL_STEP = '1';
+              // The records are read in before the game starts.
+              Module.addRunDependency('plovarin-storage');
+              FS.syncfs(true, (err) => {
+                  if (err) console.error('plovarin: the browser storage could not be read', err);
+                  Module.removeRunDependency('plovarin-storage');
+              });
+              if (scriptFile !== null && scriptText === null) {
+                  Module.addRunDependency('plovarin-script');
+                  fetch(new URL(scriptFile, location.href), {cache: 'no-store'})
+                      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+                      .then((bytes) => FS.writeFile('/' + scriptFile, new Uint8Array(bytes)))
+                      .catch((e) => console.warn('plovarin: script ' + scriptFile + ' not fetched: ' + e.message))
+                      .finally(() => Module.removeRunDependency('plovarin-script'));
+              }
+          },
+      ],
+      onAbort: (what) => showError('The game stopped: ' + what),
+      plovarinError: showError,
+      plovarinPersist: persist,
+      plovarinStarted: () => {
+          Plovarin.started = true;
+          Plovarin.startedAt = performance.now();
+          $('loading').classList.add('hidden');
+          // measure=1 (bench/web_figures.py): the moment the first picture was
+          // drawn, and every frame's gap after it (milliseconds since the page
+          // was asked for). A frame callback of its own, so only when asked.
+          if (query.get('measure') !== '1') return;
+          Plovarin.frameGaps = [];
+          let last = null;
+          const watch = (now) => {
+              if (Plovarin.firstFrameAt === undefined && Plovarin.readStatus().browserFrames > 0)
+                  Plovarin.firstFrameAt = performance.now();
+              if (last !== null && Plovarin.frameGaps.length < 20000) Plovarin.frameGaps.push(now - last);
+              last = now;
+              if (!Plovarin.ended) requestAnimationFrame(watch);
+          };
+          requestAnimationFrame(watch);
+      },
+      plovarinRunEnded: (status) => {
+          Plovarin.ended = true;
+          Plovarin.exitStatus = status;
+          try {
+              Plovarin.dump = new TextDecoder().decode(Module.FS.readFile('/out/final-dump.json'));
+              $('dump').textContent = Plovarin.dump;
+          } catch (e) { /* no dump asked for */
+          }
+      },
+      // A finished run's record, kept in the browser's storage (/data/runs/).
+      plovarinRunRecorded: (path, bytes) => {
+          Plovarin.runRecords.push(path);
+      },
+      plovarinShowBoard: (text) => {
+          $('board-text').textContent = text;
+          $('board').classList.remove('hidden');
+      },
   });
 
   $('board-close').addEventListener('click', () => $('board').classList.add('hidden'));
@@ -238,6 +250,8 @@
   Plovarin.stateDump = () => Module.UTF8ToString(Module._plovarin_state_dump());
   Plovarin.readStatus = () => JSON.parse(Module.UTF8ToString(Module._plovarin_status()));
   Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);
+  Plovarin.runRecords = [];
+  Plovarin.readRunRecord = (path) => Module.FS.readFile(path);
 
   const game = document.createElement('script');
   game.src = 'plovarin.js';

@@ -196,6 +196,65 @@ class RecordsInBrowserStorage(WebTestCase):
         self.assertEqual(tampered["records"]["maxChicken"], 0)
 
 
+# From the menu: Play, the banner, shots at the sky and a scroll by hand; the
+# page's run ends at 12 s, closing the run in the middle of its level.
+RUN_SCRIPT = """\
+2.0 tap 480 380
+3.0 tap 480 320
+5.0 tap 300 250
+5.5 tap 480 200
+6.0 tap 620 300
+7.0 down 500 400
+7.05 move 450 401
+7.1 move 380 402.5
+7.15 move 300 404
+7.2 up 300 404
+8.0 tap 350 260
+8.6 tap 520 180
+9.2 tap 700 240
+10.5 tap 420 330
+"""
+
+
+class RunRecordsInTheBrowser(WebTestCase):
+    def test_a_run_touched_in_the_browser_verifies_natively_to_what_the_page_showed(self):
+        b = self.browser
+        b.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.open("seed=4&run-seed=777&size=960x640&quit-after=12&step=manual&dump=1")
+        for when, command, numbers in parse_touches(RUN_SCRIPT):
+            b.js("Plovarin.stepUntil(arguments[0]);", when)
+            x, y = float(numbers[0]), float(numbers[1])
+            if command == "tap":
+                b.touch("touchStart", x, y)
+                b.js("Plovarin.step(1);")
+                b.touch("touchEnd", x, y)
+            else:
+                b.touch({"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[command], x, y)
+        b.js("Plovarin.stepUntil(1e9);")
+        b.wait_for("Plovarin.ended && Plovarin.dump")
+        shown = json.loads(b.js("return Plovarin.dump;"))["game"]
+        paths = b.js("return Plovarin.runRecords;")
+        self.assertEqual(len(paths), 1)
+        self.assertTrue(paths[0].startswith("/data/runs/run-"), paths[0])
+        record = bytes(b.js("return Array.from(Plovarin.readRunRecord(arguments[0]));", paths[0]))
+        path = os.path.join(self.tmp, "browser.plvr")
+        with open(path, "wb") as f:
+            f.write(record)
+
+        verified = run_native(["--verify-run", path], cwd=self.tmp)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        result = json.loads(verified.stdout)
+        self.assertEqual(result["seed"], "777")
+        self.assertTrue(result["seeded"])
+        self.assertEqual(len(result["levels"]), 1)
+        level = result["levels"][0]
+        self.assertEqual(level["outcome"], "left")
+        self.assertGreater(shown["numOfShots"], 5)
+        self.assertEqual(level["shots"], shown["numOfShots"])
+        self.assertEqual(level["score"], shown["score"])
+        self.assertEqual(result["bestScore"], max(0, shown["score"]))
+
+
 class PageLife(WebTestCase):
     def game_state(self):
         return self.browser.dump().get("game") or {}

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/storage/SettingsStore.h"
 #include <cstdlib>
 
@@ -45,6 +46,8 @@ bool FrameLoop::launch(Application& app) {
 namespace {
 
 void touch(TouchPhase phase, int id, const Vec2& windowPixel) {
+    // Kept before it acts: the touch that starts a run is not the run's, the one that ends it is.
+    InputRecorder::noteTouch(phase, id, windowPixel);
     Director* director = Director::getInstance();
     director->getEventDispatcher()->dispatchTouch(phase, id, director->convertToDesign(windowPixel));
 }
@@ -57,16 +60,29 @@ void FrameLoop::touchUp(int id, const Vec2& p) { touch(TouchPhase::ENDED, id, p)
 void FrameLoop::touchCancel(int id, const Vec2& p) { touch(TouchPhase::CANCELLED, id, p); }
 
 void FrameLoop::keyPress(KeyCode code) {
+    InputRecorder::noteKey(code, true);
     Director::getInstance()->getEventDispatcher()->dispatchKey(code, true);
 }
 
 void FrameLoop::keyRelease(KeyCode code) {
+    InputRecorder::noteKey(code, false);
     Director::getInstance()->getEventDispatcher()->dispatchKey(code, false);
 }
 
-void FrameLoop::enterBackground() { Application::dispatchDidEnterBackground(); }
-void FrameLoop::enterForeground() { Application::dispatchWillEnterForeground(); }
-void FrameLoop::step() { Director::getInstance()->mainLoopStep(); }
+void FrameLoop::enterBackground() {
+    InputRecorder::noteBackground();
+    Application::dispatchDidEnterBackground();
+}
+
+void FrameLoop::enterForeground() {
+    InputRecorder::noteForeground();
+    Application::dispatchWillEnterForeground();
+}
+
+void FrameLoop::step() {
+    InputRecorder::noteStep();
+    Director::getInstance()->mainLoopStep();
+}
 double FrameLoop::time() const { return Director::getInstance()->getTotalTime(); }
 std::uint64_t FrameLoop::frame() const { return Director::getInstance()->getTotalFrames(); }
 
