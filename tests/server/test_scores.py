@@ -173,7 +173,8 @@ def raw_exchange(port, chunks, delay=0.0, read_timeout=30):
 class HostileRuns(ServerCase):
     def test_forged_and_hostile_runs_are_refused_with_their_reason_and_nothing_ranked(self):
         store = self.sqlite()
-        server = self.server(store, extra=["--worker-seconds", "2", "--worker-cpu-seconds", "1",
+        # A spinning worker must reach its CPU limit before the wall-clock one, even on a busy machine.
+        server = self.server(store, extra=["--worker-seconds", "6", "--worker-cpu-seconds", "1",
                                            "--worker-memory-mb", "256", "--request-seconds", "3"])
         with open(store[len("sqlite:"):] + ".key") as f:
             key = f.read().strip()
