@@ -5,8 +5,9 @@
                           [--record FILE]
 
 1. Board reads with wrk (4 wrk threads, 4 connections) against a server with 4 HTTP threads,
-   N players (1,000,000) on the board, top=10 and around=PLAYER, SQLite and Redis side by side:
-   requests a second, p50 and p99, and the server's CPU.
+   N players (1,000,000) on the board, top=10 (with the top page kept for a second, and not)
+   and around=PLAYER, SQLite and Redis side by side: requests a second, p50 and p99, and the
+   server's CPU.
 2. Posts from --clients concurrent clients (64): runs a second, p50 and p99 of a post, and where
    a post's time goes (queue, replay, its CPU, store), from the server's log. With --record, the
    record is a real one verified by the game (tickets signed here for its seed); otherwise the
@@ -83,22 +84,25 @@ def board_reads(options, folder):
         subprocess.run([os.path.join(options.build, "bench", "bench_scores_fill"), store, str(options.players), ids],
                        check=True, timeout=1200)
         filled = time.monotonic() - started
-        server = ScoreServer(sub, store, key=os.path.join(sub, "key"),
-                             extra=["--threads", "4", "--connections-per-address", "1000"]).start()
-        try:
-            env = dict(os.environ, PLOVARIN_IDS=ids)
-            for query, script, path in (("top=10", None, "/v1/boards/score?top=10"), ("around", lua, None)):
+        env = dict(os.environ, PLOVARIN_IDS=ids)
+        for query, script, path, cache in (("top=10", None, "/v1/boards/score?top=10", "1000"),
+                                           ("top=10, no page kept", None, "/v1/boards/score?top=10", "0"),
+                                           ("around", lua, None, "0")):
+            server = ScoreServer(sub, store, key=os.path.join(sub, "key"),
+                                 extra=["--threads", "4", "--connections-per-address", "1000",
+                                        "--top-cache-ms", cache]).start()
+            try:
                 before = cpu_seconds(server.process.pid)[0]
                 rate, p50, p99, bad = wrk(server.port, options.seconds, path=path, script=script, env=env)
                 cores = (cpu_seconds(server.process.pid)[0] - before) / options.seconds
-                print("board reads, %-6s %-7s %8.0f/s  p50 %.2f ms  p99 %.2f ms  server CPU %.2f cores%s  "
+                print("board reads, %-6s %-20s %8.0f/s  p50 %.2f ms  p99 %.2f ms  server CPU %.2f cores%s  "
                       "(%d players, filled in %.0f s)" % (label, query, rate, p50, p99, cores,
                                                           "  NON-200: %d" % bad if bad else "", options.players,
                                                           filled), flush=True)
-        finally:
-            server.stop()
-            if redis:
-                redis.stop()
+            finally:
+                server.stop()
+        if redis:
+            redis.stop()
 
 
 def verify(game, record):

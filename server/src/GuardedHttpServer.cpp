@@ -28,8 +28,7 @@ void addressOf(const sockaddr_storage& a, std::string& ip, int& port) {
     ip = text;
 }
 
-// A socket whose every read and write ends at a deadline the connection loop moves forward
-// for each request.
+// A socket whose reads end at a deadline the connection loop moves forward for each request.
 class DeadlineStream : public httplib::Stream {
 public:
     DeadlineStream(int sock, std::chrono::milliseconds ioTimeout) : sock_(sock), ioTimeout_(ioTimeout) {}
@@ -43,7 +42,9 @@ public:
     bool is_readable() const override {
         return begin_ < end_ || wait(POLLIN, std::min(deadline_, Clock::now() + ioTimeout_));
     }
-    bool is_writable() const override { return wait(POLLOUT, std::min(deadline_, Clock::now() + ioTimeout_)); }
+    // An answer is written at any time after the request arrived (a replay may take its while);
+    // it must only make progress. Answers are small: they fit in the socket's buffer.
+    bool is_writable() const override { return wait(POLLOUT, Clock::now() + ioTimeout_); }
     // Buffered: the library reads a request's line and headers a byte at a time.
     ssize_t read(char* ptr, size_t size) override {
         if (begin_ == end_) {

@@ -6,7 +6,7 @@
 // address holds at once, and all of them, are capped; a connection past a cap is closed at once.
 //
 // The library's connection loop is replaced by one over a socket stream of our own whose reads
-// and writes stop at the request's deadline; the request itself is still parsed, routed and
+// stop at the request's deadline; the request itself is still parsed, routed and
 // answered by the library.
 
 #include <httplib.h>

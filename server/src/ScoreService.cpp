@@ -18,7 +18,6 @@ constexpr int DEFAULT_TOP = 10;
 constexpr int MAX_AROUND = 25;
 constexpr int DEFAULT_AROUND = 5;
 constexpr int STORE_RETRY_SECONDS = 5;
-constexpr int TOP_CACHE_MS = 1000;
 
 void answer(httplib::Response& response, int status, const json& body) {
     response.status = status;
@@ -249,7 +248,7 @@ bool ScoreService::cachedTop(Board board, int count, std::string& body, uint64_t
     generation = topGeneration_;
     auto it = tops_.find({static_cast<int>(board), count});
     if (it == tops_.end() ||
-        std::chrono::steady_clock::now() - it->second.made > std::chrono::milliseconds(TOP_CACHE_MS)) {
+        std::chrono::steady_clock::now() - it->second.made > std::chrono::milliseconds(settings_.topCacheMs)) {
         return false;
     }
     body = it->second.body;
@@ -316,5 +315,5 @@ void ScoreService::getBoard(const httplib::Request& request, httplib::Response& 
     json result = {{"ok", true}, {"board", which}, {"players", page.players}, {"entries", entries}};
     if (around) result["player"] = page.playerFound ? entryJson(page.player, true) : json(nullptr);
     answer(response, 200, result);
-    if (!around) keepTop(board, topCount, response.body, generation);
+    if (!around && settings_.topCacheMs > 0) keepTop(board, topCount, response.body, generation);
 }

@@ -34,6 +34,8 @@ struct ServiceSettings {
     // A reverse proxy whose X-Forwarded-For names the client (its last entry); empty: none.
     // Only a request from this address is believed, so nobody else can choose their address.
     std::string trustedProxy;
+    // How long a top page is kept (0: not at all).
+    int64_t topCacheMs = 1000;
 };
 
 class ScoreService {
@@ -49,7 +51,7 @@ private:
     std::string clientAddress(const httplib::Request& request) const;
 
     // The top pages as last answered: every player asks for the same few, so they are kept for
-    // up to TOP_CACHE_MS, and dropped when this server ranks a run (a run another server ranks
+    // up to topCacheMs, and dropped when this server ranks a run (a run another server ranks
     // shows within that time).
     // `generation` (from cachedTop) is the cache's age when the read began: a page read before
     // a run was ranked is not kept after it.

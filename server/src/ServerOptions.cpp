@@ -26,10 +26,11 @@ const char* serverUsage() {
            "  --workers N                replays at once (half the cores)\n"
            "  --queue N                  replays waiting before 429 (64)\n"
            "  --worker-cpu-seconds N     CPU time of one replay (10)\n"
-           "  --worker-memory-mb N       address space of one replay (1024)\n"
+           "  --worker-memory-mb N       address space of one replay (1024; 0: none)\n"
            "  --worker-seconds N         wall time of one replay before it is killed (20)\n"
            "  --max-updates N            updates a run may hold (216000, one hour)\n"
            "  --ticket-seconds N         a ticket's lifetime (7200)\n"
+           "  --top-cache-ms N           how long a top page is kept for the next reader (1000; 0: never)\n"
            "  --request-seconds N        time for a whole request to arrive (15)\n"
            "  --connections-per-address N, --connections N   open connections at once (32, 1024)\n"
            "  --tickets-per-minute N, --runs-per-minute N, --board-reads-per-minute N\n"
@@ -74,10 +75,11 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         {"--workers", setInt(o.workers, 1, 256)},
         {"--queue", setInt(o.queue, 1, 100000)},
         {"--worker-cpu-seconds", setInt(o.limits.cpuSeconds, 1, 3600)},
-        {"--worker-memory-mb", setInt(o.limits.memoryMegabytes, 16, 65536)},
+        {"--worker-memory-mb", setInt(o.limits.memoryMegabytes, 0, 65536)},
         {"--worker-seconds", setInt(o.limits.wallSeconds, 1, 3600)},
         {"--max-updates", setInt(o.limits.maxUpdates, 1, 100000000)},
         {"--ticket-seconds", setInt(ticketSeconds, 1, 30 * 86400)},
+        {"--top-cache-ms", setInt(o.service.topCacheMs, 0, 60000)},
         {"--request-seconds", setInt(o.requestSeconds, 1, 3600)},
         {"--connections-per-address", setInt(o.connectionsPerAddress, 1, 100000)},
         {"--connections", setInt(o.connections, 1, 1000000)},

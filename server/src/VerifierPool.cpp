@@ -66,6 +66,7 @@ struct ChildSetup {
     char** envp;
     const char* folder;
     int out, err;
+    bool limitMemory;
     rlimit cpu, memory, none, files, fileSize;
 };
 
@@ -74,7 +75,7 @@ int childMain(void* argument) {
     setpgid(0, 0);
     int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(c.out, 1) < 0 || dup2(c.err, 2) < 0) _exit(126);
-    if (setrlimit(RLIMIT_CPU, &c.cpu) != 0 || setrlimit(RLIMIT_AS, &c.memory) != 0 ||
+    if (setrlimit(RLIMIT_CPU, &c.cpu) != 0 || (c.limitMemory && setrlimit(RLIMIT_AS, &c.memory) != 0) ||
         setrlimit(RLIMIT_CORE, &c.none) != 0 || setrlimit(RLIMIT_NOFILE, &c.files) != 0 ||
         setrlimit(RLIMIT_FSIZE, &c.fileSize) != 0 || chdir(c.folder) != 0) {
         _exit(126);
@@ -233,8 +234,8 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
         return failed;
     }
     const auto started = Clock::now();
-    ChildSetup setup{argv.data(), envp.data(), folder.c_str(), outPipe[1], errPipe[1], cpu, memory, none, files,
-                     fileSize};
+    ChildSetup setup{argv.data(), envp.data(), folder.c_str(), outPipe[1], errPipe[1], limits_.memoryMegabytes > 0,
+                     cpu, memory, none, files, fileSize};
     std::vector<char> childStack(CHILD_STACK_BYTES);
     pid_t pid = clone(childMain, childStack.data() + childStack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
     ::close(outPipe[1]);

@@ -22,7 +22,7 @@
 
 struct VerifierLimits {
     int cpuSeconds = 10;
-    int memoryMegabytes = 1024;
+    int memoryMegabytes = 1024; // 0: no limit (a sanitizer's verifier maps terabytes of shadow)
     int wallSeconds = 20;
     int64_t maxUpdates = 216000; // one hour of game time at 60 updates a second
 };

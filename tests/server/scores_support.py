@@ -17,6 +17,8 @@ import time
 SCORES = os.environ.get("PLOVARIN_SCORES", "build/plovarin-scores")
 STAND_IN = os.environ.get("PLOVARIN_STAND_IN", "build/tests/server/scores_stand_in_verifier")
 HOST = "127.0.0.1"
+# A sanitizer's game binary maps terabytes of shadow memory: no address-space limit can hold it.
+SANITIZED = os.environ.get("PLOVARIN_SANITIZED") == "1"
 
 
 def free_port():
@@ -59,6 +61,8 @@ class ScoreServer:
             args += ["--key", self.key]
         args += ["--tickets-per-minute", "0", "--runs-per-minute", "0", "--board-reads-per-minute", "0"]
         args += self.extra
+        if SANITIZED:
+            args += ["--worker-memory-mb", "0"]
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self.log, cwd=self.folder)
         deadline = time.monotonic() + timeout

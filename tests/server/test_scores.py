@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scores_support import (HOST, SCORES, Folder, RedisServer, ScoreServer, player_id,  # noqa: E402
+from scores_support import (HOST, SANITIZED, SCORES, Folder, RedisServer, ScoreServer, player_id,  # noqa: E402
                             sign_ticket, stand_in_record)
 
 GAME = os.environ.get("PLOVARIN_GAME", "build/plovarin")
@@ -240,7 +240,8 @@ class HostileRuns(ServerCase):
             ("worker crashes", 422, "crashed (SIGSEGV)", lambda: post(lambda s: stand_in_record(s, misbehave="crash"))),
             ("worker stalls", 422, "stalled", lambda: post(lambda s: stand_in_record(s, misbehave="stall"))),
             ("worker spins", 422, "CPU limit", lambda: post(lambda s: stand_in_record(s, misbehave="spin"))),
-            ("worker eats memory", 422, "crashed", lambda: post(lambda s: stand_in_record(s, misbehave="eat"))),
+            ("worker eats memory", 422, "crashed", lambda: post(lambda s: stand_in_record(s, misbehave="eat")))
+            if not SANITIZED else None,
             ("worker floods its output", 422, "more than 64 KiB",
              lambda: post(lambda s: stand_in_record(s, misbehave="flood"))),
             ("worker answers nonsense", 422, "not a report",
@@ -251,7 +252,7 @@ class HostileRuns(ServerCase):
             ("slow client, one byte a second", 0, "connection closed", slow_client),
         ]
         rows = []
-        for name, want_status, want_reason, attempt in cases:
+        for name, want_status, want_reason, attempt in filter(None, cases):
             with self.subTest(case=name):
                 got = attempt()
                 status, reason = got[0], got[1] if isinstance(got[1], str) else (got[1] or {}).get("error", "")
