@@ -53,6 +53,7 @@ class ScoreServer:
         self.key = key
         self.process = None
         self.port = None
+        self.exit_status = None
         self.log_path = os.path.join(folder, "server-%d.log" % len(os.listdir(folder)))
 
     def start(self, timeout=15):
@@ -85,23 +86,27 @@ class ScoreServer:
             return f.read()
 
     def stop(self):
+        """Ends the server with SIGTERM; its exit status (0 when it stopped cleanly, and, in a
+        sanitizer build, found nothing) is kept in `exit_status` unless it was killed."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
-                self.process.wait(20)
+                self.exit_status = self.process.wait(20)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait(5)
+                self.exit_status = "did not stop within 20 s of SIGTERM"
         self._close()
 
     def kill(self):
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
+        self.exit_status = None
         self._close()
 
     def _close(self):
-        if self.process:
+        if self.process and not self.process.stdout.closed:
             self.process.stdout.close()
             self.log.close()
 

@@ -28,11 +28,16 @@ class ServerCase(unittest.TestCase):
         self.folder_context = Folder()
         self.folder = self.folder_context.__enter__()
         self.stoppers = []
+        self.servers = []
 
     def tearDown(self):
         for stop in reversed(self.stoppers):
             stop()
-        self.folder_context.__exit__(None, None, None)
+        try:
+            for server in self.servers:
+                self.assertIn(server.exit_status, (0, None), server.read_log()[-3000:])
+        finally:
+            self.folder_context.__exit__(None, None, None)
 
     def sqlite(self, name="scores.db"):
         return "sqlite:" + os.path.join(self.folder, name)
@@ -47,6 +52,7 @@ class ServerCase(unittest.TestCase):
             key = os.path.join(self.folder, "shared.key")
         server = ScoreServer(self.folder, store, key=key, **kwargs).start()
         self.stoppers.append(server.stop)
+        self.servers.append(server)
         return server
 
     def both_stores(self):
@@ -318,7 +324,10 @@ class Limits(ServerCase):
                             413),
                            (json.dumps({"record": base64.b64encode(b"x" * ((1 << 20) + 1)).decode(),
                                         "player": player_id(1), "name": "a"}).encode(), 413),
-                           (json.dumps({"record": "eA==", "player": "me", "name": "a"}).encode(), 400)]:
+                           (json.dumps({"record": "eA==", "player": "me", "name": "a"}).encode(), 400),
+                           # Nested 700,000 deep: read and dropped without a recursion to overflow.
+                           (b'{"record":' + b"[" * 700000 + b"]" * 700000 + b"}", 400),
+                           (b'{"record":"eA==","player":"' + b"0" * 32 + b'","name":"\xff"}', 400)]:
             with self.subTest(body=body[:40]):
                 self.assertEqual(server.request("POST", "/v1/runs", body)[0], want)
 
