@@ -87,7 +87,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         {"--runs-per-minute", setInt(o.service.runsPerMinute, 0, 1e9)},
         {"--board-reads-per-minute", setInt(o.service.boardReadsPerMinute, 0, 1e9)},
     };
-    for (size_t i = 0; i < args.size(); ++i) {
+    // Every option takes one value: the arguments go in pairs.
+    for (size_t i = 0; i < args.size(); i += 2) {
         if (args[i] == "--help" || args[i] == "-h") {
             help = true;
             return true;
@@ -105,7 +106,6 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             error = "bad value '" + args[i + 1] + "' for " + args[i];
             return false;
         }
-        ++i;
     }
     if (o.port < 0) {
         error = "--listen HOST:PORT is required";
