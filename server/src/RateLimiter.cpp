@@ -8,7 +8,9 @@ bool RateLimiter::allow(const std::string& key, int& retryAfterSeconds) {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
     if (buckets_.size() >= MAX_KEYS && buckets_.find(key) == buckets_.end()) {
-        for (auto it = buckets_.begin(); it != buckets_.end();) {
+        const bool swept = now - lastSweep_ < std::chrono::seconds(1);
+        if (!swept) lastSweep_ = now;
+        for (auto it = buckets_.begin(); !swept && it != buckets_.end();) {
             const double idle = std::chrono::duration<double>(now - it->second.last).count();
             it = it->second.tokens + idle * perSecond_ >= burst_ ? buckets_.erase(it) : std::next(it);
         }

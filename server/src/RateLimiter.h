@@ -1,7 +1,8 @@
 #pragma once
 // Token buckets by key (an address, a player id): `burst` requests at once, then `perMinute`.
 // The table is bounded: past MAX_KEYS it forgets the buckets that are full again (idle
-// clients), so a flood of new addresses costs bounded memory and never blocks a known one.
+// clients), at most once a second, so a flood of new addresses costs bounded memory and CPU
+// and never blocks a known one.
 
 #include <chrono>
 #include <mutex>
@@ -24,4 +25,5 @@ private:
     double burst_;
     std::mutex mutex_;
     std::unordered_map<std::string, Bucket> buckets_;
+    std::chrono::steady_clock::time_point lastSweep_{};
 };
