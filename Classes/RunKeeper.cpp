@@ -97,8 +97,6 @@ void RunKeeper::targetHit() {
 
 bool RunKeeper::inRun() { return run().open; }
 
-const std::vector<engine::RunLevelResult>& RunKeeper::levels() { return run().levels; }
-
 std::string RunKeeper::resourceDigest(std::string& error) {
     std::vector<std::string> files(std::begin(GameApplication::kAtlases), std::end(GameApplication::kAtlases));
     files.push_back("particle_rain.plist");

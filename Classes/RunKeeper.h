@@ -34,7 +34,6 @@ public:
     static void targetHit();
 
     static bool inRun();
-    static const std::vector<engine::RunLevelResult>& levels();
 
     // The digest of every resource that decides play: the atlases' frame
     // descriptions (the targets' boxes, the buttons) and the particle files

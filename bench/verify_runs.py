@@ -17,6 +17,7 @@ without it.
 One line per figure, the ratio to the goal or the anchor first.
 """
 import argparse
+import concurrent.futures
 import json
 import os
 import resource
@@ -139,21 +140,20 @@ def main():
         print("      of which the process start to the version check %.3f s CPU; a headless launch %.3f s"
               % (fixed, statistics.median(launch)))
 
-        # One verifier per core, all at once.
+        # One verifier per core, all at once: a new one starts as soon as any ends.
         cpu0, wall0 = children_cpu(), time.perf_counter()
         queue = [r["path"] for r in records] * args.repeat
-        running = []
-        done_levels = 0
         per_path = {r["path"]: r["levels"] for r in records}
-        while queue or running:
-            while queue and len(running) < args.jobs:
-                path = queue.pop()
-                running.append((subprocess.Popen([binary, "--verify-run", path], stdout=subprocess.DEVNULL,
-                                                 stderr=subprocess.DEVNULL), path))
-            proc, path = running.pop(0)
-            if proc.wait() != 0:
+
+        def one(path):
+            done = subprocess.run([binary, "--verify-run", path], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            if done.returncode != 0:
                 raise SystemExit("%s did not verify in parallel" % path)
-            done_levels += per_path[path]
+            return per_path[path]
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            done_levels = sum(pool.map(one, queue))
         wall = time.perf_counter() - wall0
         cpu = children_cpu() - cpu0
         print("      %.1f levels verified per core per second with %d at once (%.1f a second in all; CPU %.3f s a level)"

@@ -9,9 +9,13 @@
 #include "ThirdPartyManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonWriter.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "engine/formats/Plist.h"
 #include "engine/formats/RunRecord.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
@@ -19,6 +23,10 @@
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/RunReplayer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/ResourceFiles.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/Texture.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionZoomFlipX.h"
 
@@ -36,6 +44,48 @@ class ReplayHost : public engine::HostBridge {
 protected:
     bool invoke(const std::string&, const std::string&, const std::string&, const std::vector<int>&) override {
         return true;
+    }
+};
+
+// The game launched for a replay. A replay draws nothing, so the atlases'
+// frames come with textures of their size whose pixels are never decoded
+// (that was most of a verification's work), and the first scene is an empty
+// one in place of the splash, which only ever hands over to the menu.
+// The rest is the game's own launch: the step of 1/60 s, the design size,
+// the sound folder.
+class ReplayApplication : public GameApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("My Game"));
+        director->setAnimationInterval(1.0f / 60.0f);
+        director->getOpenGLView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
+        for (const char* atlas : kAtlases)
+            if (!addFramesWithoutPixels(atlas)) return false;
+        engine::FileUtils::getInstance()->addSearchPath("Sound");
+        director->runWithScene(engine::Scene::create());
+        return true;
+    }
+
+private:
+    static bool addFramesWithoutPixels(const char* atlas) {
+        engine::PlistValue description;
+        if (!engine::loadPlistFile(atlas, description)) return false;
+        float width = 0, height = 0;
+        const engine::PlistValue* metadata = description.find("metadata");
+        const engine::PlistValue* size = metadata ? metadata->find("size") : nullptr;
+        if (!size || !size->isString() || !engine::parsePlistVec2(size->text, width, height) || width < 1 ||
+            height < 1 || width > 16384 || height > 16384) {
+            engine::Log::print("%s: the atlas does not say its texture's size", atlas);
+            return false;
+        }
+        // Room for the pixels, never written nor read: the memory is only reserved.
+        engine::Image outline;
+        outline.width = static_cast<int>(width);
+        outline.height = static_cast<int>(height);
+        outline.pixels.resize(static_cast<std::size_t>(outline.width) * static_cast<std::size_t>(outline.height) * 4);
+        engine::RefPtr<engine::Texture> texture(engine::Texture::createWithImage(std::move(outline)));
+        return texture && engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas, texture.get());
     }
 };
 
@@ -145,7 +195,7 @@ int verifyRun(const std::string& path, const std::string& version, std::uint64_t
     engine::NullRenderer renderer(engine::Size(record.frameWidth, record.frameHeight));
     engine::Director* director = engine::Director::getInstance();
     director->setRenderer(&renderer);
-    GameApplication app;
+    ReplayApplication app;
     if (!engine::FrameLoop::launch(app)) {
         director->setRenderer(nullptr);
         engine::HostBridge::setCurrent(nullptr);

@@ -229,6 +229,39 @@ TEST(RunRecordTest, TheBuiltInPlayersRunsVerifyToTheRecordsTheGameStored) {
     EXPECT_TRUE(storedBest == best || storedBest == bestBeforeLast) << storedBest << " of " << best;
 }
 
+TEST(RunRecordTest, RunsVerifyWhateverTheStoreHeldBeforeThem) {
+    // A player with a best no level-0 score beats (a save that writes no new
+    // best) and the sound switched off: neither may change the play's draws,
+    // or a verifier with an empty store would play another game.
+    GameRun run;
+    run.seed(11);
+    ASSERT_EQ(run.start({"--autoplay", "--quit-after", "700"}).exitCode, 0);
+    const int best = run.finalDump()["records"]["maxScore"].asInt();
+    ASSERT_GT(best, 2000);
+    std::string settings = e2e::readText(run.dataDir() / "settings.xml");
+    const std::string opening = "<settings version=\"1\">";
+    ASSERT_NE(settings.find(opening), std::string::npos) << settings;
+    ASSERT_EQ(settings.find("isSound"), std::string::npos) << "the switch was never touched";
+    settings.insert(settings.find(opening) + opening.size(), "<entry key=\"isSound\" type=\"int\">0</entry>");
+    e2e::writeText(run.dataDir() / "settings.xml", settings);
+
+    run.seed(12);
+    const fs::path records = run.workDir() / "runs";
+    ASSERT_EQ(run.start({"--autoplay", "--quit-after", "500", "--record-runs", records.string()}).exitCode, 0);
+    EXPECT_EQ(run.finalDump()["settings"]["isSound"].asInt(), 0);
+    int levels = 0, belowBest = 0;
+    for (const fs::path& file : recordsIn(records)) {
+        Verified v = verify(run, file);
+        ASSERT_EQ(v.result.exitCode, 0) << file << ": " << v.result.out;
+        for (const Json& level : v.json["levels"].items()) {
+            ++levels;
+            belowBest += level["score"].asInt() < best;
+        }
+    }
+    EXPECT_GE(levels, 3);
+    EXPECT_GE(belowBest, 2);
+}
+
 TEST(RunRecordTest, ARunSeedStartsTheFirstRunAndRecordingChangesNoPlay) {
     // The same seeded game with and without records plays the same, frame for frame.
     const std::string script = "2.0 tap 480 380\n3.0 tap 480 320\n6.0 tap 300 300\n7.0 tap 600 200\n9.0 quit\n";

@@ -217,13 +217,17 @@ RUN_SCRIPT = """\
 
 
 class RunRecordsInTheBrowser(WebTestCase):
-    def test_a_run_touched_in_the_browser_verifies_natively_to_what_the_page_showed(self):
+    def play_and_verify(self, query, scale):
+        """Plays RUN_SCRIPT's touches (its points scaled from a 960 x 640 screen to
+        the page's) through the DevTools protocol, stepping by hand; verifies the
+        run's record natively; returns the page's final game section and the
+        verifier's result."""
         b = self.browser
         b.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
-        self.open("seed=4&run-seed=777&size=960x640&quit-after=12&step=manual&dump=1")
+        self.open(query + "&run-seed=777&quit-after=12&step=manual&dump=1")
         for when, command, numbers in parse_touches(RUN_SCRIPT):
             b.js("Plovarin.stepUntil(arguments[0]);", when)
-            x, y = float(numbers[0]), float(numbers[1])
+            x, y = float(numbers[0]) * scale[0], float(numbers[1]) * scale[1]
             if command == "tap":
                 b.touch("touchStart", x, y)
                 b.js("Plovarin.step(1);")
@@ -240,10 +244,11 @@ class RunRecordsInTheBrowser(WebTestCase):
         path = os.path.join(self.tmp, "browser.plvr")
         with open(path, "wb") as f:
             f.write(record)
-
         verified = run_native(["--verify-run", path], cwd=self.tmp)
         self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
-        result = json.loads(verified.stdout)
+        return shown, json.loads(verified.stdout)
+
+    def check_verified(self, shown, result):
         self.assertEqual(result["seed"], "777")
         self.assertTrue(result["seeded"])
         self.assertEqual(len(result["levels"]), 1)
@@ -253,6 +258,18 @@ class RunRecordsInTheBrowser(WebTestCase):
         self.assertEqual(level["shots"], shown["numOfShots"])
         self.assertEqual(level["score"], shown["score"])
         self.assertEqual(result["bestScore"], max(0, shown["score"]))
+
+    def test_a_run_touched_in_the_browser_verifies_natively_to_what_the_page_showed(self):
+        shown, result = self.play_and_verify("seed=4&size=960x640", (1, 1))
+        self.check_verified(shown, result)
+
+    def test_a_run_on_a_phone_screen_verifies_natively_to_what_the_page_showed(self):
+        # A phone held sideways, three device pixels to the CSS pixel: the
+        # fingers land between the canvas's pixels.
+        self.browser.cdp("Emulation.setDeviceMetricsOverride",
+                         {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
+        shown, result = self.play_and_verify("seed=4", (844 / 960, 390 / 640))
+        self.check_verified(shown, result)
 
 
 class PageLife(WebTestCase):
