@@ -43,7 +43,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def do_POST(self):
         if self.path.startswith("/v1/") and self.server.scores:
             return self.forward()
-        self.send_error(405)
+        # What the plain static server answers to a POST.
+        self.send_error(501, "Unsupported method ('POST')")
 
     def forward(self):
         length = self.headers.get("Content-Length", "0")
