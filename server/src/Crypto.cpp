@@ -79,7 +79,8 @@ bool decodeBase64(std::string_view text, std::string& bytes) {
                             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0 || static_cast<size_t>(n) != bytes.size()) return false;
     bytes.resize(bytes.size() - padding);
-    return true;
+    // The last character's unused bits must be zero: one record, one spelling.
+    return encodeBase64(bytes) == text;
 }
 
 std::string encodeBase64(std::string_view bytes) {

@@ -16,7 +16,7 @@ std::string sha256Hex(std::string_view data);
 std::string sha1Hex(std::string_view data);
 std::string hmacSha256Hex(std::string_view key, std::string_view message);
 bool equalConstantTime(std::string_view a, std::string_view b);
-// Strict standard base64 (with padding); false for anything else.
+// Strict standard base64 (with padding, unused bits zero); false for anything else.
 bool decodeBase64(std::string_view text, std::string& bytes);
 std::string encodeBase64(std::string_view bytes);
 std::string toHex(const unsigned char* bytes, size_t count);
