@@ -324,6 +324,10 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
         serverLog("worker: cannot run the verifier %s (status %d)", verifier_.c_str(), code);
         return refuse("the server could not start a worker");
     }
+    if (code != 0 && code != 1) {
+        // Not a verdict on the record: the verifier is misconfigured or broken.
+        serverLog("worker: the verifier %s exited %d: %s", verifier_.c_str(), code, printable(err).c_str());
+    }
     VerifyResult answer = interpretVerifierAnswer(code, out, err);
     // The verifier names the file it was given: a path on this machine is not the client's business.
     const std::string prefix = recordPath + ": ";
