@@ -8,20 +8,23 @@ set -euo pipefail
 
 purpose="${1:-test}"
 
-# To build the game and make its pictures, sounds and particle files.
+# To build the game and make its pictures, sounds and particle files, and the
+# score server beside it (HTTP, SQLite, Redis client, OpenSSL, JSON).
 play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   zlib1g-dev libdeflate-dev libtinyxml2-dev
   fonts-kaushanscript librsvg2-bin lame python3 python3-numpy
   xdg-utils
+  libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev nlohmann-json3-dev
 )
 # What the suite adds: test and benchmark libraries, the JDK of the JNI host
 # tests, clang for the fuzz targets, a virtual display and input for the
-# window tests, sox to look at sounds, a JSON library to read the state dumps.
+# window tests, sox to look at sounds, a redis-server for the score server's
+# tests and wrk for its benchmarks.
 test_packages=(
-  git libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev openjdk-17-jdk-headless
-  clang libclang-rt-14-dev sox xvfb xdotool
+  git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
+  clang libclang-rt-14-dev sox xvfb xdotool redis-server wrk
 )
 
 case "$purpose" in

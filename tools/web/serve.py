@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """Serves a folder (build-web/ by default) on a loopback address only.
 
-    tools/web/serve.py [--port N] [--dir DIR] [--bind 127.0.0.1]
+    tools/web/serve.py [--port N] [--dir DIR] [--bind 127.0.0.1] [--scores URL]
 
 Prints "serving http://127.0.0.1:PORT/" once listening. Port 0 picks a free
 port. The game is a set of static files; any static web host serves it the
-same way (see README.md).
+same way (see README.md). With --scores http://127.0.0.1:PORT, requests under
+/v1/ go to the score server there, so the page and the scores share one origin.
 """
 import argparse
 import functools
+import http.client
 import http.server
 import ipaddress
 import socketserver
 import sys
+import urllib.parse
+
+# The score server bounds its own bodies; this only keeps the proxy from holding more.
+MAX_SCORES_BODY = 2 * 1024 * 1024
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -28,6 +34,44 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # A rebuilt game is picked up on reload.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def do_GET(self):
+        if self.path.startswith("/v1/") and self.server.scores:
+            return self.forward()
+        return super().do_GET()
+
+    def do_POST(self):
+        if self.path.startswith("/v1/") and self.server.scores:
+            return self.forward()
+        # What the plain static server answers to a POST.
+        self.send_error(501, "Unsupported method ('POST')")
+
+    def forward(self):
+        length = self.headers.get("Content-Length", "0")
+        if not length.isdigit() or int(length) > MAX_SCORES_BODY:
+            self.send_error(413)
+            return
+        body = self.rfile.read(int(length)) if int(length) else None
+        host, port = self.server.scores
+        connection = http.client.HTTPConnection(host, port, timeout=60)
+        try:
+            headers = {"Content-Type": self.headers.get("Content-Type", "application/json"),
+                       "X-Forwarded-For": self.client_address[0]}
+            connection.request(self.command, self.path, body=body, headers=headers)
+            answer = connection.getresponse()
+            data = answer.read()
+        except OSError:
+            self.send_error(502, "the score server is not answering")
+            return
+        finally:
+            connection.close()
+        self.send_response(answer.status)
+        for name in ("Content-Type", "Retry-After"):
+            if answer.getheader(name):
+                self.send_header(name, answer.getheader(name))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
 
     def log_message(self, fmt, *args):
         if self.server.quiet:
@@ -46,7 +90,19 @@ def main():
     parser.add_argument("--dir", default="build-web")
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--scores", help="the score server behind /v1/ (a loopback http:// address)")
     options = parser.parse_args()
+    scores = None
+    if options.scores:
+        url = urllib.parse.urlsplit(options.scores)
+        try:
+            scores_loopback = ipaddress.ip_address(url.hostname or "").is_loopback
+        except ValueError:
+            scores_loopback = False
+        if url.scheme != "http" or not scores_loopback or not url.port:
+            print("serve.py: --scores takes http://127.0.0.1:PORT (got %s)" % options.scores, file=sys.stderr)
+            return 2
+        scores = (url.hostname, url.port)
     try:
         loopback = ipaddress.ip_address(options.bind).is_loopback
     except ValueError:
@@ -57,6 +113,7 @@ def main():
     handler = functools.partial(Handler, directory=options.dir)
     with Server((options.bind, options.port), handler) as server:
         server.quiet = options.quiet
+        server.scores = scores
         host, port = server.server_address[:2]
         print("serving http://%s:%d/" % (host, port), flush=True)
         try:
