@@ -14,7 +14,7 @@ import browser
 
 # Seed 1, a first level. Each tab plays a level, goes back to the menu (which
 # saves), plays a second level and goes back again. Made with the headless
-# binary: tab A reaches a best of 15 (1 hit), then 25 (1 more); tab B 45
+# binary: tab A reaches a best of 15 (1 hit), then 1 more hit; tab B 45
 # (3 hits), then 2 more hits.
 TAB_A = """\
 1.0 tap 480 320
@@ -23,10 +23,10 @@ TAB_A = """\
 4.70 tap 335 271
 5.70 tap 480 380
 7.00 tap 480 320
-12.50 tap 832 398
-13.20 key back
-14.20 tap 335 271
-15.50 quit
+16.00 tap 304 85
+16.70 key back
+17.70 tap 335 271
+19.00 quit
 """
 TAB_A_FIRST_SAVE = 5.5
 TAB_B = """\
