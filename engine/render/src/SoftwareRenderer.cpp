@@ -208,6 +208,7 @@ bool SoftwareRenderer::saveScreenshot(const std::string& path) {
 void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (!quad.texture || (quad.color.a == 0 && quad.blend != BlendMode::NONE)) return;
     const Image& image = quad.texture->getImage();
+    if (!image.holdsItsPixels()) return; // its file no longer gives it (said once, when read)
     const QuadPlacement placed = placeQuad(quad, m);
     // The texture's RGBA bytes, allocated as any heap block is: aligned for words.
     const RasterImage texels{reinterpret_cast<const std::uint32_t*>(image.pixels.data()), image.width, image.height};

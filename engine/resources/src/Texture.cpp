@@ -1,5 +1,8 @@
 #include "engine/resources/Texture.h"
 
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
 
 namespace engine {
 
@@ -8,6 +11,33 @@ Texture* Texture::createWithImage(Image image) {
     auto* texture = new Texture(std::move(image));
     texture->autorelease();
     return texture;
+}
+
+const Image& Texture::getImage() const {
+    if (holdsPixels() || sourceFile_.empty() || unreadable_) return image_;
+    std::vector<std::uint8_t> data;
+    std::string error;
+    Image again;
+    if (!FileUtils::getInstance()->getDataFromFile(sourceFile_, data, error) ||
+        !decodeImage(data.data(), data.size(), again, error)) {
+        Log::print("%s: cannot read the picture again (%s)", sourceFile_.c_str(), error.c_str());
+    } else if (again.width != width_ || again.height != height_) {
+        Log::print("%s: the picture is now %dx%d, not %dx%d as loaded; not used", sourceFile_.c_str(), again.width,
+                   again.height, width_, height_);
+    } else {
+        image_ = std::move(again);
+        return image_;
+    }
+    // Empty, sized as loaded: readers check the bytes before they use them.
+    unreadable_ = true;
+    image_.pixels.clear();
+    return image_;
+}
+
+bool Texture::releasePixels() const {
+    if (sourceFile_.empty()) return false;
+    image_.pixels.clear();
+    return true;
 }
 
 void Texture::attachRecord(std::unique_ptr<TextureRecord> record) const {

@@ -145,6 +145,7 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
         Texture* texture = Texture::createWithImage(std::move(jobs[j].image));
         if (!texture) continue;
         texture->setSourceName(jobs[j].name);
+        texture->setSourceFile(jobs[j].path);
         textures_[jobs[j].path] = texture;
         made[j] = texture;
     }
