@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include "engine/base/Log.h"
+#include "FrameSplit.h"
 #include "QuadPlacement.h"
 #include "Rasterizer.h"
 #include "engine/resources/Texture.h"
@@ -98,9 +99,34 @@ struct SoftwareRenderer::Record : TextureRecord {
     RasterSource shown;
 };
 
+// One thing a split frame draws, as the rasterizer is asked for it.
+struct SoftwareRenderer::Command {
+    enum Kind : std::uint8_t { CLEAR, IMAGE, FILL } kind;
+    BlendMode blend = BlendMode::ALPHA;
+    Color4B color;
+    RasterClip clip;
+    RasterImage texels;
+    RasterSource source;
+    RasterPlacement placement;
+    const Texture* texture = nullptr; // kept alive until the frame is drawn
+};
+
+namespace {
+
+// Bands of rows a split frame is drawn in, taken by whichever thread is free.
+constexpr int FRAME_PIECES = 8;
+
+RasterClip rowsOf(const RasterClip& clip, int y0, int y1) {
+    return RasterClip{clip.x0, std::max(clip.y0, y0), clip.x1, std::min(clip.y1, y1)};
+}
+
+} // namespace
+
 SoftwareRenderer::SoftwareRenderer() = default;
 
 SoftwareRenderer::~SoftwareRenderer() {
+    for (const Command& command : commands_)
+        if (command.texture) const_cast<Texture*>(command.texture)->release();
     forgetAllTextures();
 }
 
@@ -159,11 +185,39 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
             pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
         }
     }
-    raster::clear(target(), currentClip(), clear);
+    splitting_ = false;
+    if (long(width_) * long(height_) >= splitFrom_) {
+        if (!splitTried_) {
+            split_ = FrameSplit::createIfUseful();
+            splitTried_ = true;
+        }
+        splitting_ = split_ != nullptr;
+    }
+    if (splitting_) commands_.push_back(Command{Command::CLEAR, BlendMode::NONE, clear, currentClip(), {}, {}, {}, nullptr});
+    else raster::clear(target(), currentClip(), clear);
+}
+
+void SoftwareRenderer::drawRows(int piece, int pieces) {
+    const int y0 = int(long(height_) * piece / pieces), y1 = int(long(height_) * (piece + 1) / pieces);
+    const RasterTarget out = target();
+    for (const Command& c : commands_) {
+        const RasterClip clip = rowsOf(c.clip, y0, y1);
+        if (clip.y0 >= clip.y1) continue;
+        switch (c.kind) {
+        case Command::CLEAR: raster::clear(out, clip, c.color); break;
+        case Command::IMAGE: raster::drawImage(out, clip, c.texels, c.source, c.placement, c.color, c.blend); break;
+        case Command::FILL: raster::fill(out, clip, c.placement, c.color, c.blend); break;
+        }
+    }
 }
 
 void SoftwareRenderer::endFrame() {
     clips_.clear();
+    if (!splitting_) return;
+    split_->run(FRAME_PIECES, [this](int piece) { drawRows(piece, FRAME_PIECES); });
+    for (const Command& command : commands_)
+        if (command.texture) const_cast<Texture*>(command.texture)->release();
+    commands_.clear();
 }
 
 void SoftwareRenderer::present() {
@@ -174,9 +228,19 @@ void SoftwareRenderer::present() {
     const Uint32 format = surface->format->format;
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = 0; y < height_; ++y)
-            swapRedBlue(pixels_.data() + std::size_t(y) * std::size_t(width_),
-                        reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch)), width_);
+        auto rows = [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                swapRedBlue(pixels_.data() + std::size_t(y) * std::size_t(width_),
+                            reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch)),
+                            width_);
+        };
+        if (splitting_) {
+            split_->run(FRAME_PIECES, [&](int piece) {
+                rows(int(long(height_) * piece / FRAME_PIECES), int(long(height_) * (piece + 1) / FRAME_PIECES));
+            });
+        } else {
+            rows(0, height_);
+        }
     } else if (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888) {
         for (int y = 0; y < height_; ++y)
             std::memcpy(out + std::size_t(y) * std::size_t(surface->pitch),
@@ -222,6 +286,13 @@ void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (trimsClearTexels_ && quad.blend != BlendMode::NONE &&
         !trimToShown(recordFor(*quad.texture).shown, source, placement))
         return;
+    if (splitting_) {
+        // A glyph atlas may be made again later in this frame: its last texture lives until it is drawn.
+        const_cast<Texture*>(quad.texture)->retain();
+        commands_.push_back(
+            Command{Command::IMAGE, quad.blend, quad.color, currentClip(), texels, source, placement, quad.texture});
+        return;
+    }
     raster::drawImage(target(), currentClip(), texels, source, placement, quad.color, quad.blend);
 }
 
@@ -231,8 +302,12 @@ void SoftwareRenderer::fillRect(const Rect& rect, const AffineTransform& m, cons
     const Vec2 topLeft = m.apply(Vec2(rect.origin.x, rect.getMaxY()));
     const Vec2 topRight = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
     const Vec2 bottomLeft = m.apply(rect.origin);
-    raster::fill(target(), currentClip(), RasterPlacement{topLeft, topRight - topLeft, bottomLeft - topLeft}, color,
-                 blend);
+    const RasterPlacement placement{topLeft, topRight - topLeft, bottomLeft - topLeft};
+    if (splitting_) {
+        commands_.push_back(Command{Command::FILL, blend, color, currentClip(), {}, {}, placement, nullptr});
+        return;
+    }
+    raster::fill(target(), currentClip(), placement, color, blend);
 }
 
 void SoftwareRenderer::pushClip(const Rect& windowRect) {

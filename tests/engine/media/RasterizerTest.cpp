@@ -208,6 +208,23 @@ TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
     }
 }
 
+// A frame shared by two threads, band by band, is the frame one thread
+// draws, to the byte: every case at once, over each other.
+TEST_F(RasterizerTest, AFrameDrawnInBandsByTwoThreadsIsTheFrameOneDraws) {
+    Image frames[2];
+    for (int split = 0; split < 2; ++split) {
+        auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+        if (split) renderer->setSplitFrom(0);
+        for (int frame = 0; frame < 2; ++frame) { // the second frame reuses what the first set up
+            renderer->beginFrame(BACKGROUND);
+            for (const Case& c : CASES) c.draw(*renderer, atlas);
+            renderer->endFrame();
+        }
+        ASSERT_TRUE(renderer->readPixels(frames[split]));
+    }
+    EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+}
+
 TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
     // A picture at whole pixels and its own size lands texel for texel.
     const Image frame = drawFrame([&](Renderer& r) { r.drawQuad(picture(atlas), place(60, 50, 1, 1, 0)); });
