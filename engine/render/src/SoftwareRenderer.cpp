@@ -114,7 +114,7 @@ struct SoftwareRenderer::Command {
 namespace {
 
 // Bands of rows a split frame is drawn in, taken by whichever thread is free.
-constexpr int FRAME_PIECES = 8;
+constexpr int FRAME_PIECES = 16;
 
 RasterClip rowsOf(const RasterClip& clip, int y0, int y1) {
     return RasterClip{clip.x0, std::max(clip.y0, y0), clip.x1, std::min(clip.y1, y1)};
@@ -211,10 +211,75 @@ void SoftwareRenderer::drawRows(int piece, int pieces) {
     }
 }
 
+namespace {
+
+// The frame's rows [y0, y1) in the window surface's layout; false for a
+// layout other than the common four.
+bool copyRows(const std::uint32_t* pixels, int width, SDL_Surface* surface, int y0, int y1) {
+    const Uint32 format = surface->format->format;
+    auto* out = static_cast<std::uint8_t*>(surface->pixels);
+    const bool swap = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (!swap && format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_BGR888) return false;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* in = pixels + std::size_t(y) * std::size_t(width);
+        auto* to = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch));
+        if (swap) swapRedBlue(in, to, width);
+        else std::memcpy(to, in, std::size_t(width) * 4);
+    }
+    return true;
+}
+
+bool copiesRows(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ||
+           format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888;
+}
+
+} // namespace
+
+namespace {
+
+// Whether a fill paints every pixel of the clip with one opaque colour, so
+// that whatever was there before cannot show.
+bool paintsOver(const RasterClip& clip, const RasterPlacement& p, const Color4B& color, BlendMode blend) {
+    if (!(blend == BlendMode::NONE || (blend == BlendMode::ALPHA && color.a == 255))) return false;
+    if (p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f) return false;
+    const float x0 = std::min(p.origin.x, p.origin.x + p.rowAxis.x), x1 = std::max(p.origin.x, p.origin.x + p.rowAxis.x);
+    const float y0 = std::min(p.origin.y, p.origin.y + p.columnAxis.y);
+    const float y1 = std::max(p.origin.y, p.origin.y + p.columnAxis.y);
+    return x0 <= float(clip.x0) && y0 <= float(clip.y0) && x1 >= float(clip.x1) && y1 >= float(clip.y1);
+}
+
+bool contains(const RasterClip& outer, const RasterClip& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+} // namespace
+
 void SoftwareRenderer::endFrame() {
     clips_.clear();
     if (!splitting_) return;
-    split_->run(FRAME_PIECES, [this](int piece) { drawRows(piece, FRAME_PIECES); });
+    // A background filled over the whole frame hides the clear under it.
+    if (commands_.size() >= 2 && commands_[0].kind == Command::CLEAR && commands_[1].kind == Command::FILL &&
+        contains(commands_[1].clip, commands_[0].clip) &&
+        paintsOver(commands_[0].clip, commands_[1].placement, commands_[1].color, commands_[1].blend))
+        commands_.erase(commands_.begin());
+    // Each band goes to the window's surface as soon as it is drawn, while
+    // its pixels are still in the cache; present() then only shows it.
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (surface && (surface->w != width_ || surface->h != height_ || !copiesRows(surface) ||
+                    (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)))
+        surface = nullptr;
+    split_->run(FRAME_PIECES, [this, surface](int piece) {
+        drawRows(piece, FRAME_PIECES);
+        if (surface)
+            copyRows(pixels_.data(), width_, surface, int(long(height_) * piece / FRAME_PIECES),
+                     int(long(height_) * (piece + 1) / FRAME_PIECES));
+    });
+    if (surface) {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shownRows_ = true;
+    }
     for (const Command& command : commands_)
         if (command.texture) const_cast<Texture*>(command.texture)->release();
     commands_.clear();
@@ -222,33 +287,17 @@ void SoftwareRenderer::endFrame() {
 
 void SoftwareRenderer::present() {
     if (!window_) return;
+    if (shownRows_) {
+        shownRows_ = false; // copied band by band as the frame was drawn
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w != width_ || surface->h != height_) return; // resized: the next frame fits
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const Uint32 format = surface->format->format;
-    auto* out = static_cast<std::uint8_t*>(surface->pixels);
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        auto rows = [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y)
-                swapRedBlue(pixels_.data() + std::size_t(y) * std::size_t(width_),
-                            reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch)),
-                            width_);
-        };
-        if (splitting_) {
-            split_->run(FRAME_PIECES, [&](int piece) {
-                rows(int(long(height_) * piece / FRAME_PIECES), int(long(height_) * (piece + 1) / FRAME_PIECES));
-            });
-        } else {
-            rows(0, height_);
-        }
-    } else if (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888) {
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(out + std::size_t(y) * std::size_t(surface->pitch),
-                        pixels_.data() + std::size_t(y) * std::size_t(width_), std::size_t(width_) * 4);
-    } else {
-        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ABGR8888, pixels_.data(), width_ * 4, format, out,
-                          surface->pitch);
-    }
+    if (!copyRows(pixels_.data(), width_, surface, 0, height_))
+        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ABGR8888, pixels_.data(), width_ * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
 }

@@ -72,6 +72,7 @@ private:
     // below it the hand-over costs more than it saves.
     long splitFrom_ = 1920L * 1080L;
     bool splitting_ = false; // this frame is written down, drawn when it ends
+    bool shownRows_ = false; // and copied to the window's surface as it was drawn
     std::vector<Command> commands_;
     std::unique_ptr<FrameSplit> split_;
     bool splitTried_ = false;
