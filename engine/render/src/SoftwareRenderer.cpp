@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "FrameSplit.h"
+#include "PictureWriter.h"
 #include "QuadPlacement.h"
 #include "Rasterizer.h"
 #include "engine/resources/Texture.h"
@@ -315,7 +316,11 @@ bool SoftwareRenderer::readPixels(Image& out) {
 }
 
 bool SoftwareRenderer::saveScreenshot(const std::string& path) {
-    return savePng(reinterpret_cast<const std::uint8_t*>(pixels_.data()), width_, height_, path);
+    PixelBytes copy;
+    copy.resize(pixels_.size() * 4);
+    std::memcpy(copy.data(), pixels_.data(), copy.size());
+    PictureWriter::write(std::move(copy), width_, height_, path);
+    return true;
 }
 
 void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {

@@ -38,7 +38,8 @@ public:
     void present() override;
     Size getOutputSize() const override;
     bool readPixels(Image& out) override;
-    // Written straight from the renderer's own pixels.
+    // A copy of the frame, encoded and written on a thread of its own: the
+    // file is there once the exit is announced (or PictureWriter finishes).
     bool saveScreenshot(const std::string& path) override;
 
     void drawQuad(const Quad& quad, const AffineTransform& transform) override;
