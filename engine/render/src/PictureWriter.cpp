@@ -4,6 +4,7 @@
 #include "engine/formats/PngEncoder.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -15,20 +16,27 @@ namespace {
 constexpr std::size_t MOST_QUEUED = 4;
 
 struct Picture {
-    PixelBytes rgba;
+    std::vector<std::uint32_t> rgba;
     int width = 0, height = 0;
     std::string path;
 };
 
 class Writer {
 public:
+    // Never destroyed: a listener or another static may still ask for it
+    // while the process ends. Its thread is stopped at exit instead.
     static Writer& instance() {
-        static Writer writer;
-        return writer;
+        static Writer* writer = new Writer();
+        return *writer;
     }
 
     void write(Picture picture) {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (quit_) {
+            lock.unlock(); // the process is ending: written here and now
+            save(picture);
+            return;
+        }
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         changed_.wait(lock, [this] { return queue_.size() < MOST_QUEUED; });
         queue_.push_back(std::move(picture));
@@ -40,7 +48,17 @@ public:
         changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
     }
 
-    ~Writer() {
+private:
+    Writer() {
+        // Before the last state dump and the log are written.
+        Lifecycle::addListener([](LifecycleEvent event) {
+            if (event == LifecycleEvent::EXIT) PictureWriter::finish();
+        });
+        std::atexit([] { instance().stop(); });
+    }
+
+    // Writes what is queued, then ends the thread.
+    void stop() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
@@ -50,12 +68,10 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
-    Writer() {
-        // Before the last state dump and the log are written.
-        Lifecycle::addListener([](LifecycleEvent event) {
-            if (event == LifecycleEvent::EXIT) PictureWriter::finish();
-        });
+    static void save(const Picture& picture) {
+        // savePng says itself what failed.
+        savePng(reinterpret_cast<const std::uint8_t*>(picture.rgba.data()), picture.width, picture.height,
+                picture.path);
     }
 
     void run() {
@@ -68,7 +84,7 @@ private:
             writing_ = true;
             changed_.notify_all();
             lock.unlock();
-            savePng(picture.rgba.data(), picture.width, picture.height, picture.path); // says itself what failed
+            save(picture);
             picture = Picture();
             lock.lock();
             writing_ = false;
@@ -86,9 +102,9 @@ private:
 
 } // namespace
 
-void PictureWriter::write(PixelBytes rgba, int width, int height, std::string path) {
+void PictureWriter::write(std::vector<std::uint32_t> rgba, int width, int height, std::string path) {
 #if defined(__EMSCRIPTEN__)
-    savePng(rgba.data(), width, height, path); // the web build runs on one thread
+    savePng(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, path); // one thread on the web
 #else
     Writer::instance().write(Picture{std::move(rgba), width, height, std::move(path)});
 #endif

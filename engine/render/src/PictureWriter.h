@@ -5,16 +5,18 @@
 // is queued is written before the application's exit is announced through,
 // so a run's last state dump and its log come after its pictures; a failed
 // write is said in the log as a synchronous one is.
-#include "engine/formats/PixelBytes.h"
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class PictureWriter {
 public:
-    // Queues rgba (width x height pixels) to be written to path as PNG. Waits
-    // while a few pictures are queued already, so memory stays bounded.
-    static void write(PixelBytes rgba, int width, int height, std::string path);
+    // Queues width x height pixels (RGBA bytes, a word each) to be written to
+    // path as PNG. Waits while a few pictures are queued already, so memory
+    // stays bounded.
+    static void write(std::vector<std::uint32_t> rgba, int width, int height, std::string path);
     // Returns when every picture queued so far is written (or has failed).
     static void finish();
 };

@@ -183,9 +183,12 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
         if (surface && (surface->w != width_ || surface->h != height_)) {
             width_ = surface->w;
             height_ = surface->h;
-            pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
+            pixels_.clear();
         }
     }
+    // Made again after a resize, or after a picture off screen took them.
+    if (pixels_.size() != std::size_t(width_) * std::size_t(height_))
+        pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
     splitting_ = false;
     if (long(width_) * long(height_) >= splitFrom_) {
         if (!splitTried_) {
@@ -308,6 +311,11 @@ Size SoftwareRenderer::getOutputSize() const {
 }
 
 bool SoftwareRenderer::readPixels(Image& out) {
+    if (pixels_.empty()) {
+        Log::print("Renderer: no frame drawn since the last picture was taken");
+        out = Image();
+        return false;
+    }
     out.width = width_;
     out.height = height_;
     out.pixels.resize(pixels_.size() * 4);
@@ -316,10 +324,18 @@ bool SoftwareRenderer::readPixels(Image& out) {
 }
 
 bool SoftwareRenderer::saveScreenshot(const std::string& path) {
-    PixelBytes copy;
-    copy.resize(pixels_.size() * 4);
-    std::memcpy(copy.data(), pixels_.data(), copy.size());
-    PictureWriter::write(std::move(copy), width_, height_, path);
+    if (pixels_.empty()) {
+        Log::print("Renderer: no frame drawn since the last picture was taken; %s not written", path.c_str());
+        return false;
+    }
+    if (window_) {
+        PictureWriter::write(pixels_, width_, height_, path); // a copy: the window is shown the frame next
+        return true;
+    }
+    // Off screen nobody is shown the frame: its pixels themselves go, and
+    // the next frame drawn has new ones.
+    PictureWriter::write(std::move(pixels_), width_, height_, path);
+    pixels_.clear();
     return true;
 }
 
