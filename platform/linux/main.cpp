@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     LevelEntryApplication app(startLevel);
 
     engine::FileUtils::getInstance()->setResourceRoot(resources);
+    // Decoded while the window and the sound device open.
+    GameApplication::preloadPictures();
     GameStateDump::registerSections();
 
     // "More games" on the menu goes to the desktop's own URL handler, as the

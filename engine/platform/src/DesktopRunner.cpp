@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <sys/resource.h>
+#include <time.h>
 
 namespace engine {
 
@@ -88,6 +90,19 @@ bool mayHaveGpu() {
 #else
     return true;
 #endif
+}
+
+// When the window showed its first frame, for the benchmarks: on the
+// monotonic clock another process can read too, and in CPU time so far.
+void logFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                         (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+    Log::info("window: first frame shown at %.6f s on the monotonic clock, after %.1f ms of CPU",
+              double(now.tv_sec) + double(now.tv_nsec) / 1e9, cpuMs);
 }
 
 } // namespace
@@ -271,6 +286,7 @@ int DesktopRunner::run(Application& app) {
         if (steps > 0 && !director->isAnimationStopped()) {
             director->drawScene(); // vsync, where there is one, paces the loop here
             const Uint64 shown = SDL_GetPerformanceCounter();
+            if (!lastShown) logFirstFrame();
             if (lastShown && double(shown - started) / double(frequency) > 2.0) {
                 const double gapMs = 1000.0 * double(shown - lastShown) / double(frequency);
                 longestGapMs = std::max(longestGapMs, gapMs);
