@@ -27,7 +27,9 @@ std::unique_ptr<FrameSplit> FrameSplit::createIfUseful() {
 #endif
 }
 
-FrameSplit::FrameSplit() : helper_([this] { helperLoop(); }) {}
+FrameSplit::FrameSplit() {
+    helper_ = std::thread([this] { helperLoop(); });
+}
 
 FrameSplit::~FrameSplit() {
     {

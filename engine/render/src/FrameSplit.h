@@ -26,7 +26,6 @@ private:
     void helperLoop();
     void takePieces();
 
-    std::thread helper_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     const std::function<void(int)>* work_ = nullptr;
@@ -35,6 +34,7 @@ private:
     unsigned long round_ = 0;   // counts the calls of run()
     bool helperBusy_ = false;
     bool quit_ = false;
+    std::thread helper_; // last: started once everything it uses is made
 };
 
 } // namespace engine
