@@ -156,15 +156,16 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     // with libdeflate on one thread. Both are best of at least five.
     const int startRuns = std::max(runs, 5);
     const std::string bareInflate = std::string(PLOVARIN_BUILD_DIR) + "/bench/bench_bare_inflate";
-    const std::vector<std::string> launchArgs = {"--headless", "--draw-every-frame", "--seed", "1",
-                                                 "--quit-after", "0.0167", data};
+    const std::vector<std::string> launchArgs = {
+        "--headless", "--draw-every-frame", "--seed", "1", "--quit-after", "0.0167", data};
     const Best bare = bestRuns(startRuns, bareInflate, {resourcesDir()});
     Best launch;
     bestOf(startRuns, launchArgs, nullptr, &launch);
-    std::printf("%.2fx  start-up, launch to the first drawn splash frame, headless, whole process: %.1f ms; "
-                "a process reading + inflating the five atlases with libdeflate on one thread %.1f ms "
-                "(goal <= 1.2x)\n",
-                launch.ms / bare.ms, launch.ms, bare.ms);
+    std::printf(
+        "%.2fx  start-up, launch to the first drawn splash frame, headless, whole process: %.1f ms; "
+        "a process reading + inflating the five atlases with libdeflate on one thread %.1f ms "
+        "(goal <= 1.2x)\n",
+        launch.ms / bare.ms, launch.ms, bare.ms);
     std::printf("%.2fx  the same in CPU time (user + system, every thread): %.1f ms against %.1f ms\n",
                 launch.cpuMs / bare.cpuMs, launch.cpuMs, bare.cpuMs);
     // On one core the threads that decode beside each other cannot hide any work.
@@ -174,9 +175,10 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
         Best launchOne;
         bestOf(startRuns, launchArgs, nullptr, &launchOne);
         sched_setaffinity(0, sizeof cores, &cores);
-        std::printf("%.2fx  the same in CPU time, pinned to one core: %.1f ms against %.1f ms (goal <= 1.2x); "
-                    "wall %.1f ms against %.1f ms\n",
-                    launchOne.cpuMs / bareOne.cpuMs, launchOne.cpuMs, bareOne.cpuMs, launchOne.ms, bareOne.ms);
+        std::printf(
+            "%.2fx  the same in CPU time, pinned to one core: %.1f ms against %.1f ms (goal <= 1.2x); "
+            "wall %.1f ms against %.1f ms\n",
+            launchOne.cpuMs / bareOne.cpuMs, launchOne.cpuMs, bareOne.cpuMs, launchOne.ms, bareOne.ms);
     }
 
     // A whole level with the built-in player (the real binary), drawing
@@ -200,10 +202,11 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     withShot.insert(withShot.end(), {"--script", script});
     Best shotBoth;
     const double shotMs = bestOf(std::max(runs, 3), withShot, nullptr, &shotBoth);
-    std::printf("%.2fx  the same level with one screenshot against none: %.1f ms vs %.1f ms, %+.1f ms (goal <= 5 ms); "
-                "CPU %.1f ms vs %.1f ms, %+.1f ms\n",
-                shotMs / levelMs, shotMs, levelMs, shotMs - levelMs, shotBoth.cpuMs, levelBoth.cpuMs,
-                shotBoth.cpuMs - levelBoth.cpuMs);
+    std::printf(
+        "%.2fx  the same level with one screenshot against none: %.1f ms vs %.1f ms, %+.1f ms (goal <= 5 ms); "
+        "CPU %.1f ms vs %.1f ms, %+.1f ms\n",
+        shotMs / levelMs, shotMs, levelMs, shotMs - levelMs, shotBoth.cpuMs, levelBoth.cpuMs,
+        shotBoth.cpuMs - levelBoth.cpuMs);
     // The same on two cores, the size a machine of ours is promised.
     cpu_set_t allCores;
     if (usableCores() > 2 && pinToCores(2, allCores)) {

@@ -78,6 +78,23 @@ def status_field(pid, name):
     return "?"
 
 
+def gl_library_mb(pid):
+    """Resident MB of the software OpenGL's own libraries (Mesa's drivers and
+    LLVM): what a GPU path costs here that a real GPU's driver would not."""
+    total, counted = 0, False
+    try:
+        with open("/proc/%d/smaps" % pid) as f:
+            for line in f:
+                if line[0] in "0123456789abcdef" and "-" in line.split()[0]:
+                    path = line.split()[-1] if len(line.split()) >= 6 else ""
+                    counted = "libLLVM" in path or "_dri.so" in path
+                elif counted and line.startswith("Rss:"):
+                    total += int(line.split()[1])
+    except OSError:
+        return 0
+    return total / 1024
+
+
 def run_case(binary, display, case, seconds, cores):
     name, size, extra, lines, goal = case
     work = tempfile.mkdtemp(prefix="plovarin-window-")
@@ -95,6 +112,7 @@ def run_case(binary, display, case, seconds, cores):
         start_cpu, start = cpu_seconds(game.pid), time.monotonic()
         time.sleep(seconds / 2)
         threads = status_field(game.pid, "Threads")
+        gl_mb = gl_library_mb(game.pid)
         time.sleep(seconds / 2)
         used = (cpu_seconds(game.pid) - start_cpu) / (time.monotonic() - start)
         peak = status_field(game.pid, "VmHWM")
@@ -121,8 +139,9 @@ def run_case(binary, display, case, seconds, cores):
             pacing = "no dump"
         ratio = "%.2fx" % (used / goal) if goal else "  -  "
         goal_text = " (goal <= %.2f)" % goal if goal else ""
-        print("%s  %s, %s: %.3f cores%s, %s threads, peak RSS %.1f MB, %s" % (
-            ratio, name, size, used, goal_text, threads, int(peak) / 1024 if peak != "?" else 0, pacing))
+        gl_text = ", of which %.1f MB the software GL's libraries" % gl_mb if gl_mb else ""
+        print("%s  %s, %s: %.3f cores%s, %s threads, peak RSS %.1f MB%s, %s" % (
+            ratio, name, size, used, goal_text, threads, int(peak) / 1024 if peak != "?" else 0, gl_text, pacing))
         sys.stdout.flush()
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -30,8 +30,8 @@ private:
     std::condition_variable wake_, finished_;
     const std::function<void(int)>* work_ = nullptr;
     int pieces_ = 0;
-    int next_ = 0;              // the next piece to take, under mutex_
-    unsigned long round_ = 0;   // counts the calls of run()
+    int next_ = 0;            // the next piece to take, under mutex_
+    unsigned long round_ = 0; // counts the calls of run()
     bool helperBusy_ = false;
     bool quit_ = false;
     std::thread helper_; // last: started once everything it uses is made

@@ -197,8 +197,10 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
         }
         splitting_ = split_ != nullptr;
     }
-    if (splitting_) commands_.push_back(Command{Command::CLEAR, BlendMode::NONE, clear, currentClip(), {}, {}, {}, nullptr});
-    else raster::clear(target(), currentClip(), clear);
+    if (splitting_)
+        commands_.push_back(Command{Command::CLEAR, BlendMode::NONE, clear, currentClip(), {}, {}, {}, nullptr});
+    else
+        raster::clear(target(), currentClip(), clear);
 }
 
 void SoftwareRenderer::drawRows(int piece, int pieces) {
@@ -228,7 +230,8 @@ bool copyRows(const std::uint32_t* pixels, int width, SDL_Surface* surface, int 
         const std::uint32_t* in = pixels + std::size_t(y) * std::size_t(width);
         auto* to = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch));
         if (swap) swapRedBlue(in, to, width);
-        else std::memcpy(to, in, std::size_t(width) * 4);
+        else
+            std::memcpy(to, in, std::size_t(width) * 4);
     }
     return true;
 }
@@ -248,7 +251,8 @@ namespace {
 bool paintsOver(const RasterClip& clip, const RasterPlacement& p, const Color4B& color, BlendMode blend) {
     if (!(blend == BlendMode::NONE || (blend == BlendMode::ALPHA && color.a == 255))) return false;
     if (p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f) return false;
-    const float x0 = std::min(p.origin.x, p.origin.x + p.rowAxis.x), x1 = std::max(p.origin.x, p.origin.x + p.rowAxis.x);
+    const float x0 = std::min(p.origin.x, p.origin.x + p.rowAxis.x),
+                x1 = std::max(p.origin.x, p.origin.x + p.rowAxis.x);
     const float y0 = std::min(p.origin.y, p.origin.y + p.columnAxis.y);
     const float y1 = std::max(p.origin.y, p.origin.y + p.columnAxis.y);
     return x0 <= float(clip.x0) && y0 <= float(clip.y0) && x1 >= float(clip.x1) && y1 >= float(clip.y1);

@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 
-
 namespace engine {
 
 Texture* Texture::createWithImage(Image image) {
