@@ -247,15 +247,24 @@ bool copiesRows(const SDL_Surface* surface) {
 namespace {
 
 // Whether a fill paints every pixel of the clip with one opaque colour, so
-// that whatever was there before cannot show.
+// that whatever was there before cannot show: the centres of the clip's
+// corner pixels lie inside the fill's parallelogram (then, as it is convex,
+// every centre between them does), by more than any rounding of the
+// rasterizer's own test of each pixel.
 bool paintsOver(const RasterClip& clip, const RasterPlacement& p, const Color4B& color, BlendMode blend) {
     if (!(blend == BlendMode::NONE || (blend == BlendMode::ALPHA && color.a == 255))) return false;
-    if (p.rowAxis.y != 0.0f || p.columnAxis.x != 0.0f) return false;
-    const float x0 = std::min(p.origin.x, p.origin.x + p.rowAxis.x),
-                x1 = std::max(p.origin.x, p.origin.x + p.rowAxis.x);
-    const float y0 = std::min(p.origin.y, p.origin.y + p.columnAxis.y);
-    const float y1 = std::max(p.origin.y, p.origin.y + p.columnAxis.y);
-    return x0 <= float(clip.x0) && y0 <= float(clip.y0) && x1 >= float(clip.x1) && y1 >= float(clip.y1);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return false;
+    const double ux = p.rowAxis.x, uy = p.rowAxis.y, vx = p.columnAxis.x, vy = p.columnAxis.y;
+    const double det = ux * vy - uy * vx;
+    if (!(std::fabs(det) > 1e-9)) return false;
+    constexpr double MARGIN = 1e-6;
+    for (const double x : {clip.x0 + 0.5, clip.x1 - 0.5})
+        for (const double y : {clip.y0 + 0.5, clip.y1 - 0.5}) {
+            const double dx = x - p.origin.x, dy = y - p.origin.y;
+            const double s = (dx * vy - dy * vx) / det, t = (ux * dy - uy * dx) / det;
+            if (!(s > MARGIN && s < 1 - MARGIN && t > MARGIN && t < 1 - MARGIN)) return false;
+        }
+    return true;
 }
 
 bool contains(const RasterClip& outer, const RasterClip& inner) {
