@@ -339,6 +339,8 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
     constexpr int MAX_ROW_KEPT = 8192;
     thread_local std::vector<std::uint32_t> kept;
     int keptRow = -1;
+    // Magnified: one row of texels lasts more than one row of pixels.
+    const bool rowsRepeat = std::fabs(m.ty * src.h) < 1.0;
     int yBegin = 0, yEnd = 0;
     rowsReached(clip, placement, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
@@ -359,7 +361,7 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
             way = Way::RUNS; // the steps decide it, and they are the same on every row
             continue;
         }
-        if (n <= MAX_ROW_KEPT) {
+        if (rowsRepeat && n <= MAX_ROW_KEPT) {
             // A magnified picture takes each row of texels for several rows of
             // pixels, with the same columns: they are gathered once for all of them.
             if (row != keptRow) {
