@@ -6,6 +6,7 @@
 
 namespace engine {
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 int usableCores() {
@@ -17,6 +18,7 @@ int usableCores() {
 }
 
 } // namespace
+#endif
 
 std::unique_ptr<FrameSplit> FrameSplit::createIfUseful() {
 #if defined(__EMSCRIPTEN__)
