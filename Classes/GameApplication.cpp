@@ -32,8 +32,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     // before the first scene is built. They are decoded side by side; the
     // loader names any file it cannot use, and without every atlas there is
     // nothing to draw, so the launch fails.
-    // The splash picture decodes beside them, for the first scene.
-    engine::TextureCache::getInstance()->preload("Splash.png");
+    // The splash picture decodes beside them, for the first scene (started
+    // already where the platform asked before it opened its window).
+    preloadPictures();
     const std::vector<std::string> atlases(std::begin(ATLASES), std::end(ATLASES));
     if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
 
@@ -42,6 +43,16 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->runWithScene(SplashScene::createScene());
     engine::Log::info("Tao scene xong");
     return true;
+}
+
+void GameApplication::preloadPictures() {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->preload("Splash.png");
+    // Each atlas's texture lies beside its description, under the same name.
+    for (const char* plist : ATLASES) {
+        const std::string name = plist;
+        textures->preload(name.substr(0, name.size() - std::string(".plist").size()) + ".pvr.ccz");
+    }
 }
 
 void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }

@@ -14,6 +14,11 @@ public:
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
 
+    // Starts decoding the splash picture and the atlases' textures on
+    // threads of their own, so that a window opens while they decode; the
+    // launch takes them as they come. Needs the resource folder set.
+    static void preloadPictures();
+
     // The image atlases, in the order they are loaded.
     static constexpr const char* ATLASES[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist", "sp.plist"};
 };

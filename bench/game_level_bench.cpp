@@ -33,6 +33,7 @@ const double levelSeconds = 95; // the 90 s countdown and the report
 
 struct ProcessRun {
     double ms = 0;
+    double cpuMs = 0; // user + system, all threads
     long maxRssKb = 0;
     int status = -1;
 };
@@ -64,6 +65,7 @@ ProcessRun runProcess(const std::string& binary, const std::vector<std::string>&
     ProcessRun run;
     run.ms = ran.wallMs;
     run.maxRssKb = ran.peakKb;
+    run.cpuMs = ran.cpuMs;
     run.status = ran.exitCode;
     // A run that failed has no figure: a crash at start would look like the fastest run.
     if (run.status != 0) {
@@ -81,12 +83,29 @@ ProcessRun runGame(const std::vector<std::string>& args) {
     return runProcess(std::string(PLOVARIN_BUILD_DIR) + "/plovarin", args);
 }
 
-double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last = nullptr) {
+// Best wall time and best CPU time of a few runs of one process.
+struct Best {
+    double ms = 1e30;
+    double cpuMs = 1e30;
+    void add(const ProcessRun& r) {
+        ms = std::min(ms, r.ms);
+        cpuMs = std::min(cpuMs, r.cpuMs);
+    }
+};
+
+Best bestRuns(int runs, const std::string& binary, const std::vector<std::string>& args) {
+    Best best;
+    for (int i = 0; i < runs; ++i) best.add(runProcess(binary, args));
+    return best;
+}
+
+double bestOf(int runs, const std::vector<std::string>& args, ProcessRun* last = nullptr, Best* both = nullptr) {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
         ProcessRun r = runGame(args);
         best = std::min(best, r.ms);
         if (last) *last = r;
+        if (both) both->add(r);
     }
     return best;
 }
@@ -119,23 +138,39 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     // against a process that only reads and inflates the five atlas files
     // with libdeflate on one thread. Both are best of at least five.
     const int startRuns = std::max(runs, 5);
-    double bare = 1e30;
-    for (int i = 0; i < startRuns; ++i)
-        bare = std::min(bare, runProcess(std::string(PLOVARIN_BUILD_DIR) + "/bench/bench_bare_inflate",
-                                         {resourcesDir()}).ms);
-    double launch =
-        bestOf(startRuns, {"--headless", "--draw-every-frame", "--seed", "1", "--quit-after", "0.0167", data});
-    std::printf("%.2fx  start-up, launch to the first drawn splash frame, headless, whole process: %.1f ms; "
-                "a process reading + inflating the five atlases with libdeflate on one thread %.1f ms "
-                "(goal <= 1.2x)\n",
-                launch / bare, launch, bare);
+    const std::string bareInflate = std::string(PLOVARIN_BUILD_DIR) + "/bench/bench_bare_inflate";
+    const std::vector<std::string> launchArgs = {
+        "--headless", "--draw-every-frame", "--seed", "1", "--quit-after", "0.0167", data};
+    const Best bare = bestRuns(startRuns, bareInflate, {resourcesDir()});
+    Best launch;
+    bestOf(startRuns, launchArgs, nullptr, &launch);
+    std::printf(
+        "%.2fx  start-up, launch to the first drawn splash frame, headless, whole process: %.1f ms; "
+        "a process reading + inflating the five atlases with libdeflate on one thread %.1f ms "
+        "(goal <= 1.2x)\n",
+        launch.ms / bare.ms, launch.ms, bare.ms);
+    std::printf("%.2fx  the same in CPU time (user + system, every thread): %.1f ms against %.1f ms\n",
+                launch.cpuMs / bare.cpuMs, launch.cpuMs, bare.cpuMs);
+    // On one core the threads that decode beside each other cannot hide any work.
+    cpu_set_t cores;
+    if (pinToCores(1, cores)) {
+        const Best bareOne = bestRuns(startRuns, bareInflate, {resourcesDir()});
+        Best launchOne;
+        bestOf(startRuns, launchArgs, nullptr, &launchOne);
+        sched_setaffinity(0, sizeof cores, &cores);
+        std::printf(
+            "%.2fx  the same in CPU time, pinned to one core: %.1f ms against %.1f ms (goal <= 1.2x); "
+            "wall %.1f ms against %.1f ms\n",
+            launchOne.cpuMs / bareOne.cpuMs, launchOne.cpuMs, bareOne.cpuMs, launchOne.ms, bareOne.ms);
+    }
 
     // A whole level with the built-in player (the real binary), drawing
     // nothing: nobody looks at a headless frame.
     const std::vector<std::string> playLevel = {"--headless", "--autoplay", "--seed", "3", "--start-level", "0",
                                                 "--quit-after", std::to_string(levelSeconds), data};
     ProcessRun level;
-    const double levelMs = bestOf(std::max(runs, 3), playLevel, &level);
+    Best levelBoth;
+    const double levelMs = bestOf(std::max(runs, 3), playLevel, &level, &levelBoth);
     std::printf("%.2fx  a whole level (%.0f s) with the built-in player, headless, no screenshot, whole process on %d "
                 "cores: %.0f ms, %.0fx real time (goal <= 200 ms)\n",
                 levelMs / 200.0, levelSeconds, usableCores(), levelMs, levelSeconds * 1000 / levelMs);
@@ -148,9 +183,13 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     }
     std::vector<std::string> withShot = playLevel;
     withShot.insert(withShot.end(), {"--script", script});
-    const double shotMs = bestOf(std::max(runs, 3), withShot);
-    std::printf("%.2fx  the same level with one screenshot against none: %.0f ms vs %.0f ms (goal <= 1.1x)\n",
-                shotMs / levelMs, shotMs, levelMs);
+    Best shotBoth;
+    const double shotMs = bestOf(std::max(runs, 3), withShot, nullptr, &shotBoth);
+    std::printf(
+        "%.2fx  the same level with one screenshot against none: %.1f ms vs %.1f ms, %+.1f ms (goal <= 5 ms); "
+        "CPU %.1f ms vs %.1f ms, %+.1f ms\n",
+        shotMs / levelMs, shotMs, levelMs, shotMs - levelMs, shotBoth.cpuMs, levelBoth.cpuMs,
+        shotBoth.cpuMs - levelBoth.cpuMs);
     // The same on two cores, the size a machine of ours is promised.
     cpu_set_t allCores;
     if (usableCores() > 2 && pinToCores(2, allCores)) {

@@ -1,6 +1,7 @@
 #include "Launch.h"
 
 #include "Autoplay.h"
+#include "GameApplication.h"
 #include "GameStateDump.h"
 #include "LevelEntry.h"
 #include "RunKeeper.h"
@@ -61,6 +62,11 @@ int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
     engine::Log::info("main: %s %s starting", start.options.appName.c_str(), PLOVARIN_VERSION);
     auto app = std::make_unique<LevelEntryApplication>(start.startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(start.options.resourcesDir);
+#if !defined(__EMSCRIPTEN__)
+    // Decoded while the window and the sound device open. The web build has
+    // one thread, nothing to decode beside: the game's launch decodes them.
+    GameApplication::preloadPictures();
+#endif
     GameStateDump::registerSections();
 
     // Every run is recorded, naming what played it. The game names a broken

@@ -2,7 +2,8 @@
 // The one way the game starts, whatever the platform: the command line (the
 // engine's options and the game's, one table), then launch(), which puts
 // the resources, the state dump's sections, the host and the built-in player
-// in place and hands the game to the platform's runner. A platform's entry
+// in place, starts decoding the pictures where there are threads to do it
+// on, and hands the game to the platform's runner. A platform's entry
 // point (main, a page's main, an activity's start) reads the command line,
 // settles what only it knows (where the resources and the data folder are,
 // whether there is a display), makes its host and calls launch.

@@ -126,6 +126,8 @@ ChildResult ChildProcess::wait(double timeoutSeconds) {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         // A run over before it was looked at gets the bound rusage gives.
         if (result.peakKb == 0) result.peakKb = usage.ru_maxrss;
+        result.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                       (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
     }
     return result;
 }

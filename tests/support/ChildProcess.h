@@ -3,7 +3,7 @@
 // environment and output files, a timeout after which it is stopped
 // (SIGTERM, a grace period, then SIGKILL, to its whole process group when it
 // has one), and what it left: its exit status, whether it was stopped, its
-// peak resident memory, its wall time.
+// peak resident memory, its wall and CPU time.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,6 +35,7 @@ struct ChildResult {
     bool timedOut = false; // stopped at the timeout
     long peakKb = 0;       // peak resident memory (watchMemory, else rusage's bound)
     double wallMs = 0;
+    double cpuMs = 0; // user + system time of all its threads, once it ended
 };
 
 class ChildProcess {

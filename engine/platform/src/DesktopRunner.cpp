@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <sys/resource.h>
+#include <time.h>
 
 namespace engine {
 
@@ -86,6 +88,19 @@ bool mayHaveGpu() {
 #else
     return true;
 #endif
+}
+
+// When the window showed its first frame, for the benchmarks: on the
+// monotonic clock another process can read too, and in CPU time so far.
+void logFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                         (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+    Log::info("window: first frame shown at %.6f s on the monotonic clock, after %.1f ms of CPU",
+              double(now.tv_sec) + double(now.tv_nsec) / 1e9, cpuMs);
 }
 
 } // namespace
@@ -171,9 +186,10 @@ int DesktopRunner::run(Application& app) {
     while (!loop_.ended()) {
         handleEvents();
         if (loop_.ended()) break;
+        const RunLoop::Pass pass = loop_.runPass();
+        if (pass.drew && loop_.pacing().passesDrawn == 1) logFirstFrame();
         // Nothing to show yet: sleep until the next update is due (to the
         // tenth of a millisecond that SDL_Delay would round away).
-        const RunLoop::Pass pass = loop_.runPass();
         if (!pass.drew && pass.idleSeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(pass.idleSeconds));
     }

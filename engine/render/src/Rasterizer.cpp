@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -289,6 +290,19 @@ bool drawRuns(std::uint32_t* out, int n, std::int64_t fu, std::int64_t fv, std::
     return true;
 }
 
+// The texels at columns at >> 16, at + step >> 16, ... of one row, kept
+// within the picture's columns. Where the first and the last lie within
+// them, so do all between, and nothing is clamped.
+inline void gatherRow(std::uint32_t* out, const std::uint32_t* texels, int n, std::int64_t at, std::int64_t step,
+                      int firstX, int lastX) {
+    const std::int64_t end = at + step * (n - 1);
+    if (std::min(at, end) >> 16 >= firstX && std::max(at, end) >> 16 <= lastX) {
+        for (int i = 0; i < n; ++i, at += step) out[i] = texels[at >> 16];
+        return;
+    }
+    for (int i = 0; i < n; ++i, at += step) out[i] = texels[std::clamp(int(at >> 16), firstX, lastX)];
+}
+
 // An upright picture that is not sheared: every row it covers spans the
 // same pixels with the same columns of texels, so all of that is worked out
 // once, as forEachSpan and drawWith work it out for each row, and only the
@@ -321,6 +335,12 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
     }
     constexpr int GATHERED = 128;
     std::uint32_t gathered[GATHERED];
+    // Each drawing thread keeps its own row, grown once to the widest screen.
+    constexpr int MAX_ROW_KEPT = 8192;
+    thread_local std::vector<std::uint32_t> kept;
+    int keptRow = -1;
+    // Magnified: one row of texels lasts more than one row of pixels.
+    const bool rowsRepeat = std::fabs(m.ty * src.h) < 1.0;
     int yBegin = 0, yEnd = 0;
     rowsReached(clip, placement, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
@@ -341,10 +361,20 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
             way = Way::RUNS; // the steps decide it, and they are the same on every row
             continue;
         }
-        std::int64_t at = fu;
+        if (rowsRepeat && n <= MAX_ROW_KEPT) {
+            // A magnified picture takes each row of texels for several rows of
+            // pixels, with the same columns: they are gathered once for all of them.
+            if (row != keptRow) {
+                if (kept.size() < std::size_t(n)) kept.resize(MAX_ROW_KEPT);
+                gatherRow(kept.data(), texels, n, fu, step, src.x, lastX);
+                keptRow = row;
+            }
+            op(out, kept.data(), n);
+            continue;
+        }
         for (int x = 0; x < n; x += GATHERED) {
             const int count = std::min(GATHERED, n - x);
-            for (int i = 0; i < count; ++i, at += step) gathered[i] = texels[std::clamp(int(at >> 16), src.x, lastX)];
+            gatherRow(gathered, texels, count, fu + std::int64_t(x) * step, step, src.x, lastX);
             op(out + x, gathered, count);
         }
     }

@@ -47,10 +47,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         return nullptr;
     }
     SDL_RendererInfo info;
-    // A picture the GPU cannot hold is refused when it is read, not drawn wrong.
-    if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-        info.max_texture_width > 0 && info.max_texture_height > 0)
-        setLargestPictureSide(std::min(info.max_texture_width, info.max_texture_height));
+    if (SDL_GetRendererInfo(result->renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        result->holdsCopies_ = true;
+        // A picture the GPU cannot hold is refused when it is read, not drawn wrong.
+        if (info.max_texture_width > 0 && info.max_texture_height > 0)
+            setLargestPictureSide(std::min(info.max_texture_width, info.max_texture_height));
+    }
+    result->watchForLostDevice();
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }
@@ -71,6 +74,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
         Log::print("Renderer: cannot create the software renderer (%s)", SDL_GetError());
         return nullptr;
     }
+    result->watchForLostDevice();
     SDL_SetRenderDrawBlendMode(result->renderer_, SDL_BLENDMODE_BLEND);
     return result;
 }
@@ -94,13 +98,30 @@ std::string SdlRenderer::softwareDrawer() const {
     return "";
 }
 
+int SdlRenderer::onEvent(void* self, SDL_Event* event) {
+    if (event->type == SDL_RENDER_DEVICE_RESET) static_cast<SdlRenderer*>(self)->deviceLost_ = true;
+    return 0;
+}
+
+void SdlRenderer::watchForLostDevice() {
+    // A device that lost its textures (a reset GPU, a lost WebGL context)
+    // has them made again from the pixels, which their files give back.
+    SDL_AddEventWatch(&SdlRenderer::onEvent, this);
+    watching_ = true;
+}
+
 SdlRenderer::~SdlRenderer() {
+    if (watching_) SDL_DelEventWatch(&SdlRenderer::onEvent, this);
     forgetAllTextures(); // SDL textures cannot outlive their SDL renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
+    if (deviceLost_.exchange(false)) {
+        Log::print("Renderer: the GPU lost its textures; they are made again as they are drawn");
+        forgetAllTextures();
+    }
     frameSize_ = getOutputSize();
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -142,6 +163,7 @@ bool SdlRenderer::readPixels(Image& out) {
 SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     if (auto* held = texture->recordOf<Record>(*this)) return held->texture;
     const Image& image = texture->getImage();
+    if (!image.holdsItsPixels()) return nullptr; // its file no longer gives it (said once, when read)
     SDL_Texture* made =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!made) {
@@ -151,6 +173,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     }
     SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4);
     keepRecord(*texture, std::make_unique<Record>(*this, made));
+    // A GPU holds its own copy now; SDL's software renderer reads the pixels
+    // through it too, but it is what tests and benchmarks hold the engine
+    // against, so it keeps them as they are.
+    if (holdsCopies_) texture->releasePixels();
     return made;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include "engine/base/Log.h"
+#include "FrameSplit.h"
+#include "PictureWriter.h"
 #include "QuadPlacement.h"
 #include "Rasterizer.h"
 #include "engine/resources/Texture.h"
@@ -98,9 +100,34 @@ struct SoftwareRenderer::Record : TextureRecord {
     RasterSource shown;
 };
 
+// One thing a split frame draws, as the rasterizer is asked for it.
+struct SoftwareRenderer::Command {
+    enum Kind : std::uint8_t { CLEAR, IMAGE, FILL } kind;
+    BlendMode blend = BlendMode::ALPHA;
+    Color4B color;
+    RasterClip clip;
+    RasterImage texels;
+    RasterSource source;
+    RasterPlacement placement;
+    const Texture* texture = nullptr; // kept alive until the frame is drawn
+};
+
+namespace {
+
+// Bands of rows a split frame is drawn in, taken by whichever thread is free.
+constexpr int FRAME_PIECES = 16;
+
+RasterClip rowsOf(const RasterClip& clip, int y0, int y1) {
+    return RasterClip{clip.x0, std::max(clip.y0, y0), clip.x1, std::min(clip.y1, y1)};
+}
+
+} // namespace
+
 SoftwareRenderer::SoftwareRenderer() = default;
 
 SoftwareRenderer::~SoftwareRenderer() {
+    for (const Command& command : commands_)
+        if (command.texture) const_cast<Texture*>(command.texture)->release();
     forgetAllTextures();
 }
 
@@ -156,35 +183,138 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
         if (surface && (surface->w != width_ || surface->h != height_)) {
             width_ = surface->w;
             height_ = surface->h;
-            pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
+            pixels_.clear();
         }
     }
-    raster::clear(target(), currentClip(), clear);
+    // Made again after a resize, or after a picture off screen took them.
+    if (pixels_.size() != std::size_t(width_) * std::size_t(height_))
+        pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
+    splitting_ = false;
+    if (long(width_) * long(height_) >= splitFrom_) {
+        if (!splitTried_) {
+            split_ = FrameSplit::createIfUseful();
+            splitTried_ = true;
+        }
+        splitting_ = split_ != nullptr;
+    }
+    if (splitting_)
+        commands_.push_back(Command{Command::CLEAR, BlendMode::NONE, clear, currentClip(), {}, {}, {}, nullptr});
+    else
+        raster::clear(target(), currentClip(), clear);
 }
+
+void SoftwareRenderer::drawRows(int piece, int pieces) {
+    const int y0 = int(long(height_) * piece / pieces), y1 = int(long(height_) * (piece + 1) / pieces);
+    const RasterTarget out = target();
+    for (const Command& c : commands_) {
+        const RasterClip clip = rowsOf(c.clip, y0, y1);
+        if (clip.y0 >= clip.y1) continue;
+        switch (c.kind) {
+        case Command::CLEAR: raster::clear(out, clip, c.color); break;
+        case Command::IMAGE: raster::drawImage(out, clip, c.texels, c.source, c.placement, c.color, c.blend); break;
+        case Command::FILL: raster::fill(out, clip, c.placement, c.color, c.blend); break;
+        }
+    }
+}
+
+namespace {
+
+// The frame's rows [y0, y1) in the window surface's layout; false for a
+// layout other than the common four.
+bool copyRows(const std::uint32_t* pixels, int width, SDL_Surface* surface, int y0, int y1) {
+    const Uint32 format = surface->format->format;
+    auto* out = static_cast<std::uint8_t*>(surface->pixels);
+    const bool swap = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (!swap && format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_BGR888) return false;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* in = pixels + std::size_t(y) * std::size_t(width);
+        auto* to = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch));
+        if (swap) swapRedBlue(in, to, width);
+        else
+            std::memcpy(to, in, std::size_t(width) * 4);
+    }
+    return true;
+}
+
+bool copiesRows(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ||
+           format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888;
+}
+
+} // namespace
+
+namespace {
+
+// Whether a fill paints every pixel of the clip with one opaque colour, so
+// that whatever was there before cannot show: the centres of the clip's
+// corner pixels lie inside the fill's parallelogram (then, as it is convex,
+// every centre between them does), by more than any rounding of the
+// rasterizer's own test of each pixel.
+bool paintsOver(const RasterClip& clip, const RasterPlacement& p, const Color4B& color, BlendMode blend) {
+    if (!(blend == BlendMode::NONE || (blend == BlendMode::ALPHA && color.a == 255))) return false;
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return false;
+    const double ux = p.rowAxis.x, uy = p.rowAxis.y, vx = p.columnAxis.x, vy = p.columnAxis.y;
+    const double det = ux * vy - uy * vx;
+    if (!(std::fabs(det) > 1e-9)) return false;
+    constexpr double MARGIN = 1e-6;
+    for (const double x : {clip.x0 + 0.5, clip.x1 - 0.5})
+        for (const double y : {clip.y0 + 0.5, clip.y1 - 0.5}) {
+            const double dx = x - p.origin.x, dy = y - p.origin.y;
+            const double s = (dx * vy - dy * vx) / det, t = (ux * dy - uy * dx) / det;
+            if (!(s > MARGIN && s < 1 - MARGIN && t > MARGIN && t < 1 - MARGIN)) return false;
+        }
+    return true;
+}
+
+bool contains(const RasterClip& outer, const RasterClip& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+} // namespace
 
 void SoftwareRenderer::endFrame() {
     clips_.clear();
+    if (!splitting_) return;
+    // A background filled over the whole frame hides the clear under it.
+    if (commands_.size() >= 2 && commands_[0].kind == Command::CLEAR && commands_[1].kind == Command::FILL &&
+        contains(commands_[1].clip, commands_[0].clip) &&
+        paintsOver(commands_[0].clip, commands_[1].placement, commands_[1].color, commands_[1].blend))
+        commands_.erase(commands_.begin());
+    // Each band goes to the window's surface as soon as it is drawn, while
+    // its pixels are still in the cache; present() then only shows it.
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (surface && (surface->w != width_ || surface->h != height_ || !copiesRows(surface) ||
+                    (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)))
+        surface = nullptr;
+    split_->run(FRAME_PIECES, [this, surface](int piece) {
+        drawRows(piece, FRAME_PIECES);
+        if (surface)
+            copyRows(pixels_.data(), width_, surface, int(long(height_) * piece / FRAME_PIECES),
+                     int(long(height_) * (piece + 1) / FRAME_PIECES));
+    });
+    if (surface) {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        shownRows_ = true;
+    }
+    for (const Command& command : commands_)
+        if (command.texture) const_cast<Texture*>(command.texture)->release();
+    commands_.clear();
 }
 
 void SoftwareRenderer::present() {
     if (!window_) return;
+    if (shownRows_) {
+        shownRows_ = false; // copied band by band as the frame was drawn
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w != width_ || surface->h != height_) return; // resized: the next frame fits
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const Uint32 format = surface->format->format;
-    auto* out = static_cast<std::uint8_t*>(surface->pixels);
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = 0; y < height_; ++y)
-            swapRedBlue(pixels_.data() + std::size_t(y) * std::size_t(width_),
-                        reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch)), width_);
-    } else if (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888) {
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(out + std::size_t(y) * std::size_t(surface->pitch),
-                        pixels_.data() + std::size_t(y) * std::size_t(width_), std::size_t(width_) * 4);
-    } else {
-        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ABGR8888, pixels_.data(), width_ * 4, format, out,
-                          surface->pitch);
-    }
+    if (!copyRows(pixels_.data(), width_, surface, 0, height_))
+        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ABGR8888, pixels_.data(), width_ * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
 }
@@ -194,6 +324,11 @@ Size SoftwareRenderer::getOutputSize() const {
 }
 
 bool SoftwareRenderer::readPixels(Image& out) {
+    if (pixels_.empty()) {
+        Log::print("Renderer: no frame drawn since the last picture was taken");
+        out = Image();
+        return false;
+    }
     out.width = width_;
     out.height = height_;
     out.pixels.resize(pixels_.size() * 4);
@@ -202,12 +337,25 @@ bool SoftwareRenderer::readPixels(Image& out) {
 }
 
 bool SoftwareRenderer::saveScreenshot(const std::string& path) {
-    return savePng(reinterpret_cast<const std::uint8_t*>(pixels_.data()), width_, height_, path);
+    if (pixels_.empty()) {
+        Log::print("Renderer: no frame drawn since the last picture was taken; %s not written", path.c_str());
+        return false;
+    }
+    if (window_) {
+        PictureWriter::write(pixels_, width_, height_, path); // a copy: the window is shown the frame next
+        return true;
+    }
+    // Off screen nobody is shown the frame: its pixels themselves go, and
+    // the next frame drawn has new ones.
+    PictureWriter::write(std::move(pixels_), width_, height_, path);
+    pixels_.clear();
+    return true;
 }
 
 void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (!quad.texture || (quad.color.a == 0 && quad.blend != BlendMode::NONE)) return;
     const Image& image = quad.texture->getImage();
+    if (!image.holdsItsPixels()) return; // its file no longer gives it (said once, when read)
     const QuadPlacement placed = placeQuad(quad, m);
     // The texture's RGBA bytes, allocated as any heap block is: aligned for words.
     const RasterImage texels{reinterpret_cast<const std::uint32_t*>(image.pixels.data()), image.width, image.height};
@@ -221,6 +369,13 @@ void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     if (trimsClearTexels_ && quad.blend != BlendMode::NONE &&
         !trimToShown(recordFor(*quad.texture).shown, source, placement))
         return;
+    if (splitting_) {
+        // A glyph atlas may be made again later in this frame: its last texture lives until it is drawn.
+        const_cast<Texture*>(quad.texture)->retain();
+        commands_.push_back(
+            Command{Command::IMAGE, quad.blend, quad.color, currentClip(), texels, source, placement, quad.texture});
+        return;
+    }
     raster::drawImage(target(), currentClip(), texels, source, placement, quad.color, quad.blend);
 }
 
@@ -230,8 +385,12 @@ void SoftwareRenderer::fillRect(const Rect& rect, const AffineTransform& m, cons
     const Vec2 topLeft = m.apply(Vec2(rect.origin.x, rect.getMaxY()));
     const Vec2 topRight = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
     const Vec2 bottomLeft = m.apply(rect.origin);
-    raster::fill(target(), currentClip(), RasterPlacement{topLeft, topRight - topLeft, bottomLeft - topLeft}, color,
-                 blend);
+    const RasterPlacement placement{topLeft, topRight - topLeft, bottomLeft - topLeft};
+    if (splitting_) {
+        commands_.push_back(Command{Command::FILL, blend, color, currentClip(), {}, {}, placement, nullptr});
+        return;
+    }
+    raster::fill(target(), currentClip(), placement, color, blend);
 }
 
 void SoftwareRenderer::pushClip(const Rect& windowRect) {

@@ -147,6 +147,7 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
             for (std::size_t i : namesOf(j, jobOf, errors != nullptr)) fail(i, jobs[j].error);
         if (!texture) continue;
         texture->setSourceName(jobs[j].name);
+        texture->setSourceFile(jobs[j].path);
         textures_[jobs[j].path] = texture;
         for (std::size_t i = 0; i < filenames.size(); ++i)
             if (jobOf[i] == j) result[i] = texture;

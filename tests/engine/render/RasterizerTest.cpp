@@ -209,6 +209,35 @@ TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
     }
 }
 
+// A frame shared by two threads, band by band, is the frame one thread
+// draws, to the byte: every case at once, over each other; over an opaque
+// fill of the whole frame (the clear under it is skipped), and over one
+// that leaves the first column's centres out (it is not).
+TEST_F(RasterizerTest, AFrameDrawnInBandsByTwoThreadsIsTheFrameOneDraws) {
+    const AffineTransform yDown{1, 0, 0, -1, 0, float(HEIGHT)};
+    const Color4B opaque{30, 120, 60, 255};
+    const std::function<void(Renderer&)> backgrounds[] = {
+        [](Renderer&) {},
+        [&](Renderer& r) { r.fillRect(Rect(0, 0, WIDTH, HEIGHT), yDown, opaque, BlendMode::ALPHA); },
+        [&](Renderer& r) { r.fillRect(Rect(0.6f, 0, WIDTH - 0.6f, HEIGHT), yDown, opaque, BlendMode::ALPHA); },
+    };
+    for (const auto& background : backgrounds) {
+        Image frames[2];
+        for (int split = 0; split < 2; ++split) {
+            auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+            if (split) renderer->setSplitFrom(0);
+            for (int frame = 0; frame < 2; ++frame) { // the second frame reuses what the first set up
+                renderer->beginFrame(BACKGROUND);
+                background(*renderer);
+                for (const Case& c : CASES) c.draw(*renderer, atlas);
+                renderer->endFrame();
+            }
+            ASSERT_TRUE(renderer->readPixels(frames[split]));
+        }
+        EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+    }
+}
+
 TEST_F(RasterizerTest, PixelAlignedCopyIsExact) {
     // A picture at whole pixels and its own size lands texel for texel.
     const Image frame = drawFrame([&](Renderer& r) { r.drawQuad(picture(atlas), place(60, 50, 1, 1, 0)); });

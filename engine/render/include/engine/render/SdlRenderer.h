@@ -5,6 +5,7 @@
 // GPU (OpenGL, OpenGL ES, WebGL). Off screen it runs on SDL's own software
 // renderer, which tests and benchmarks hold the engine's rasterizer against.
 #include "engine/core/Renderer.h"
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace engine {
 
@@ -48,11 +50,18 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(const Texture* texture);
     void applyClip();
+    void watchForLostDevice();
+    static int onEvent(void* self, SDL_Event* event);
 
     SDL_Surface* surface_ = nullptr; // off screen
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Rect> clips_;
     Size frameSize_; // the output, read once a frame
+    // The GPU keeps a copy of each texture it is given: the texture may let
+    // its own pixels go (SDL's software renderer is not one).
+    bool holdsCopies_ = false;
+    bool watching_ = false;
+    std::atomic<bool> deviceLost_{false};
 };
 
 } // namespace engine

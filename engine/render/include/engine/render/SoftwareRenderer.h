@@ -2,7 +2,10 @@
 // Drawing with the engine's own rasterizer, for a window on a machine
 // without a GPU and for pictures taken off screen (screenshots of headless
 // runs). A frame is drawn whole into pixels of the renderer's own, on the
-// calling thread; a window is then shown a copy of them.
+// calling thread; a window is then shown a copy of them. A frame too big
+// for one core (a 4K window) is drawn when it ends instead, in bands of
+// rows shared with a second thread: what is drawn is only written down
+// until then.
 //
 // Textures are drawn from the pixels they were loaded with, in place; all
 // the renderer keeps of one is where anything in it shows, so that a
@@ -17,6 +20,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class FrameSplit;
 struct RasterClip;
 struct RasterTarget;
 
@@ -34,7 +38,8 @@ public:
     void present() override;
     Size getOutputSize() const override;
     bool readPixels(Image& out) override;
-    // Written straight from the renderer's own pixels.
+    // A copy of the frame, encoded and written on a thread of its own: the
+    // file is there once the exit is announced (or PictureWriter finishes).
     bool saveScreenshot(const std::string& path) override;
 
     void drawQuad(const Quad& quad, const AffineTransform& transform) override;
@@ -46,9 +51,14 @@ public:
     // Laying pictures out only where they show is on unless turned off;
     // tests compare both ways.
     void setTrimsClearTexels(bool on) { trimsClearTexels_ = on; }
+    // Frames of at least this many pixels are shared with a second thread
+    // where there is a second core; tests lower it to compare both ways.
+    void setSplitFrom(long pixels) { splitFrom_ = pixels; }
 
 private:
     struct Record;
+    struct Command;
+    void drawRows(int piece, int pieces);
     SoftwareRenderer();
     const Record& recordFor(const Texture& texture);
     RasterTarget target();
@@ -59,6 +69,14 @@ private:
     std::vector<std::uint32_t> pixels_; // RGBA bytes, rows packed
     std::vector<RasterClip> clips_;
     bool trimsClearTexels_ = true;
+    // Two threads pay from about a 1920x1080 frame (some 2 ms of drawing);
+    // below it the hand-over costs more than it saves.
+    long splitFrom_ = 1920L * 1080L;
+    bool splitting_ = false; // this frame is written down, drawn when it ends
+    bool shownRows_ = false; // and copied to the window's surface as it was drawn
+    std::vector<Command> commands_;
+    std::unique_ptr<FrameSplit> split_;
+    bool splitTried_ = false;
 };
 
 } // namespace engine

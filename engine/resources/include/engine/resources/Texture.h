@@ -1,9 +1,14 @@
 #pragma once
-// A picture in memory: straight-alpha RGBA pixels that stay as they were
-// loaded for the texture's whole life. Textures are loaded before any
-// renderer exists, on any thread; a renderer makes what it needs from the
-// pixels the first time it draws one (an SDL texture on a GPU; nothing at
-// all in software, which reads the pixels where they lie).
+// A picture in memory: straight-alpha RGBA pixels as they were loaded.
+// Textures are loaded before any renderer exists, on any thread; a renderer
+// makes what it needs from the pixels the first time it draws one (an SDL
+// texture on a GPU; nothing at all in software, which reads the pixels
+// where they lie).
+//
+// A texture read from a file can let its pixels go once a GPU holds its
+// copy: the file is still there to read them again from, the first time
+// anything asks for them (a GPU that lost its textures, a software renderer
+// taking over, a test).
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/formats/Image.h"
@@ -43,10 +48,22 @@ public:
     static Texture* createWithImage(Image image);
     ~Texture() override;
 
-    int getPixelsWide() const { return image_.width; }
-    int getPixelsHigh() const { return image_.height; }
-    Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
-    const Image& getImage() const { return image_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The pixels, read again from the file first if they were let go. If the
+    // file no longer gives this picture, it is empty (and one log line says
+    // why): nothing is drawn from a picture that is not there.
+    const Image& getImage() const;
+
+    // The file the pixels can be read again from (its full path): set by
+    // the texture cache, which made the texture from it.
+    void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    // Frees the pixels if they can be read again from the file; false (and
+    // the pixels kept) if not. Only a renderer that holds a copy of its own
+    // should ask.
+    bool releasePixels() const;
+    bool holdsPixels() const { return !image_.pixels.empty(); }
 
     // Where the picture came from, for messages ("" if made in memory).
     void setSourceName(const std::string& name) { sourceName_ = name; }
@@ -64,9 +81,14 @@ public:
     std::unique_ptr<TextureRecord> detachRecord() const { return std::move(record_); }
 
 private:
-    explicit Texture(Image image) : image_(std::move(image)) {}
-    const Image image_;
+    explicit Texture(Image image) : width_(image.width), height_(image.height), image_(std::move(image)) {}
+    const int width_, height_;
+    // Let go of and read again only as described above: to whoever reads
+    // it, the picture never changes.
+    mutable Image image_;
+    mutable bool unreadable_ = false; // read again once and failed: not tried again
     std::string sourceName_;
+    std::string sourceFile_;
     // Renderer bookkeeping only: drawing reads a texture, and a record made
     // on first draw changes nothing anyone else can see.
     mutable std::unique_ptr<TextureRecord> record_;
