@@ -73,5 +73,6 @@ void GameStateDump::writeRecords(engine::JsonWriter& json) {
     json.field("maxScore", scores->getMaxScore());
     json.field("maxChicken", scores->getMaxChicken());
     json.field("score", scores->getScore());
+    json.field("hitsSaved", scores->getSavedChicken());
     json.endObject();
 }

@@ -405,7 +405,9 @@ TEST_P(FailingDisk, SaveFailsOnceInAMinuteOfChangesAndTheFileOnDiskIsUntouched) 
         << result.err;
     EXPECT_EQ(e2e::readText(run.dataDir() / "settings.xml"), goodSettings()) << "the old file is never touched";
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(run.dataDir())) names.push_back(entry.path().filename());
+    // The lock file (empty) that a save takes may be there too.
+    for (const auto& entry : fs::directory_iterator(run.dataDir()))
+        if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
     EXPECT_EQ(names.size(), GetParam() == Disk::FULL ? 2u : 1u) << "no temporary is left behind";
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -167,8 +168,12 @@ TEST_F(AtomicWrite, EveryStageIsSeenInOrderWithTheTemporaryBesideTheTarget) {
 }
 
 TEST_F(AtomicWrite, LeftoverTemporariesGoButLinksAndOtherFilesStay) {
+    // A writer that has died: a child that has come and gone.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
     write(dir_ / "settings.xml", "kept");
-    write(dir_ / "settings.xml.tmp-1-2-3", "half");
+    write(dir_ / ("settings.xml.tmp-" + std::to_string(gone) + "-2-3"), "half");
     write(dir_ / "settings.xml.tmp-9", "half");
     write(dir_ / "leaderboard.xml.tmp-1", "not ours");
     fs::create_symlink(dir_ / "settings.xml", dir_ / "settings.xml.tmp-link");
