@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "EndRequests.h"
 #include "InputText.h"
 #include "SdlKeys.h"
 #include "engine/base/StateDump.h"
@@ -234,6 +235,12 @@ int DesktopRunner::run(Application& app) {
         return kLaunchFailedStatus;
     }
     updateFrameSize();
+    // A hang-up, or a window another X client destroyed, ends the run as a close does.
+    watchHangup();
+    watchDisplay(window_, [this] {
+        Application::dispatchWillExit();
+        return !options_.dumpPath.empty() && !StateDump::write(options_.dumpPath) ? 1 : 0;
+    });
 
     const double step = std::max(1.0 / 240.0, double(director->getAnimationInterval()));
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -249,6 +256,7 @@ int DesktopRunner::run(Application& app) {
     double longestGapMs = 0;
     while (!quit_) {
         handleEvents();
+        if (hangupRequested() || windowLost()) quit_ = true;
         if (quit_) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         owed = std::min(owed + double(now - last) / double(frequency), MAX_CATCH_UP_SECONDS);
@@ -291,6 +299,8 @@ int DesktopRunner::run(Application& app) {
         "%ld frames shown over 20 ms after the last (the longest gap %.1f ms)",
         static_cast<unsigned long long>(director->getTotalFrames()),
         static_cast<unsigned long long>(director->getDrawnFrames()), mostStepsInAFrame, lateFrames, longestGapMs);
+    unwatchDisplay();
+    unwatchHangup();
     Application::dispatchWillExit();
     int status = 0;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status = 1;

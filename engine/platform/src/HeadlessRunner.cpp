@@ -33,6 +33,7 @@ int HeadlessRunner::run(Application& app) {
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, onStopSignal);
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    auto previousHangup = std::signal(SIGHUP, onStopSignal); // a closed terminal: the same exit save
 
     while (!stopRequested) {
         // Without an end of its own, a scripted run ends one frame after its last input.
@@ -43,6 +44,7 @@ int HeadlessRunner::run(Application& app) {
 
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    std::signal(SIGHUP, previousHangup);
     Application::dispatchWillExit();
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) return 1;
     return 0;

@@ -5,7 +5,7 @@
 // Nothing is drawn but the pictures a screenshot asks for, unless
 // --draw-every-frame.
 // The run ends at quit, at --quit-after, after the script's last command when
-// neither is given, or on SIGINT / SIGTERM.
+// neither is given, or on SIGINT / SIGTERM / SIGHUP.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Script.h"
