@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -317,16 +318,40 @@ TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndWritesThroughThePlayersLink) 
     EXPECT_EQ(store().getIntegerForKey("a"), 2);
 }
 
-TEST_F(SettingsStoreTest, ALoopOfLinksIsRefusedWithItsReasonAndNothingIsWritten) {
-    fs::create_symlink(dir_ / "b", dir_ / "settings.xml");
-    fs::create_symlink(dir_ / "settings.xml", dir_ / "b");
+TEST_F(SettingsStoreTest, ALinkThatIsNotThePlayersToFollowIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path& dir)> make; // false: cannot be made here (skipped)
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a loop of links",
+         [](const fs::path& dir) {
+             fs::create_symlink(dir / "b", dir / "settings.xml");
+             fs::create_symlink(dir / "settings.xml", dir / "b");
+             return true;
+         },
+         "symbolic links"},
+        {"someone else's link",
+         [](const fs::path& dir) {
+             std::ofstream(dir / "theirs.xml") << SettingsStore::serialize(entriesOf({{"a", 1}}));
+             fs::create_symlink(dir / "theirs.xml", dir / "settings.xml");
+             return ::lchown((dir / "settings.xml").c_str(), 65534, 65534) == 0; // needs root
+         },
+         "is a link that belongs to another user; not written through"},
+    };
     Log::setEcho(false);
-    Log::clear();
-    store().setDataDirectory(dir_.string());
-    store().setIntegerForKey("a", 2);
-    EXPECT_FALSE(store().flush());
-    EXPECT_TRUE(fs::is_symlink(dir_ / "b"));
-    bool said = false;
-    for (const std::string& line : Log::lines()) said = said || line.find("symbolic links") != std::string::npos;
-    EXPECT_TRUE(said);
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (!c.make(dir_)) continue;
+        Log::clear();
+        store().setDataDirectory(dir_.string());
+        store().setIntegerForKey("a", 2);
+        EXPECT_FALSE(store().flush()) << c.what;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "settings.xml")) << c.what;
+        bool said = false;
+        for (const std::string& line : Log::lines()) said = said || line.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.what;
+    }
 }
