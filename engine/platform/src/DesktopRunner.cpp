@@ -8,6 +8,7 @@
 #include "EndRequests.h"
 #include "InputText.h"
 #include "SdlKeys.h"
+#include "WindowLimit.h"
 #include "engine/base/StateDump.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -64,6 +65,8 @@ Vec2 DesktopRunner::windowPixel(int x, int y) const {
 }
 
 void DesktopRunner::updateFrameSize() {
+    windowFits_ = keepWindowWithinLimit(window_);
+    if (!windowFits_) return;
     View* view = Director::getInstance()->getOpenGLView();
     if (!view) return;
     int w = 0, h = 0;
@@ -222,6 +225,7 @@ int DesktopRunner::run(Application& app) {
         std::fprintf(stderr, "plovarin: cannot open a window (%s)\n", SDL_GetError());
         return 2;
     }
+    limitWindowSize(window_);
     std::unique_ptr<Renderer> renderer = makeRenderer();
     if (!renderer) {
         std::fprintf(stderr, "plovarin: cannot draw in the window (%s)\n", SDL_GetError());
@@ -276,7 +280,7 @@ int DesktopRunner::run(Application& app) {
         }
         mostStepsInAFrame = std::max(mostStepsInAFrame, steps);
         if (quit_) break;
-        if (steps > 0 && !director->isAnimationStopped()) {
+        if (steps > 0 && !director->isAnimationStopped() && windowFits_) {
             director->drawScene(); // vsync, where there is one, paces the loop here
             const Uint64 shown = SDL_GetPerformanceCounter();
             if (lastShown && double(shown - started) / double(frequency) > 2.0) {

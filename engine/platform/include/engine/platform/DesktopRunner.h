@@ -64,6 +64,7 @@ private:
     bool quit_ = false;
     bool mouseDown_ = false;
     bool minimised_ = false;
+    bool windowFits_ = true; // within the largest drawing surface (see WindowLimit.h)
 };
 
 } // namespace engine
