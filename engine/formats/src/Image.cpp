@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/formats/PngEncoder.h"
 #include "engine/formats/PvrCcz.h"
+#include "PngDecoder.h"
 #include "engine/base/AtomicFile.h"
 
 #include <SDL.h>
@@ -102,8 +103,13 @@ std::size_t decodeCost(const std::uint8_t* data, std::size_t size) {
         };
         return picture(le32(28), le32(24));
     }
-    // A PNG is decoded into a surface of its own and then copied: twice its pixels.
+    // A PNG is decoded straight into its picture; SDL_image (the web) first
+    // decodes into a surface of its own: twice its pixels.
+#if PLOVARIN_HAVE_LIBPNG
+    if (size >= 24) return picture(readBe32(data + 16), readBe32(data + 20));
+#else
     if (size >= 24) return picture(readBe32(data + 16), readBe32(data + 20)) * 2;
+#endif
     return 0;
 }
 
@@ -140,6 +146,9 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return false;
     }
     if (!checkPngHeader(data, size, error)) return false;
+#if PLOVARIN_HAVE_LIBPNG
+    return decodePngWithLibpng(data, size, out, error);
+#endif
     initImageLoaders();
     SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
     SDL_Surface* loaded = nullptr;

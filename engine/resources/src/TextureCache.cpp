@@ -81,9 +81,7 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     for (std::size_t i = 0; i < filenames.size(); ++i) {
         std::string path = files->fullPathForFilename(filenames[i]);
         if (path.empty()) {
-            fail(i, !filenames[i].empty() && filenames[i][0] != '/' && isUnsafeRelativeName(filenames[i])
-                        ? "name leaves the resource folder"
-                        : "file not found");
+            fail(i, files->whyNotFound(filenames[i]));
             continue;
         }
         auto cached = textures_.find(path);
