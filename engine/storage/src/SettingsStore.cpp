@@ -361,10 +361,6 @@ bool SettingsStore::flush() {
     return true;
 }
 
-} // namespace engine
-
-namespace engine {
-
 bool SettingsStore::readForMerge(Entries& disk) {
     const std::string path = getFilePath();
     std::string text;
