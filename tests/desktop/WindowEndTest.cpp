@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <unistd.h>
 
 using desktop::RunResult;
 using desktop::WindowRun;
@@ -76,5 +78,48 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEndTest,
                                     : info.param == End::WINDOW_DESTROYED ? "WindowDestroyed"
                                                                           : "ConnectionKilled";
                          });
+
+} // namespace
+
+namespace {
+
+// "KEY=VALUE" lines (xdotool --shell) as a number, -1 when missing.
+int shellNumber(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key + "=");
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size() + 1));
+}
+
+TEST(WindowLimitTest, AWindowStretchedPastTheLargestSurfaceIsSetBackAndPlayGoesOn) {
+    const std::string xdotool = WindowRun::findProgram("xdotool");
+    const std::string timeout = WindowRun::findProgram("timeout");
+    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
+        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    WindowRun run;
+    std::string script;
+    for (int i = 1; i <= 160; ++i) script += std::to_string(i * 0.25) + " dump now.json\n";
+    run.script(script);
+    run.launch({"--quit-after", "12", "--renderer", "software"});
+    ASSERT_TRUE(run.display()) << "the X server did not start";
+    std::string found;
+    ASSERT_EQ(run.onDisplay({timeout, "20", xdotool, "search", "--sync", "--name", "^Plovarin$"}, &found), 0);
+    const std::string window = found.substr(0, found.find('\n'));
+    ASSERT_TRUE(run.waitForDump("now.json", [](const e2e::Json& d) { return desktop::screenClass(d) == "MenuScene"; }));
+    // 16000x16000 (a gigabyte a surface) is set back to the largest square
+    // within 32 megapixels.
+    ASSERT_EQ(run.onDisplay({xdotool, "windowsize", window, "16000", "16000"}), 0);
+    std::string geometry;
+    for (int i = 0; i < 50; ++i) {
+        ::usleep(100000);
+        ASSERT_EQ(run.onDisplay({xdotool, "getwindowgeometry", "--shell", window}, &geometry), 0);
+        if (shellNumber(geometry, "WIDTH") < 16000) break;
+    }
+    EXPECT_EQ(shellNumber(geometry, "WIDTH"), 5792) << geometry;
+    EXPECT_EQ(shellNumber(geometry, "HEIGHT"), 5792) << geometry;
+    // The game draws at that size and goes on to its end.
+    ASSERT_TRUE(run.waitForDump("now.json", [](const e2e::Json& d) { return d["time"].asNumber() > 8.0; }));
+    const RunResult result = run.wait(60);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("past the largest drawing surface"), std::string::npos) << result.err;
+}
 
 } // namespace
