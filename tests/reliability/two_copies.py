@@ -58,7 +58,7 @@ def played(dump):
     """(best score the copy saw stored, hits it saved) from its dump."""
     with open(dump) as f:
         state = json.load(f)
-    return state["records"]["maxScore"], state["records"]["hitsSaved"]
+    return state["records"]["maxScore"], state["session"]["hitsSaved"]
 
 
 def main():

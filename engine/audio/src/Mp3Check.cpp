@@ -12,9 +12,6 @@
 namespace engine {
 namespace {
 
-// An ID3v1 tag: the 128 bytes after the last frame, starting "TAG".
-constexpr std::size_t ID3V1_SIZE = 128;
-
 bool endsWith(const std::string& text, const char* tail) {
     const std::size_t n = std::strlen(tail);
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
@@ -23,6 +20,9 @@ bool endsWith(const std::string& text, const char* tail) {
 } // namespace
 
 #if PLOVARIN_HAVE_MPG123
+// An ID3v1 tag: the 128 bytes after the last frame, starting "TAG".
+constexpr std::size_t ID3V1_SIZE = 128;
+
 bool checkMp3(const std::uint8_t* data, std::size_t size, std::string& error) {
     int code = MPG123_OK;
     mpg123_handle* mp3 = mpg123_new(nullptr, &code);
