@@ -3,8 +3,8 @@
 # each one for a while (600 s by default, one after the other), starting
 # from its seed corpus in tests/fuzz/corpus/<name>/ and the game's own files
 # that it reads (the build's seeds-<name>, from build/Resources), with an
-# input size limit that fits the largest of them. The decoders the sound
-# target reaches are built with the fuzzer's instrumentation first
+# input size limit that fits the largest of them. The decoders the sound and
+# picture targets reach are built with the fuzzer's instrumentation first
 # (tools/fuzz-deps.sh). New inputs go to a scratch
 # corpus under the build folder, so the checked-in seeds stay small; a crash is
 # written there as crash-<hash> and the script exits non-zero at the end.
