@@ -16,6 +16,9 @@ tools/install-deps.sh test
 # build, the benchmarks) are switched back on.
 options=(-DPLOVARIN_TESTS=ON)
 [ "$preset" = default ] && options+=(-DPLOVARIN_BENCH=ON)
+# The fuzz targets see inside the decoders they reach, built instrumented.
+# Without them (no source packages to be had) the system's decoders serve.
+[ "$preset" = fuzz ] && options+=(-DPLOVARIN_FUZZ_DEPS="$(tools/fuzz-deps.sh || true)")
 cmake --preset "$preset" "${options[@]}" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

@@ -27,6 +27,7 @@ void writeScreenBox(engine::JsonWriter& json, const engine::Node& node) {
 void GameStateDump::registerSections() {
     engine::StateDump::registerSection("game", &GameStateDump::writeGame);
     engine::StateDump::registerSection("records", &GameStateDump::writeRecords);
+    engine::StateDump::registerSection("session", &GameStateDump::writeSession);
 }
 
 void GameStateDump::writeGame(engine::JsonWriter& json) {
@@ -73,5 +74,11 @@ void GameStateDump::writeRecords(engine::JsonWriter& json) {
     json.field("maxScore", scores->getMaxScore());
     json.field("maxChicken", scores->getMaxChicken());
     json.field("score", scores->getScore());
+    json.endObject();
+}
+
+void GameStateDump::writeSession(engine::JsonWriter& json) {
+    json.beginObject();
+    json.field("hitsSaved", ScoreManager::getInstance()->getSavedChicken());
     json.endObject();
 }

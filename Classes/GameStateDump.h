@@ -13,6 +13,9 @@ public:
 
     static void writeGame(engine::JsonWriter& json);
     static void writeRecords(engine::JsonWriter& json);
+    // What this process did, apart from what is stored: the hits it moved
+    // into the stored total (two copies on one data folder are checked by it).
+    static void writeSession(engine::JsonWriter& json);
 
     GameStateDump() = delete;
 };

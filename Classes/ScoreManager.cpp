@@ -3,6 +3,45 @@
 #include "RunKeeper.h"
 #include "SaveManager.h"
 #include "ThirdPartyManager.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+using Entries = engine::SettingsStore::Entries;
+using Sides = engine::SettingsStore::MergeSides;
+
+// Writes value as the record key unless the merged entries say it already
+// (then the nonce and check stay as one side wrote them). A new nonce comes
+// from the side source, outside the run's random sequence: a seeded run
+// plays the same whatever another copy saved meanwhile.
+void settle(Entries& merged, const char* key, long long value) {
+    const int clamped = int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    if (SaveManager::getIntIn(merged, key) == clamped) return;
+    SaveManager::setIntIn(merged, key, clamped);
+}
+
+} // namespace
+
+ScoreManager::ScoreManager() {
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    // The best is the larger of the two copies' bests: never lower.
+    store->addMergeGroup({SaveManager::entryKeys(SCORE_KEY), [](const Sides& sides, Entries& merged) {
+                              settle(merged, SCORE_KEY,
+                                     std::max(SaveManager::getIntIn(sides.disk, SCORE_KEY),
+                                              SaveManager::getIntIn(sides.mine, SCORE_KEY)));
+                          }});
+    // The total is what the file holds now plus the hits this copy added
+    // since it last read or wrote the file: every copy's hits count once.
+    store->addMergeGroup({SaveManager::entryKeys(COUNT_KEY), [](const Sides& sides, Entries& merged) {
+                              const long long added = (long long)SaveManager::getIntIn(sides.mine, COUNT_KEY) -
+                                                      SaveManager::getIntIn(sides.base, COUNT_KEY);
+                              settle(merged, COUNT_KEY,
+                                     (long long)SaveManager::getIntIn(sides.disk, COUNT_KEY) + std::max(0LL, added));
+                          }});
+}
 
 ScoreManager* ScoreManager::getInstance() {
     static ScoreManager* instance = new ScoreManager();
@@ -31,6 +70,7 @@ void ScoreManager::saveMaxScore() {
 
     int total = getMaxChicken() + numOfChicken;
     SaveManager::setInt(COUNT_KEY, total);
+    savedChicken += numOfChicken;
     numOfChicken = 0;
 
     ThirdPartyManager::submitScore(getMaxScore(), SCORE_BOARD);

@@ -17,6 +17,10 @@ public:
     int getMaxChicken() const;
     // Hits not yet moved into the stored total.
     int getNumOfChicken() const { return numOfChicken; }
+    // Hits this process has moved into the stored total since it started
+    // (the state dump shows it, so a check of two copies on one data folder
+    // knows what each one added).
+    long long getSavedChicken() const { return savedChicken; }
 
     static constexpr const char* SCORE_KEY = "PlovarinScore";
     static constexpr const char* COUNT_KEY = "PlovarinCount";
@@ -24,8 +28,11 @@ public:
     static constexpr const char* COUNT_BOARD = "com.pildrax.plovarin";
 
 private:
-    ScoreManager() = default;
+    // Registers how the two records merge when two copies of the game save
+    // to one data folder (see SettingsStore).
+    ScoreManager();
 
     int score = 0;
     int numOfChicken = 0;
+    long long savedChicken = 0;
 };

@@ -13,7 +13,7 @@ purpose="${1:-test}"
 play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  zlib1g-dev libdeflate-dev libtinyxml2-dev
+  zlib1g-dev libdeflate-dev libtinyxml2-dev libpng-dev libmpg123-dev libx11-dev
   fonts-kaushanscript librsvg2-bin lame python3 python3-numpy
   xdg-utils
   libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev nlohmann-json3-dev

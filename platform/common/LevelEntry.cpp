@@ -8,6 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// Far past any level a player reaches; the level's numbers stay small.
+constexpr long MAX_START_LEVEL = 1000000;
+
+} // namespace
+
 engine::AppOption startLevelOption(std::optional<int>& level) {
     return {"--start-level", "N", "build level N (from 0) at launch instead of the splash",
             [&level](const std::string& value) -> std::string {
@@ -16,8 +23,9 @@ engine::AppOption startLevelOption(std::optional<int>& level) {
                 const long n = std::strtol(value.c_str(), &end, 10);
                 // Digits only: strtol would also take spaces and a sign.
                 if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || errno != 0 ||
-                    *end != '\0' || n > 1000000)
-                    return "--start-level: \"" + value + "\" is not a level number (0 or more)";
+                    *end != '\0' || n > MAX_START_LEVEL)
+                    return "--start-level: \"" + value + "\" is not a level number (0 to " +
+                           std::to_string(MAX_START_LEVEL) + ")";
                 level = static_cast<int>(n);
                 return "";
             },

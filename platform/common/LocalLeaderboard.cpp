@@ -3,8 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/FileLock.h"
 #include "engine/storage/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +14,18 @@ namespace {
 
 constexpr const char* FILE_NAME = "leaderboard.xml";
 constexpr const char* BOARD_PREFIX = "board.";
+
+// The boards in a leaderboard file's entries (other keys are not boards).
+std::map<int, int> boardsIn(const std::map<std::string, engine::SettingsStore::Entry>& entries) {
+    std::map<int, int> boards;
+    for (const auto& [key, entry] : entries) {
+        if (key.rfind(BOARD_PREFIX, 0) != 0 || entry.type != engine::SettingsStore::Type::INTEGER) continue;
+        char* end = nullptr;
+        long board = std::strtol(key.c_str() + std::char_traits<char>::length(BOARD_PREFIX), &end, 10);
+        if (end && *end == '\0') boards[static_cast<int>(board)] = entry.intValue;
+    }
+    return boards;
+}
 
 } // namespace
 
@@ -66,17 +80,36 @@ void LocalLeaderboard::load() {
         }
         return;
     }
-    for (const auto& [key, entry] : entries) {
-        if (key.rfind(BOARD_PREFIX, 0) != 0 || entry.type != engine::SettingsStore::Type::INTEGER) continue;
-        char* end = nullptr;
-        long board = std::strtol(key.c_str() + std::char_traits<char>::length(BOARD_PREFIX), &end, 10);
-        if (end && *end == '\0') best_[static_cast<int>(board)] = entry.intValue;
-    }
+    best_ = boardsIn(entries);
 }
 
 void LocalLeaderboard::save() {
     const std::string& path = path_;
     if (path.empty()) return;
+    if (handsOff_) return;
+    std::string error;
+    // Another copy of the game on the same folder may have posted a better
+    // score since this one read the file: under the lock, the file is read
+    // again and each board keeps the better of the two.
+    std::error_code madeFolder;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder, madeFolder);
+    if (madeFolder) {
+        saveFailed("cannot make the folder " + folder.string() + ": " + madeFolder.message());
+        return;
+    }
+    engine::FileLock lock;
+    if (!lock.acquire(engine::FileLock::lockPathFor(path), engine::SettingsStore::LOCK_WAIT_SECONDS, error)) {
+        saveFailed(error);
+        return;
+    }
+    std::string text;
+    std::map<std::string, engine::SettingsStore::Entry> onDisk;
+    std::string unused;
+    if (engine::readRegularFile(path, engine::SettingsStore::MAX_FILE_BYTES, text).ok() &&
+        engine::SettingsStore::parse(text, onDisk, unused))
+        for (const auto& [board, value] : boardsIn(onDisk))
+            best_[board] = best_.count(board) ? std::max(best_[board], value) : value;
     std::map<std::string, engine::SettingsStore::Entry> entries;
     for (const auto& [board, value] : best_) {
         engine::SettingsStore::Entry entry;
@@ -85,17 +118,20 @@ void LocalLeaderboard::save() {
         entry.intValue = value;
         entries[entry.key] = entry;
     }
-    if (handsOff_) return;
-    std::string error;
     if (engine::writeFileAtomically(path, engine::SettingsStore::serialize(entries), error)) {
         if (saveFailing_) engine::Log::print("%s: saved again", path.c_str());
         saveFailing_ = false;
-    } else if (!saveFailing_) {
-        // Scores are posted rarely; each post tries again, but says so once.
-        saveFailing_ = true;
-        engine::Log::print("%s: cannot save the leaderboard (%s); the scores stay in memory", path.c_str(),
-                           error.c_str());
+    } else {
+        saveFailed(error);
     }
+}
+
+void LocalLeaderboard::saveFailed(const std::string& reason) {
+    // Scores are posted rarely; each post tries again, but says so once.
+    if (saveFailing_) return;
+    saveFailing_ = true;
+    engine::Log::print("%s: cannot save the leaderboard (%s); the scores stay in memory", path_.c_str(),
+                       reason.c_str());
 }
 
 void LocalLeaderboard::post(int score, int board) {

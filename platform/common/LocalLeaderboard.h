@@ -3,7 +3,8 @@
 // web page): the best value posted to each board, kept in leaderboard.xml of
 // the data folder, in the settings file's format, written atomically. A file
 // that cannot be read is reported and left alone (nothing is saved over it);
-// a broken one is kept aside under a name of its own.
+// a broken one is kept aside under a name of its own. Copies of the game on one
+// data folder share the file: a save merges with what it holds (see save()).
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
 
 private:
     void save();
+    void saveFailed(const std::string& reason);
 
     std::string path_;
     bool loaded_ = false;

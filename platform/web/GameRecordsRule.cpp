@@ -1,6 +1,5 @@
 #include "GameRecordsRule.h"
 
-#include "MD5.h"
 #include "SaveManager.h"
 #include "ScoreManager.h"
 #include "engine/storage/SettingsStore.h"
@@ -12,17 +11,13 @@ using engine::SettingsStore;
 
 namespace {
 
-std::vector<std::string> entryKeysOf(const std::string& key) {
-    const std::string nonceKey = md5(key);
-    return {key, nonceKey, md5(nonceKey)};
-}
-
 SettingsStore& store() { return *SettingsStore::getInstance(); }
 
 } // namespace
 
 GameRecordsRule::GameRecordsRule()
-    : bestKeys_(entryKeysOf(ScoreManager::SCORE_KEY)), hitsKeys_(entryKeysOf(ScoreManager::COUNT_KEY)) {}
+    : bestKeys_(SaveManager::entryKeys(ScoreManager::SCORE_KEY)),
+      hitsKeys_(SaveManager::entryKeys(ScoreManager::COUNT_KEY)) {}
 
 bool GameRecordsRule::ownsKey(const std::string& key) const {
     for (const auto* keys : {&bestKeys_, &hitsKeys_})

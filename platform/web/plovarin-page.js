@@ -87,7 +87,12 @@
     if (param !== null && !(m && +m[1] > 0 && +m[2] > 0)) return { fixed: null, arg: '--size=' + param };
     const fixed = m ? [+m[1], +m[2]] : null;
     const css = fixed || [window.innerWidth, window.innerHeight];
-    return { fixed, arg: '--size=' + Math.round(css[0] * ratio) + 'x' + Math.round(css[1] * ratio) };
+    // The game draws at most 8192 each way and 32 megapixels: a larger page
+    // (or pixel ratio) is drawn at the largest size of its shape within that.
+    const [w, h] = [Math.round(css[0] * ratio), Math.round(css[1] * ratio)];
+    const scale = Math.min(1, 8192 / w, 8192 / h, Math.sqrt(32 * 1024 * 1024 / (w * h)));
+    const fit = (v) => Math.max(1, Math.floor(v * scale));
+    return { fixed, arg: '--size=' + fit(w) + 'x' + fit(h) };
   }
 
   // A script is its text, or the name of a file beside the page (a script's

@@ -28,4 +28,18 @@ bool askWindowToClose(const std::string& display, const std::string& xauthority,
     return sent;
 }
 
+bool destroyWindow(const std::string& display, const std::string& xauthority, unsigned long window,
+                   std::string& error) {
+    setenv("XAUTHORITY", xauthority.c_str(), 1);
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        error = "cannot open display " + display;
+        return false;
+    }
+    XDestroyWindow(x, window);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 } // namespace desktop

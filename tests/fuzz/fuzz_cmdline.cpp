@@ -2,6 +2,7 @@
 // NUL bytes (the way the kernel hands them to main). Either the parse is
 // refused with one line of text, or the options are within their ranges.
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/SurfaceLimit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const engine::RunOptions& o = result.options;
-    if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384) fail("a window size out of range");
+    if (!engine::surfaceFits(o.width, o.height)) fail("a window size past the largest drawing surface");
     if (o.quitAfter && (!std::isfinite(*o.quitAfter) || *o.quitAfter < 0.0 || *o.quitAfter > 86400.0)) fail("--quit-after out of range");
     return 0;
 }

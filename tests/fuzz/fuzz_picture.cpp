@@ -1,6 +1,8 @@
-// Pictures as the engine loads them (PNG through SDL_image, bare PVR and
+// Pictures as the engine loads them (PNG through libpng, bare PVR and
 // .pvr.ccz): any bytes may be refused, with a reason, but never crash, read
-// past the end, or give a picture larger than the largest one taken.
+// past the end, or give a picture larger than the largest one taken. Built
+// against tools/fuzz-deps.sh's libpng (Debian's source, instrumented),
+// libFuzzer sees inside the PNG decoder as well.
 #include "engine/base/Log.h"
 #include "engine/formats/Image.h"
 

@@ -94,6 +94,37 @@ fs::path resourcesWith(const fs::path& where, const std::string& name, const std
     return where;
 }
 
+// The game's resources with one file left out (links to every other file,
+// and to every file of its folder when it is in Sound/): the case puts what
+// it wants in its place.
+fs::path resourcesWithout(const fs::path& where, const std::string& name) {
+    const fs::path file(name);
+    const std::string top = file.begin()->string();
+    fs::create_directories(where);
+    for (const auto& entry : fs::directory_iterator(PLOVARIN_RESOURCES_DIR))
+        if (entry.path().filename() != top) fs::create_symlink(entry.path(), where / entry.path().filename());
+    if (file.has_parent_path()) {
+        fs::create_directories(where / file.parent_path());
+        for (const auto& entry : fs::directory_iterator(fs::path(PLOVARIN_RESOURCES_DIR) / file.parent_path()))
+            if (entry.path().filename() != file.filename())
+                fs::create_symlink(entry.path(), where / file.parent_path() / entry.path().filename());
+    }
+    return where;
+}
+
+// The first bytes of one of the game's own files, and then noise.
+std::string damaged(const std::string& name, std::size_t keep) {
+    std::string bytes = e2e::readText(fs::path(PLOVARIN_RESOURCES_DIR) / name).substr(0, keep);
+    std::uint32_t noise = 7;
+    for (int i = 0; i < 4000; ++i) bytes.push_back(char((noise = noise * 1103515245u + 12345u) >> 24));
+    return bytes;
+}
+
+void saysNoRawLibraryLines(GameRun&, const RunResult& result) {
+    for (const char* raw : {"libpng", "Note:", "Warning:", "[src/libmpg123", "error:"})
+        EXPECT_EQ(result.err.find(raw), std::string::npos) << raw << "\n" << result.err;
+}
+
 std::string goodSettings() {
     reliability::SettingsEntries e;
     reliability::putRecord(e, "PlovarinScore", 1200, 250);
@@ -169,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "--resources", resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(65535, 65535, 8))
                                                .string()};
                     },
-                    0, {"Splash.png", "65535x65535"}},
+                    0,
+                    {"Splash.png", "65535x65535"}},
         HostileCase{"SplashOf20000SquareInAMegabyte",
                     [](GameRun& run) {
                         run.script("2.0 quit\n");
@@ -177,14 +209,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "--resources",
                             resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(20000, 20000, 1 << 20)).string()};
                     },
-                    0, {"Splash.png", "20000x20000"}},
+                    0,
+                    {"Splash.png", "20000x20000"}},
         HostileCase{"SettingsIsAFifo",
                     [](GameRun& run) {
                         ::mkfifo((run.dataDir() / "settings.xml").c_str(), 0644);
                         run.script(TAP_SWITCH_AND_QUIT);
                         return std::vector<std::string>{};
                     },
-                    0, {"settings.xml is unreadable (is a FIFO, not a file); kept as"},
+                    0,
+                    {"settings.xml is unreadable (is a FIFO, not a file); kept as"},
                     [](GameRun& run, const RunResult&) {
                         EXPECT_TRUE(fs::is_fifo(run.dataDir() / "settings.xml.corrupt-1"));
                         EXPECT_TRUE(fs::is_regular_file(run.dataDir() / "settings.xml")) << "saved afresh";
@@ -195,14 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
                         run.script(TAP_SCORES_AND_QUIT);
                         return std::vector<std::string>{};
                     },
-                    0, {"leaderboard.xml", "is a FIFO"}},
+                    0,
+                    {"leaderboard.xml", "is a FIFO"}},
         HostileCase{"SettingsLinkedToDevZero",
                     [](GameRun& run) {
                         fs::create_symlink("/dev/zero", run.dataDir() / "settings.xml");
                         run.script(TAP_SWITCH_AND_QUIT);
                         return std::vector<std::string>{};
                     },
-                    0, {"settings.xml is unreadable (is a device, not a file); kept as"}},
+                    0,
+                    {"settings.xml is unreadable (is a device, not a file); kept as"}},
         HostileCase{"SettingsOf100Megabytes",
                     [](GameRun& run) {
                         std::string big = goodSettings();
@@ -212,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                         run.script(TAP_SWITCH_AND_QUIT);
                         return std::vector<std::string>{};
                     },
-                    0, {"settings.xml is unreadable (is 100.0 MB, over the limit of 2.0 MB; not read)"},
+                    0,
+                    {"settings.xml is unreadable (is 100.0 MB, over the limit of 2.0 MB; not read)"},
                     [](GameRun& run, const RunResult&) {
                         EXPECT_GT(fs::file_size(run.dataDir() / "settings.xml.corrupt-1"), 100u << 20)
                             << "kept aside whole";
@@ -220,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Named as a temporary a killed write leaves behind, so that start-up's
         // clean-up and the writes that follow both meet it.
         HostileCase{"SettingsTemporaryIsALinkOutside",
-                    [](GameRun& run) { return plantLink(run, "settings.xml.tmp-4242-0-1", TAP_SWITCH_AND_QUIT); }, 0,
+                    [](GameRun& run) { return plantLink(run, "settings.xml.tmp-4242-0-1", TAP_SWITCH_AND_QUIT); },
+                    0,
                     {},
                     [](GameRun& run, const RunResult& result) {
                         bystanderUntouched(run, result);
@@ -230,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"LeaderboardTemporaryIsALinkOutside",
                     [](GameRun& run) { return plantLink(run, "leaderboard.xml.tmp-4242-0-1", TAP_SCORES_AND_QUIT); },
-                    0, {},
+                    0,
+                    {},
                     [](GameRun& run, const RunResult& result) {
                         bystanderUntouched(run, result);
                         EXPECT_TRUE(fs::is_symlink(run.dataDir() / "leaderboard.xml.tmp-4242-0-1"));
@@ -241,41 +280,111 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directories(run.workDir() / "folder");
                         return std::vector<std::string>{"--script", (run.workDir() / "folder").string()};
                     },
-                    2, {"folder: cannot read the script file (is a folder, not a file)"}},
-        HostileCase{"ScriptIsDevNull", [](GameRun&) { return std::vector<std::string>{"--script", "/dev/null"}; }, 2,
+                    2,
+                    {"folder: cannot read the script file (is a folder, not a file)"}},
+        HostileCase{"ScriptIsDevNull",
+                    [](GameRun&) {
+                        return std::vector<std::string>{"--script", "/dev/null"};
+                    },
+                    2,
                     {"/dev/null: cannot read the script file (is a device, not a file)"}},
         HostileCase{"ScriptOf200Megabytes",
                     [](GameRun& run) {
                         makeSparse(run.workDir() / "huge.txt", 200u << 20);
                         return std::vector<std::string>{"--script", (run.workDir() / "huge.txt").string()};
                     },
-                    2, {"huge.txt: cannot read the script file (is 200.0 MB, over the limit"}},
+                    2,
+                    {"huge.txt: cannot read the script file (is 200.0 MB, over the limit"}},
         HostileCase{"CoordinatePastAFloat",
                     [](GameRun& run) {
                         run.script("1.0 move 1e39 320\n2.0 quit\n");
                         return std::vector<std::string>{};
                     },
-                    2, {"script.txt:1: \"1e39\" is too far off the window"}},
+                    2,
+                    {"script.txt:1: \"1e39\" is too far off the window"}},
         HostileCase{"TerminalEscapesInAScriptLine",
                     [](GameRun& run) {
                         run.script("1.0 \x1b]0;owned\x07\x1b[31mtap 1 1\n");
                         return std::vector<std::string>{};
                     },
-                    2, {"script.txt:1: unknown command \"\\x1b]0;owned\\x07\\x1b[31mtap\""},
+                    2,
+                    {"script.txt:1: unknown command \"\\x1b]0;owned\\x07\\x1b[31mtap\""},
                     [](GameRun&, const RunResult& result) {
                         EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
                     }},
-        HostileCase{"QuitAfterForever", [](GameRun&) { return std::vector<std::string>{"--quit-after", "1e308"}; }, 2,
+        HostileCase{"QuitAfterForever",
+                    [](GameRun&) {
+                        return std::vector<std::string>{"--quit-after", "1e308"};
+                    },
+                    2,
                     {"--quit-after: \"1e308\" is not a decimal number of seconds from 0 to 86400"}},
-        HostileCase{"QuitAfterInHex", [](GameRun&) { return std::vector<std::string>{"--quit-after", "0x10"}; }, 2,
+        HostileCase{"QuitAfterInHex",
+                    [](GameRun&) {
+                        return std::vector<std::string>{"--quit-after", "0x10"};
+                    },
+                    2,
                     {"--quit-after: \"0x10\" is not a decimal number"}},
+        HostileCase{"SplashIsAFolder",
+                    [](GameRun& run) {
+                        const fs::path res = resourcesWithout(run.workDir() / "res", "Splash.png");
+                        fs::create_directories(res / "Splash.png");
+                        run.script("2.0 quit\n");
+                        return std::vector<std::string>{"--resources", res.string()};
+                    },
+                    0,
+                    {"Splash.png: is a folder, not a file"}},
+        HostileCase{"AtlasIsALoopOfLinks",
+                    [](GameRun& run) {
+                        const fs::path res = resourcesWithout(run.workDir() / "res", "Chicken.pvr.ccz");
+                        fs::create_symlink(res / "Chicken.pvr.ccz", res / "Chicken.pvr.ccz");
+                        run.script("2.0 quit\n");
+                        return std::vector<std::string>{"--resources", res.string()};
+                    },
+                    2,
+                    {"Chicken.pvr.ccz: is a loop of symbolic links"}},
+        HostileCase{"SoundIsAFolder",
+                    [](GameRun& run) {
+                        const fs::path res = resourcesWithout(run.workDir() / "res", "Sound/ClickSound.mp3");
+                        fs::create_directories(res / "Sound" / "ClickSound.mp3");
+                        run.script(TAP_SWITCH_AND_QUIT);
+                        return std::vector<std::string>{"--resources", res.string()};
+                    },
+                    0,
+                    {"ClickSound.mp3: the sound file is a folder, not a file"}},
+        HostileCase{"DamagedSplashPng",
+                    [](GameRun& run) {
+                        run.script("2.0 quit\n");
+                        return std::vector<std::string>{
+                            "--resources",
+                            resourcesWith(run.workDir() / "res", "Splash.png", damaged("Splash.png", 3000)).string()};
+                    },
+                    0,
+                    {"Splash.png: damaged PNG: "},
+                    saysNoRawLibraryLines},
+        HostileCase{"DamagedMusicMp3",
+                    [](GameRun& run) {
+                        const fs::path res = resourcesWithout(run.workDir() / "res", "Sound/background_huhn.mp3");
+                        writeBytes(res / "Sound" / "background_huhn.mp3", damaged("Sound/background_huhn.mp3", 3000));
+                        run.script("3.0 quit\n");
+                        return std::vector<std::string>{"--resources", res.string()};
+                    },
+                    0,
+                    {"background_huhn.mp3: cannot play (damaged MP3: "},
+                    saysNoRawLibraryLines},
+        HostileCase{"StartLevelPastItsBound",
+                    [](GameRun&) {
+                        return std::vector<std::string>{"--start-level", "99999999"};
+                    },
+                    2,
+                    {"--start-level: \"99999999\" is not a level number (0 to 1000000)"}},
         HostileCase{"DataFolderIsAFile",
                     [](GameRun& run) {
                         writeBytes(run.workDir() / "not-a-folder", "mine");
                         run.script(minuteOfSaves());
                         return std::vector<std::string>{"--data-dir", (run.workDir() / "not-a-folder").string()};
                     },
-                    0, {"cannot save"},
+                    0,
+                    {"cannot save"},
                     [](GameRun& run, const RunResult& result) {
                         EXPECT_EQ(countLines(result.err, "settings: cannot save"), 1) << "reported once in a minute";
                         EXPECT_EQ(e2e::readText(run.workDir() / "not-a-folder"), "mine");
@@ -405,8 +514,25 @@ TEST_P(FailingDisk, SaveFailsOnceInAMinuteOfChangesAndTheFileOnDiskIsUntouched) 
         << result.err;
     EXPECT_EQ(e2e::readText(run.dataDir() / "settings.xml"), goodSettings()) << "the old file is never touched";
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(run.dataDir())) names.push_back(entry.path().filename());
+    // The lock file (empty) that a save takes may be there too.
+    for (const auto& entry : fs::directory_iterator(run.dataDir()))
+        if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
     EXPECT_EQ(names.size(), GetParam() == Disk::FULL ? 2u : 1u) << "no temporary is left behind";
+}
+
+// A data folder that cannot be made says why (not "no such file").
+TEST(FailingDiskFolder, AFolderThatCannotBeMadeOnAReadOnlyDiskSaysSo) {
+    GameRun run;
+    run.timeout(60);
+    Tmpfs disk(run.workDir() / "disk", "size=64k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.error() << ")";
+    ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+    run.script(TAP_SWITCH_AND_QUIT);
+    const RunResult result = run.start({"--mute", "--data-dir", (run.workDir() / "disk" / "plovarin").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("cannot make the folder"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Read-only file system"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("No such file or directory"), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounted, FailingDisk, ::testing::Values(Disk::FULL, Disk::READ_ONLY),

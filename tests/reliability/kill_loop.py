@@ -16,6 +16,10 @@ record ever rose (the writes would then prove nothing).
 
     kill_loop.py --binary build/plovarin --salt SALT [--kills 1000] [--lanes 4] [--seed 1]
 
+Every other run is the built-in player (--autoplay) instead of the script, for
+longer each time, so that a lane raises the best score as well as the hits:
+the script's few shots score little, the player plays levels through.
+
 Several lanes run side by side, each on its own data directory. Exit status 0
 when every run passed; otherwise the failing run, its seed and its data
 directory (kept) are printed.
@@ -37,6 +41,7 @@ SCORE = "PlovarinScore"
 COUNT = "PlovarinCount"
 CLASSES = {"before": ["starting"], "inside": ["begun", "before-rename"], "after": ["after-rename"]}
 CHILD_TIMEOUT = 60.0  # seconds of real time any one run may take
+AUTOPLAY_LONGEST = 1800  # game seconds of the longest run of the built-in player
 
 # Window pixels of a 960x640 window (origin top left).
 PLAY = (480, 380)
@@ -164,8 +169,10 @@ class Lane:
         self.best = {SCORE: 0, COUNT: 0}
         self.counts = {stage: 0 for stages in CLASSES.values() for stage in stages}
         self.ended = 0  # runs that quit before their N-th write
-        self.raised = 0
-        self.writes = 12  # how far into a run's writes kills are aimed; learnt as runs stop
+        self.raised = {SCORE: 0, COUNT: 0}
+        # How far into a run's writes kills are aimed, for the script and for
+        # the player; learnt as runs stop.
+        self.writes = {"script": 12, "player": 12}
         self.error = None
 
     def temporaries(self):
@@ -185,14 +192,20 @@ class Lane:
 
     def one_run(self, run, stage):
         seed = self.rng.randrange(1 << 30)
-        n = self.rng.randint(1, self.writes)
+        mode = "script" if run % 2 else "player"
+        n = self.rng.randint(1, self.writes[mode])
         where = "run %d (--seed %d, PLOVARIN_TEST_STOP_AT=%s:%d)" % (run, seed, stage, n)
-        with open(self.script, "w") as f:
-            f.write(make_script(random.Random(seed)))
+        command = [self.args.binary, "--headless", "--mute", "--seed", str(seed), "--data-dir", self.data]
+        if mode == "script":
+            with open(self.script, "w") as f:
+                f.write(make_script(random.Random(seed)))
+            command += ["--script", self.script]
+        else:
+            # Longer games reach further levels, and so better scores.
+            command += ["--autoplay", "--quit-after", str(min(AUTOPLAY_LONGEST, 120 + 10 * run))]
+            where += " (the built-in player)"
         env = dict(os.environ, PLOVARIN_TEST_STOP_AT="%s:%d" % (stage, n))
-        child = subprocess.Popen([self.args.binary, "--headless", "--mute", "--seed", str(seed), "--data-dir",
-                                  self.data, "--script", self.script], env=env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             state, _ = wait_stopped(child, time.time() + CHILD_TIMEOUT)
             if state == "timeout":
@@ -201,12 +214,12 @@ class Lane:
                 if child.returncode != 0:
                     raise Failure("%s: the game ended with status %d" % (where, child.returncode))
                 self.ended += 1
-                self.writes = max(1, n - 1)  # this script never gets that far
+                self.writes[mode] = max(1, n - 1)  # this run never gets that far
                 after = records(read_bytes(self.settings), self.args.salt)
                 self.check_rise(after, where)
                 self.note(after)
                 return
-            self.writes = max(self.writes, n + 2)
+            self.writes[mode] = max(self.writes[mode], n + 2)
             # The game is frozen at the chosen point of its write: what is on disk now is
             # what a kill leaves.
             temps = self.temporaries()
@@ -244,7 +257,7 @@ class Lane:
     def note(self, now):
         for key in (SCORE, COUNT):
             if now[key] > self.best[key]:
-                self.raised += 1
+                self.raised[key] += 1
             self.best[key] = now[key]
 
     def run(self, kills):
@@ -284,20 +297,21 @@ def main():
 
     counts = {stage: sum(lane.counts[stage] for lane in lanes) for stage in lanes[0].counts}
     by_class = {name: sum(counts[s] for s in stages) for name, stages in CLASSES.items()}
-    raised = sum(lane.raised for lane in lanes)
+    raised = {key: sum(lane.raised[key] for lane in lanes) for key in (SCORE, COUNT)}
     print("kill_loop: %d kills: before %d, inside %d (begun %d, before-rename %d), after %d; "
-          "%d runs ended before their write; records raised %d times (best score %s, hits %s); %.0f s"
+          "%d runs ended before their write; the best score rose %d times (to %s), the hits %d times (to %s); %.0f s"
           % (sum(counts.values()), by_class["before"], by_class["inside"], counts["begun"],
-             counts["before-rename"], by_class["after"], sum(lane.ended for lane in lanes), raised,
-             "/".join(str(lane.best[SCORE]) for lane in lanes), "/".join(str(lane.best[COUNT]) for lane in lanes),
-             time.time() - started))
+             counts["before-rename"], by_class["after"], sum(lane.ended for lane in lanes), raised[SCORE],
+             "/".join(str(lane.best[SCORE]) for lane in lanes), raised[COUNT],
+             "/".join(str(lane.best[COUNT]) for lane in lanes), time.time() - started))
     errors = [lane.error for lane in lanes if lane.error]
     for e in errors:
         print("kill_loop: FAILED: " + e)
     if not errors and args.kills > 0:
-        if raised == 0:
-            errors.append("no record ever rose: the kills hit writes that carried nothing")
-            print("kill_loop: FAILED: " + errors[-1])
+        for key, what in ((SCORE, "the best score"), (COUNT, "the hits")):
+            if raised[key] == 0:
+                errors.append("%s never rose: the kills hit writes that carried nothing for it" % what)
+                print("kill_loop: FAILED: " + errors[-1])
         missing = [name for name, n in by_class.items() if n == 0]
         if missing:
             errors.append("never killed %s a write" % " or ".join(missing))

@@ -134,7 +134,12 @@ const std::string* AudioEngine::pathOf(Known& sound) {
         state.effectFailedIn = state.musicFailedIn = 0;
     }
     if (!state.path.empty()) return &state.path;
-    if (firstReport(state)) Log::print("%s: sound file not found; skipped", sound.first.c_str());
+    if (firstReport(state)) {
+        const std::string why = files->whyNotFound(sound.first);
+        if (why == "file not found") Log::print("%s: sound file not found; skipped", sound.first.c_str());
+        else
+            Log::print("%s: the sound file %s; skipped", sound.first.c_str(), why.c_str());
+    }
     return nullptr;
 }
 

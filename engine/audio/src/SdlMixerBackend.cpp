@@ -1,5 +1,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 
+#include "Mp3Check.h"
+
 #include "engine/base/Log.h"
 
 #include <SDL.h>
@@ -120,6 +122,7 @@ SdlMixerBackend::~SdlMixerBackend() {
 
 bool SdlMixerBackend::loadEffect(const std::string& path, std::string& error) {
     if (effects_.count(path)) return true;
+    if (!checkMp3File(path, error)) return false;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         error = Mix_GetError();
@@ -147,6 +150,7 @@ void SdlMixerBackend::unloadEffect(const std::string& path) {
 
 bool SdlMixerBackend::loadMusic(const std::string& path, std::string& error) {
     if (music_ && musicPath_ == path) return true;
+    if (!checkMp3File(path, error)) return false;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
         error = Mix_GetError();

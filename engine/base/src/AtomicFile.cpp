@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <csignal>
+#include <cstdlib>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +68,65 @@ void notify(const WriteObserver& observer, WriteStage stage, const std::string& 
     if (observer) observer(stage, temp);
 }
 
+// Links followed at most before a chain is taken for a loop (as the kernel's own limit).
+constexpr int MAX_LINKS = 40;
+
+// Whether the process that wrote a temporary may still be writing it: the
+// name says its process ("settings.xml.tmp-PID-..."); one that is gone
+// writes no more. A name without one says nothing, so only the lock counts.
+bool writerMayBeAlive(const std::string& name, const std::string& prefix) {
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) return false;
+    if (pid == ::getpid()) return false; // this process writes this file from one thread, and is not writing now
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+bool resolveWriteTarget(const std::string& path, std::string& resolved, std::string& error) {
+    std::filesystem::path at(path);
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        resolved = path;
+        return true;
+    }
+    // Only the player's own link is followed: in a folder others may write
+    // to, someone else's link could aim the game's write at any of the
+    // player's files.
+    if (info.st_uid != ::geteuid()) {
+        error = "is a link that belongs to another user; not written through";
+        return false;
+    }
+    for (int links = 0; links < MAX_LINKS; ++links) {
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            error = "cannot read the link: " + ec.message();
+            return false;
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+        if (::lstat(at.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                error = std::string("cannot follow the link: ") + std::strerror(errno);
+                return false;
+            }
+            resolved = at.string(); // a link to a file not made yet: made there
+            return true;
+        }
+        if (S_ISREG(info.st_mode)) {
+            resolved = at.string();
+            return true;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            error = "is a link to something that is not a regular file (" + at.string() + ")";
+            return false;
+        }
+    }
+    error = "is a loop of symbolic links";
+    return false;
+}
 
 std::string temporaryPrefixFor(const std::string& path) {
     return std::filesystem::path(path).filename().string() + ".tmp-";
@@ -79,7 +140,9 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
                          const WriteObserver& observer) {
     const char* const bytes = static_cast<const char*>(data);
-    const std::filesystem::path target(path);
+    std::string through;
+    if (!resolveWriteTarget(path, through, error)) return false;
+    const std::filesystem::path target(through);
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     const std::string name = target.filename().string();
     if (name.empty() || name == "." || name == "..") {
@@ -89,6 +152,12 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     notify(observer, WriteStage::STARTING, std::string());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        // The folder's own reason (no permission, a read-only disk), not the
+        // "no such file" that opening the missing folder would say.
+        error = "cannot make the folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
     // Everything below happens relative to the folder as opened now, so the
     // temporary and the rename stay in the same place whatever the path does.
     Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -96,11 +165,16 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         error = reasonFromErrno("cannot open the folder");
         return false;
     }
+    // The new file keeps the mode the player gave the old one (0600, say),
+    // from the moment it is made.
+    struct stat old {};
+    const bool keepMode = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = keepMode ? (old.st_mode & 0777) : 0644;
     std::string tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = temporaryPrefixFor(path) + uniqueSuffix();
-        fd = ::openat(folder.get(), tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        tempName = temporaryPrefixFor(through) + uniqueSuffix();
+        fd = ::openat(folder.get(), tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -114,6 +188,12 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         ::unlinkat(folder.get(), tempName.c_str(), 0);
         return false;
     };
+    // Held until the temporary is renamed or gone (the second descriptor
+    // outlives the checked close below): a clean-up by another process sees
+    // that this write is alive and leaves its temporary alone.
+    ::flock(temp.get(), LOCK_EX | LOCK_NB);
+    const Descriptor lockHolder(::dup(temp.get()));
+    if (keepMode && ::fchmod(temp.get(), mode) != 0) return discard("cannot give the new file the old one's mode");
     const std::size_t half = size / 2;
     if (!writeAll(temp.get(), bytes, half)) return discard("cannot write");
     notify(observer, WriteStage::BEGUN, tempPath);
@@ -164,9 +244,12 @@ std::string moveAside(const std::string& path, std::string& error) {
 }
 
 int removeLeftoverTemporaries(const std::string& path) {
-    const std::filesystem::path target(path);
+    // Writes through a link leave their temporaries beside the file it names.
+    std::string through, refused;
+    if (!resolveWriteTarget(path, through, refused)) through = path;
+    const std::filesystem::path target(through);
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const std::string prefix = temporaryPrefixFor(path);
+    const std::string prefix = temporaryPrefixFor(through);
     Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return 0;
     DIR* listing = ::fdopendir(::dup(folder.get()));
@@ -177,6 +260,11 @@ int removeLeftoverTemporaries(const std::string& path) {
         struct stat info {};
         if (::fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
+        // Another copy of the game may be writing it right now: it goes only
+        // when its writer is gone and holds no lock on it.
+        if (writerMayBeAlive(entry->d_name, prefix)) continue;
+        Descriptor temp(::openat(folder.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (temp.get() < 0 || ::flock(temp.get(), LOCK_EX | LOCK_NB) != 0) continue;
         if (::unlinkat(folder.get(), entry->d_name, 0) == 0) ++removed;
     }
     ::closedir(listing);

@@ -5,11 +5,13 @@
 #include "engine/base/Log.h"
 #include "engine/formats/PngEncoder.h"
 #include "engine/formats/PvrCcz.h"
+#include "PngDecoder.h"
 #include "engine/base/AtomicFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -52,6 +54,65 @@ bool checkPngHeader(const std::uint8_t* data, std::size_t size, std::string& err
     return true;
 }
 
+// The bytes promised to decodes under way, beside those pictures hold.
+std::atomic<std::size_t> promised{0};
+std::atomic<std::size_t> budget{DECODED_PICTURES_BUDGET};
+
+// Holds the budget for one decode until it is over (its picture's bytes are
+// then counted as live).
+class BudgetShare {
+public:
+    bool take(std::size_t bytes, std::string& error) {
+        std::size_t now = promised.load(std::memory_order_relaxed);
+        do {
+            const std::size_t held = PixelBytes::liveBytes() + now;
+            const std::size_t most = decodedPicturesBudget();
+            if (held > most || bytes > most - held) {
+                error = "decoding it would take " + megabytes(bytes) + " beside the " + megabytes(held) +
+                        " held by pictures and decodes under way, over the budget of " + megabytes(most) +
+                        " for all pictures together (not decoded)";
+                return false;
+            }
+        } while (!promised.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+        bytes_ = bytes;
+        return true;
+    }
+    ~BudgetShare() { promised.fetch_sub(bytes_, std::memory_order_relaxed); }
+
+private:
+    static std::string megabytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
+    std::size_t bytes_ = 0;
+};
+
+// What a decode will hold at most, from the header alone: the picture, and
+// for a compressed texture its inflated file as well. A header past the
+// largest picture counts nothing here: its own check refuses it, and says so.
+std::size_t decodeCost(const std::uint8_t* data, std::size_t size) {
+    const std::size_t largest = std::size_t(largestPictureSide());
+    auto picture = [&](std::uint32_t w, std::uint32_t h) -> std::size_t {
+        return w > largest || h > largest ? 0 : std::size_t(w) * h * 4;
+    };
+    if (size >= 16 && std::memcmp(data, "CCZ!", 4) == 0) {
+        const std::size_t inflated = readBe32(data + 12);
+        return inflated > largest * largest * 4 + (1u << 20) ? 0 : inflated * 2;
+    }
+    if (size >= 32 && data[0] == 0x50 && data[1] == 0x56 && data[2] == 0x52 && data[3] == 0x03) {
+        auto le32 = [&](std::size_t at) {
+            return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16 |
+                   std::uint32_t(data[at + 3]) << 24;
+        };
+        return picture(le32(28), le32(24));
+    }
+    // A PNG is decoded straight into its picture; SDL_image (the web) first
+    // decodes into a surface of its own: twice its pixels.
+#if PLOVARIN_HAVE_LIBPNG
+    if (size >= 24) return picture(readBe32(data + 16), readBe32(data + 20));
+#else
+    if (size >= 24) return picture(readBe32(data + 16), readBe32(data + 20)) * 2;
+#endif
+    return 0;
+}
+
 } // namespace
 
 Image blankImage(int width, int height) {
@@ -63,6 +124,10 @@ Image blankImage(int width, int height) {
     return image;
 }
 
+std::size_t decodedPicturesBudget() { return budget.load(std::memory_order_relaxed); }
+
+void setDecodedPicturesBudget(std::size_t bytes) { budget.store(bytes, std::memory_order_relaxed); }
+
 int largestPictureSide() { return largestSide.load(std::memory_order_relaxed); }
 
 void setLargestPictureSide(int side) {
@@ -71,6 +136,8 @@ void setLargestPictureSide(int side) {
 
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     out = Image();
+    BudgetShare share;
+    if (!share.take(decodeCost(data, size), error)) return false;
     if (size >= 4 && std::memcmp(data, "CCZ!", 4) == 0) return decodePvrCcz(data, size, out, error);
     if (size >= 4 && data[0] == 0x50 && data[1] == 0x56 && data[2] == 0x52 && data[3] == 0x03)
         return decodePvr(data, size, out, error);
@@ -79,6 +146,9 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return false;
     }
     if (!checkPngHeader(data, size, error)) return false;
+#if PLOVARIN_HAVE_LIBPNG
+    return decodePngWithLibpng(data, size, out, error);
+#endif
     initImageLoaders();
     SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
     SDL_Surface* loaded = nullptr;

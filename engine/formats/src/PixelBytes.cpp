@@ -1,9 +1,26 @@
 #include "engine/formats/PixelBytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+std::atomic<std::size_t> live{0};
+
+} // namespace
+
+std::size_t PixelBytes::liveBytes() { return live.load(std::memory_order_relaxed); }
+
+void PixelBytes::setStorage(std::unique_ptr<std::uint8_t[]> storage, std::size_t capacity) {
+    live.fetch_add(capacity, std::memory_order_relaxed);
+    live.fetch_sub(capacity_, std::memory_order_relaxed);
+    storage_ = std::move(storage);
+    capacity_ = capacity;
+}
+
+PixelBytes::~PixelBytes() { live.fetch_sub(capacity_, std::memory_order_relaxed); }
 
 PixelBytes::PixelBytes(std::initializer_list<std::uint8_t> bytes) {
     resize(bytes.size());
@@ -29,6 +46,8 @@ PixelBytes::PixelBytes(PixelBytes&& other) noexcept
 }
 
 PixelBytes& PixelBytes::operator=(PixelBytes&& other) noexcept {
+    if (this == &other) return *this;
+    live.fetch_sub(capacity_, std::memory_order_relaxed); // the bytes held till now go
     storage_ = std::move(other.storage_);
     offset_ = other.offset_;
     size_ = other.size_;
@@ -45,9 +64,9 @@ void PixelBytes::resize(std::size_t count) {
     // new[] of a byte array leaves it unwritten.
     std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[count]);
     if (size_) std::memcpy(grown.get(), data(), std::min(size_, count));
-    storage_ = std::move(grown);
+    setStorage(std::move(grown), count);
     offset_ = 0;
-    size_ = capacity_ = count;
+    size_ = count;
 }
 
 void PixelBytes::assign(std::size_t count, std::uint8_t value) {
@@ -56,8 +75,8 @@ void PixelBytes::assign(std::size_t count, std::uint8_t value) {
 }
 
 void PixelBytes::clear() {
-    storage_.reset();
-    offset_ = size_ = capacity_ = 0;
+    setStorage(nullptr, 0);
+    offset_ = size_ = 0;
 }
 
 void PixelBytes::dropFront(std::size_t count) {

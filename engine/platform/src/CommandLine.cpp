@@ -1,6 +1,7 @@
 #include "engine/platform/CommandLine.h"
 
 #include "InputText.h"
+#include "engine/platform/SurfaceLimit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,9 @@ bool parseSize(const std::string& text, int& width, int& height) {
     std::uint64_t w, h;
     if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
     // A window bigger than any screen is a typo, not a wish.
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    if (!surfaceFits(static_cast<long long>(std::min<std::uint64_t>(w, 1u << 30)),
+                     static_cast<long long>(std::min<std::uint64_t>(h, 1u << 30))))
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -77,7 +80,8 @@ std::vector<AppOption> engineOptions(RunOptions& o) {
         {"--size", "WxH", "window size in pixels (default 960x640)",
          [&o](const std::string& value) {
              if (parseSize(value, o.width, o.height)) return std::string();
-             return "--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels (e.g. 960x640)";
+             return "--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels (e.g. 960x640), at most " +
+                    surfaceLimitText();
          }},
         flag("--fullscreen", "start full screen (F11 toggles)", o.fullscreen),
         {"--seed", "N", "seed the random draws (same seed + same input = same run)",

@@ -5,8 +5,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "EndRequests.h"
 #include "InputText.h"
 #include "SdlInput.h"
+#include "WindowLimit.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 
@@ -63,6 +65,11 @@ bool DesktopRunner::hasDisplay(std::string& reason) {
 }
 
 void DesktopRunner::updateFrameSize() {
+    // Past the largest drawing surface the window is set back, and nothing
+    // is drawn till it has taken the size that fits.
+    const bool fits = keepWindowWithinLimit(window_);
+    loop_.setDrawsEveryPass(fits);
+    if (!fits) return;
     View* view = Director::getInstance()->getView();
     if (!view) return;
     int w = 0, h = 0;
@@ -162,6 +169,7 @@ std::string DesktopRunner::openWindow(std::unique_ptr<Renderer>& renderer) {
     window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
     if (!window_) return std::string("cannot open a window (") + SDL_GetError() + ")";
+    limitWindowSize(window_);
     events_->setWindow(window_);
     renderer = makeRenderer();
     if (!renderer) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
@@ -182,6 +190,9 @@ int DesktopRunner::run(Application& app) {
         return LAUNCH_FAILED_STATUS;
     }
     updateFrameSize();
+    // A hang-up, or a window another X client destroyed, ends the run as a close does.
+    watchHangup(loop_);
+    watchDisplay(window_, [this] { return loop_.finish(); });
 
     while (!loop_.ended()) {
         handleEvents();
@@ -202,7 +213,9 @@ int DesktopRunner::run(Application& app) {
         static_cast<unsigned long long>(director->getTotalFrames()),
         static_cast<unsigned long long>(director->getDrawnFrames()), pacing.mostUpdatesInAPass, pacing.lateFrames,
         pacing.longestGapMs);
+    unwatchDisplay();
     const int status = loop_.finish();
+    unwatchHangup();
     director->setRenderer(nullptr);
     renderer.reset();
     AudioEngine::getInstance()->shutdown();

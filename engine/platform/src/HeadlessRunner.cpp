@@ -29,9 +29,11 @@ int HeadlessRunner::run(Application& app) {
     signalled = &loop_;
     auto previousInt = std::signal(SIGINT, onStopSignal);
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    auto previousHangup = std::signal(SIGHUP, onStopSignal); // a closed terminal: the same exit save
     while (!loop_.ended()) loop_.runPass();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    std::signal(SIGHUP, previousHangup);
     signalled = nullptr;
     return loop_.finish();
 }

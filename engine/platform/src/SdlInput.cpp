@@ -72,6 +72,9 @@ SdlInput::Outcome SdlInput::handleWindow(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: return Outcome::RESIZED;
+    // Closed by the player (SDL_QUIT follows), or destroyed by another X
+    // client (EndRequests posts this in its place): either way the run ends.
+    case SDL_WINDOWEVENT_CLOSE: return Outcome::QUIT;
     case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:

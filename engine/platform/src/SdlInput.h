@@ -4,7 +4,8 @@
 // script's taps are), the mouse is finger 0 while no finger is down (the
 // mouse SDL makes up from a touch is not), Escape and the phone's Back are
 // Back (6), Backspace 7; a minimised window is the background, restored the
-// foreground; a pressed mouse that leaves the window is a cancelled touch.
+// foreground; a pressed mouse that leaves the window is a cancelled touch;
+// a window closed or destroyed ends the run.
 // Positions become the drawing buffer's pixels (more of them than window
 // points on a high-density screen).
 #include "engine/base/Types.h"

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace engine {
@@ -88,13 +90,33 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return {};
 }
 
+std::string FileUtils::whyNotFound(const std::string& filename) const {
+    if (filename.empty() || filename.find('\0') != std::string::npos) return "file not found";
+    if (!isAbsolute(filename) && isUnsafeRelativeName(filename)) return "name leaves the resource folder";
+    std::vector<std::string> places;
+    if (isAbsolute(filename)) places.push_back(filename);
+    else
+        for (const auto& dir : getSearchPaths()) places.push_back(dir + filename);
+    // What stands where a file was looked for says more than "not found".
+    for (const std::string& place : places) {
+        struct stat info {};
+        if (::stat(place.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            if (errno == ELOOP) return "is a loop of symbolic links (" + place + ")";
+            return std::string("cannot be looked at (") + std::strerror(errno) + ": " + place + ")";
+        }
+        if (S_ISDIR(info.st_mode)) return "is a folder, not a file (" + place + ")";
+        if (!S_ISREG(info.st_mode)) return "is not a regular file (" + place + ")";
+    }
+    return "file not found";
+}
+
 bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out,
                                 std::string& error) const {
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty()) {
-        error = isUnsafeRelativeName(filename) && !isAbsolute(filename) ? "name leaves the resource folder"
-                                                                         : "file not found";
+        error = whyNotFound(filename);
         return false;
     }
     const FileReadResult read = readRegularFile(path, MAX_RESOURCE_FILE_BYTES, out);

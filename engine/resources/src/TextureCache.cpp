@@ -69,12 +69,6 @@ Texture* TextureCache::addImage(const std::string& filename) {
 
 namespace {
 
-// Why a file name finds no file.
-std::string notFoundReason(const std::string& name) {
-    return !name.empty() && name[0] != '/' && isUnsafeRelativeName(name) ? "name leaves the resource folder"
-                                                                         : "file not found";
-}
-
 // The job of a new file: the same file twice in one list is decoded once.
 std::size_t jobFor(std::vector<Job>& jobs, const std::string& name, const std::string& path) {
     auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; });
@@ -132,7 +126,7 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     for (std::size_t i = 0; i < filenames.size(); ++i) {
         const std::string path = files->fullPathForFilename(filenames[i]);
         auto cached = path.empty() ? textures_.end() : textures_.find(path);
-        if (path.empty()) fail(i, notFoundReason(filenames[i]));
+        if (path.empty()) fail(i, files->whyNotFound(filenames[i]));
         else if (cached != textures_.end())
             result[i] = cached->second.get();
         else

@@ -3,6 +3,7 @@
 #include "engine/base/Lifecycle.h"
 #include "engine/base/Log.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/FileLock.h"
 #include "engine/base/RegularFile.h"
 #include "engine/base/StateDump.h"
 #include "engine/formats/XmlText.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <tinyxml2.h>
 
 namespace engine {
@@ -34,6 +36,21 @@ bool parseInt(const std::string& text, int& out) {
 // each time it fails again, up to the longest wait.
 constexpr double FIRST_RETRY_SECONDS = 3.0;
 constexpr double LONGEST_RETRY_SECONDS = 60.0;
+
+// Copies key as it stands in from (there or absent) into to.
+void copyKey(const SettingsStore::Entries& from, const std::string& key, SettingsStore::Entries& to) {
+    auto it = from.find(key);
+    if (it == from.end()) to.erase(key);
+    else
+        to[key] = it->second;
+}
+
+bool sameKey(const SettingsStore::Entries& a, const SettingsStore::Entries& b, const std::string& key) {
+    auto ia = a.find(key);
+    auto ib = b.find(key);
+    if (ia == a.end() || ib == b.end()) return (ia == a.end()) == (ib == b.end());
+    return ia->second == ib->second;
+}
 
 } // namespace
 
@@ -125,8 +142,39 @@ void SettingsStore::setDataDirectory(const std::string& dir) {
     if (!dir.empty()) load();
 }
 
+void SettingsStore::addMergeGroup(MergeGroup group) { mergeGroups_.push_back(std::move(group)); }
+
+SettingsStore::Entries SettingsStore::merge(const Entries& base, const Entries& disk, const Entries& mine,
+                                            const std::vector<MergeGroup>& groups) {
+    std::set<std::string> keys;
+    for (const Entries* side : {&base, &disk, &mine})
+        for (const auto& [key, entry] : *side) keys.insert(key);
+    Entries merged;
+    std::set<std::string> grouped;
+    std::vector<const MergeGroup*> ruled;
+    for (const MergeGroup& group : groups) {
+        std::vector<std::string> own;
+        for (const std::string& key : group.keys)
+            if (grouped.insert(key).second) own.push_back(key);
+        bool changedHere = false;
+        for (const std::string& key : own) changedHere = changedHere || !sameKey(mine, base, key);
+        // Whole from one side: half of one copy's value with half of the
+        // other's check would be neither.
+        for (const std::string& key : own) copyKey(changedHere ? mine : disk, key, merged);
+        if (group.rule) ruled.push_back(&group);
+    }
+    for (const std::string& key : keys) {
+        if (grouped.count(key)) continue;
+        copyKey(sameKey(mine, base, key) ? disk : mine, key, merged);
+    }
+    const MergeSides sides{base, disk, mine};
+    for (const MergeGroup* group : ruled) group->rule(sides, merged);
+    return merged;
+}
+
 void SettingsStore::reset() {
     entries_.clear();
+    base_.clear();
     dataDirectory_.clear();
     dirty_ = false;
     handsOff_ = false;
@@ -156,6 +204,7 @@ void SettingsStore::load() {
     std::string reason = read.reason;
     if (read.ok() && parse(text, loaded, reason)) {
         entries_ = std::move(loaded);
+        base_ = entries_;
         return;
     }
     keepAside(path, reason);
@@ -271,7 +320,23 @@ bool SettingsStore::flush() {
         return true;
     }
     if (handsOff_) return false;
-    const std::string text = serialize(entries_);
+    std::error_code madeFolder;
+    std::filesystem::create_directories(dataDirectory_, madeFolder);
+    if (madeFolder) {
+        saveFailed("cannot make the folder " + dataDirectory_ + ": " + madeFolder.message());
+        return false;
+    }
+    // From reading the file to replacing it, no other copy of the game writes it.
+    FileLock lock;
+    std::string lockError;
+    if (!lock.acquire(FileLock::lockPathFor(getFilePath()), LOCK_WAIT_SECONDS, lockError)) {
+        saveFailed(lockError);
+        return false;
+    }
+    Entries disk;
+    if (!readForMerge(disk)) return false;
+    Entries merged = merge(base_, disk, entries_, mergeGroups_);
+    const std::string text = serialize(merged);
     if (text.size() > MAX_FILE_BYTES) {
         // A file the next start would refuse to read is no save at all.
         saveFailed("the settings would take " + std::to_string(text.size()) + " bytes, over the limit of " +
@@ -284,12 +349,38 @@ bool SettingsStore::flush() {
         saveFailed(error);
         return false;
     }
+    // What the other copy saved is now this copy's too.
+    entries_ = std::move(merged);
+    base_ = entries_;
     if (failing_) Log::print("settings: %s saved again", getFilePath().c_str());
     failing_ = false;
     failure_.clear();
     retryIn_ = 0.0;
     backoff_ = FIRST_RETRY_SECONDS;
     dirty_ = false;
+    return true;
+}
+
+bool SettingsStore::readForMerge(Entries& disk) {
+    const std::string path = getFilePath();
+    std::string text;
+    const FileReadResult read = readRegularFile(path, MAX_FILE_BYTES, text);
+    using Status = FileReadResult::Status;
+    if (read.status == Status::MISSING) {
+        disk.clear(); // removed since: whatever this copy did not change goes with it
+        return true;
+    }
+    if (read.status == Status::NO_PERMISSION || read.status == Status::READ_ERROR) {
+        saveFailed("cannot read it back to merge with (" + read.reason + ")");
+        return false;
+    }
+    std::string reason = read.reason;
+    if (read.ok() && parse(text, disk, reason)) return true;
+    // Broken since it was read: kept aside as at a start, and this copy's
+    // entries are saved as they are.
+    keepAside(path, reason);
+    if (handsOff_) return false;
+    disk = base_;
     return true;
 }
 

@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -173,13 +177,41 @@ TEST_F(AtomicWrite, EveryStageIsSeenInOrderWithTheTemporaryBesideTheTarget) {
 }
 
 TEST_F(AtomicWrite, LeftoverTemporariesGoButLinksAndOtherFilesStay) {
+    // A writer that has died: a child that has come and gone.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
     write(dir_ / "settings.xml", "kept");
-    write(dir_ / "settings.xml.tmp-1-2-3", "half");
+    write(dir_ / ("settings.xml.tmp-" + std::to_string(gone) + "-2-3"), "half");
     write(dir_ / "settings.xml.tmp-9", "half");
     write(dir_ / "leaderboard.xml.tmp-1", "not ours");
     fs::create_symlink(dir_ / "settings.xml", dir_ / "settings.xml.tmp-link");
     EXPECT_EQ(removeLeftoverTemporaries((dir_ / "settings.xml").string()), 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"leaderboard.xml.tmp-1", "settings.xml", "settings.xml.tmp-link"}));
+}
+
+TEST_F(AtomicWrite, ATemporaryWhoseWriterStillRunsStaysUntilItIsGone) {
+    // Another copy of the game writing right now: its process is alive, or
+    // it holds its lock on the temporary (as every write does).
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const fs::path ofTheLiving = dir_ / ("settings.xml.tmp-" + std::to_string(writer) + "-0-1");
+    const fs::path locked = dir_ / ("settings.xml.tmp-" + std::to_string(::getpid()) + "-0-2");
+    write(ofTheLiving, "half");
+    write(locked, "half");
+    const int held = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(removeLeftoverTemporaries((dir_ / "settings.xml").string()), 0);
+    EXPECT_TRUE(fs::exists(ofTheLiving));
+    EXPECT_TRUE(fs::exists(locked));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(held);
+    EXPECT_EQ(removeLeftoverTemporaries((dir_ / "settings.xml").string()), 2);
+    EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 TEST_F(AtomicWrite, EachFileMovedAsideGetsANameOfItsOwn) {

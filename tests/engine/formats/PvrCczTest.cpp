@@ -221,3 +221,25 @@ TEST(PvrCcz, PngFilesLoadThroughTheSameCall) {
     ASSERT_TRUE(loadImageFile(dir.file("p.png"), decoded));
     EXPECT_EQ(decoded.pixels, picture.pixels);
 }
+
+TEST(PvrCcz, PicturesTogetherStayWithinTheBudgetAndWhatGoesIsGivenBack) {
+    // Each picture is small and within the largest size; a budget of 1 MB
+    // more than is held now takes two of them (each decode promises twice its
+    // file's inflated size while it runs) and refuses the third.
+    const std::vector<std::uint8_t> file = encodePvrCcz(solidImage(256, 256, Color4B(1, 2, 3, 255)));
+    const std::size_t before = decodedPicturesBudget();
+    setDecodedPicturesBudget(PixelBytes::liveBytes() + (1u << 20));
+    std::vector<Image> held;
+    std::string error;
+    for (int i = 0; i < 4 && error.empty(); ++i) {
+        Image decoded;
+        if (decodeImage(file.data(), file.size(), decoded, error)) held.push_back(std::move(decoded));
+    }
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_NE(error.find("over the budget of"), std::string::npos) << error;
+    EXPECT_NE(error.find("for all pictures together (not decoded)"), std::string::npos) << error;
+    held.clear();
+    Image again;
+    EXPECT_TRUE(decodeImage(file.data(), file.size(), again, error)) << error;
+    setDecodedPicturesBudget(before);
+}

@@ -3,11 +3,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/base/StateDump.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -198,4 +200,38 @@ TEST_F(HeadlessRunnerTest, DumpShowsNodeFieldsAndRegisteredSections) {
         << dump;
     EXPECT_NE(dump.find("\"game\":{\"level\":0}"), std::string::npos);
     EXPECT_LT(dump.find("\"game\""), dump.find("\"log\""));
+}
+
+TEST_F(HeadlessRunnerTest, InterruptTerminateAndHangupEachEndTheRunWithItsExitWork) {
+    // The signal arrives mid-run (raised from frame 30's update): the run
+    // stops there and still writes its dump, where the default would kill it.
+    class SignalledApp : public RecordingApp {
+    public:
+        explicit SignalledApp(int signal) : signal_(signal) {}
+        bool applicationDidFinishLaunching() override {
+            RecordingApp::applicationDidFinishLaunching();
+            clock_ = Node::create();
+            Director::getInstance()->getScheduler()->schedule(
+                [this](float) {
+                    if (Director::getInstance()->getTotalFrames() == 30) std::raise(signal_);
+                },
+                clock_.get(), "signal", 0.0f);
+            return true;
+        }
+        int signal_;
+        RefPtr<Node> clock_;
+    };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        RunOptions o = options();
+        o.quitAfter = 1000.0;
+        o.dumpPath = path("final.json");
+        fs::remove(o.dumpPath);
+        HeadlessRunner runner(o);
+        SignalledApp app(signal);
+        EXPECT_EQ(runner.run(app), 0) << "signal " << signal;
+        EXPECT_LT(director().getTotalFrames(), 40u) << "signal " << signal;
+        EXPECT_TRUE(fs::exists(o.dumpPath)) << "signal " << signal;
+        director().getScheduler()->unschedule(app.clock_.get(), "signal");
+        director().reset();
+    }
 }

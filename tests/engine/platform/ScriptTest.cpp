@@ -84,6 +84,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.renderer, "software");
     EXPECT_TRUE(r.options.drawEveryFrame);
+    const char* largest[] = {"plovarin", "--size", "8192x4096"};
+    EXPECT_TRUE(parseCommandLine(3, largest).ok) << "the largest surface itself is taken";
     const char* gpu[] = {"plovarin", "--renderer=gpu"};
     EXPECT_EQ(parseCommandLine(2, gpu).options.renderer, "gpu");
     const char* plain[] = {"plovarin"};
@@ -99,6 +101,12 @@ TEST(CommandLine, BadArgumentsGiveOneClearMessage) {
         {{"--size", "960"}, "--size: \"960\" is not WIDTHxHEIGHT"},
         {{"--size", "0x640"}, "--size: \"0x640\""},
         {{"--size", "-5x640"}, "--size: \"-5x640\""},
+        // Past the largest drawing surface, the message says where it ends.
+        {{"--size", "16384x16384"},
+         "--size: \"16384x16384\" is not WIDTHxHEIGHT in pixels (e.g. 960x640), at most 8192 in each direction and 32 "
+         "megapixels in all"},
+        {{"--size", "8193x100"}, "--size: \"8193x100\""},
+        {{"--size", "8192x8192"}, "--size: \"8192x8192\""},
         {{"--seed", "abc"}, "--seed: \"abc\""},
         {{"--seed", "-1"}, "--seed: \"-1\""},
         {{"--quit-after", "soon"}, "--quit-after: \"soon\""},

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -202,4 +203,157 @@ TEST_F(SettingsStoreTest, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFile) {
     store().setDataDirectory(dir_.string());
     EXPECT_EQ(store().getIntegerForKey("n"), previous);
     EXPECT_TRUE(Log::lines().empty());
+}
+
+namespace {
+
+using Entries = SettingsStore::Entries;
+
+Entries entriesOf(std::initializer_list<std::pair<const char*, int>> values) {
+    Entries out;
+    for (const auto& [key, value] : values) out[key] = {key, SettingsStore::Type::INTEGER, value, ""};
+    return out;
+}
+
+// A counter kept with a check beside it ("n" and "n.check" = n * 7), merged
+// by adding each side's increase, as the game merges its hit count.
+SettingsStore::MergeGroup addingCounter() {
+    return {{"n", "n.check"}, [](const SettingsStore::MergeSides& sides, Entries& merged) {
+                auto value = [](const Entries& e) {
+                    auto it = e.find("n");
+                    return it == e.end() ? 0 : it->second.intValue;
+                };
+                const int n = value(sides.disk) + value(sides.mine) - value(sides.base);
+                merged["n"] = {"n", SettingsStore::Type::INTEGER, n, ""};
+                merged["n.check"] = {"n.check", SettingsStore::Type::INTEGER, n * 7, ""};
+            }};
+}
+
+} // namespace
+
+TEST_F(SettingsStoreTest, AMergeKeepsEachCopysOwnChangesAndMovesAGroupWhole) {
+    struct Case {
+        const char* what;
+        Entries base, disk, mine, want;
+    };
+    const std::vector<SettingsStore::MergeGroup> groups = {{{"v", "v.check"}, {}}};
+    const Case cases[] = {
+        {"nobody else wrote", entriesOf({{"a", 1}}), entriesOf({{"a", 1}}), entriesOf({{"a", 2}}),
+         entriesOf({{"a", 2}})},
+        {"the other copy's key stays", entriesOf({{"a", 1}}), entriesOf({{"a", 1}, {"b", 5}}), entriesOf({{"a", 2}}),
+         entriesOf({{"a", 2}, {"b", 5}})},
+        {"a key only the other changed takes its value", entriesOf({{"a", 1}, {"b", 1}}),
+         entriesOf({{"a", 1}, {"b", 9}}), entriesOf({{"a", 3}, {"b", 1}}), entriesOf({{"a", 3}, {"b", 9}})},
+        {"both changed one key: this copy's", entriesOf({{"a", 1}}), entriesOf({{"a", 8}}), entriesOf({{"a", 3}}),
+         entriesOf({{"a", 3}})},
+        {"a key this copy removed goes", entriesOf({{"a", 1}, {"b", 1}}), entriesOf({{"a", 1}, {"b", 1}}),
+         entriesOf({{"b", 1}}), entriesOf({{"b", 1}})},
+        {"a key the other removed goes", entriesOf({{"a", 1}, {"b", 1}}), entriesOf({{"b", 1}}),
+         entriesOf({{"a", 1}, {"b", 1}}), entriesOf({{"b", 1}})},
+        {"a group changed here in one key comes whole from here", entriesOf({{"v", 1}, {"v.check", 10}}),
+         entriesOf({{"v", 4}, {"v.check", 40}}), entriesOf({{"v", 1}, {"v.check", 11}}),
+         entriesOf({{"v", 1}, {"v.check", 11}})},
+        {"a group not changed here comes whole from the file", entriesOf({{"v", 1}, {"v.check", 10}}),
+         entriesOf({{"v", 4}, {"v.check", 40}}), entriesOf({{"v", 1}, {"v.check", 10}, {"a", 2}}),
+         entriesOf({{"v", 4}, {"v.check", 40}, {"a", 2}})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettingsStore::merge(c.base, c.disk, c.mine, groups), c.want) << c.what;
+    // A group's rule decides its value from the three sides.
+    EXPECT_EQ(SettingsStore::merge(entriesOf({{"n", 10}, {"n.check", 70}}), entriesOf({{"n", 15}, {"n.check", 105}}),
+                                   entriesOf({{"n", 13}, {"n.check", 91}}), {addingCounter()}),
+              entriesOf({{"n", 18}, {"n.check", 126}}));
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesSavingToOneFolderLoseNothing) {
+    // Two copies count up one counter each saving after every step: with the
+    // lock and the adding rule, every step of both is in the file at the end,
+    // with its check, and neither copy's save ever fails.
+    constexpr int STEPS = 300;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore* s = SettingsStore::getInstance();
+            s->addMergeGroup(addingCounter());
+            s->setDataDirectory(dir_.string());
+            int failures = 0;
+            for (int i = 0; i < STEPS; ++i) {
+                const int n = s->getIntegerForKey("n") + 1;
+                s->setIntegerForKey("n", n);
+                s->setIntegerForKey("n.check", n * 7);
+                failures += !s->flush();
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in one copy";
+    }
+    store().setDataDirectory(dir_.string());
+    EXPECT_EQ(store().getIntegerForKey("n"), 2 * STEPS);
+    EXPECT_EQ(store().getIntegerForKey("n.check"), 2 * STEPS * 7);
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndWritesThroughThePlayersLink) {
+    // settings.xml of mode 0600, and the same file reached through a link to
+    // a folder elsewhere (a synced folder): both stay as the player made them.
+    const fs::path elsewhere = dir_ / "synced";
+    fs::create_directories(elsewhere / "data");
+    write((elsewhere / "settings.xml").string(), SettingsStore::serialize(entriesOf({{"a", 1}})));
+    fs::permissions(elsewhere / "settings.xml", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(dir_ / "data");
+    fs::create_symlink(elsewhere / "settings.xml", dir_ / "data" / "settings.xml");
+    store().setDataDirectory((dir_ / "data").string());
+    EXPECT_EQ(store().getIntegerForKey("a"), 1);
+    store().setIntegerForKey("a", 2);
+    ASSERT_TRUE(store().flush());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "data" / "settings.xml"));
+    EXPECT_NE(read((elsewhere / "settings.xml").string()).find(">2<"), std::string::npos);
+    EXPECT_EQ(fs::status(elsewhere / "settings.xml").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    store().setDataDirectory((dir_ / "data").string());
+    EXPECT_EQ(store().getIntegerForKey("a"), 2);
+}
+
+TEST_F(SettingsStoreTest, ALinkThatIsNotThePlayersToFollowIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path& dir)> make; // false: cannot be made here (skipped)
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a loop of links",
+         [](const fs::path& dir) {
+             fs::create_symlink(dir / "b", dir / "settings.xml");
+             fs::create_symlink(dir / "settings.xml", dir / "b");
+             return true;
+         },
+         "symbolic links"},
+        {"someone else's link",
+         [](const fs::path& dir) {
+             std::ofstream(dir / "theirs.xml") << SettingsStore::serialize(entriesOf({{"a", 1}}));
+             fs::create_symlink(dir / "theirs.xml", dir / "settings.xml");
+             return ::lchown((dir / "settings.xml").c_str(), 65534, 65534) == 0; // needs root
+         },
+         "is a link that belongs to another user; not written through"},
+    };
+    Log::setEcho(false);
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (!c.make(dir_)) continue;
+        Log::clear();
+        store().setDataDirectory(dir_.string());
+        store().setIntegerForKey("a", 2);
+        EXPECT_FALSE(store().flush()) << c.what;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "settings.xml")) << c.what;
+        bool said = false;
+        for (const std::string& line : Log::lines()) said = said || line.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << c.what;
+    }
 }

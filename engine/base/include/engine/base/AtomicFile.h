@@ -7,6 +7,10 @@
 // disk, then renamed over the target, and the folder is flushed so the rename
 // lasts. A crash at any point leaves the old file or the new one, never a mix;
 // a write that fails leaves the old file untouched and removes its temporary.
+// The new file keeps the old one's mode. A target that is a symbolic link of
+// the player's own is written through (the file it names is replaced and the
+// link stays, so no second copy goes stale); someone else's link, a loop of
+// links or a link to something that is not a regular file is refused.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -35,10 +39,16 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
 // made again); otherwise it is written as writeFileAtomically writes.
 bool writeFileIfChanged(const std::string& path, const void* data, std::size_t size, std::string& error);
 
+// Where a write to path lands: path itself, or the file a link of the
+// player's own names (see above). False with the reason when it is refused.
+bool resolveWriteTarget(const std::string& path, std::string& resolved, std::string& error);
+
 // The prefix every temporary of a write to path starts with ("settings.xml.tmp-").
 std::string temporaryPrefixFor(const std::string& path);
 // Removes temporaries that writes to path left behind when the process died
-// mid-write (regular files only). Returns how many went.
+// mid-write (regular files only): one whose writer is still running (its
+// process is alive, or it holds its lock on it) is another copy's write in
+// progress and stays. Returns how many went.
 int removeLeftoverTemporaries(const std::string& path);
 
 // Moves a file (or whatever stands at path) to path + ".corrupt-N" with the

@@ -37,6 +37,16 @@ int largestPictureSide();
 // The renderer tells what it takes (clamped to 1..MAX_PICTURE_SIDE).
 void setLargestPictureSide(int side);
 
+// The most all decoded pictures together may hold (PixelBytes::liveBytes()
+// and the decodes under way): ten times what the game's own pictures take.
+// A picture that would pass it is refused before it is decoded, so a set of
+// files each small and each within the size above still cannot take
+// gigabytes together.
+constexpr std::size_t DECODED_PICTURES_BUDGET = 512u << 20;
+std::size_t decodedPicturesBudget();
+// A host with less memory (or a test) may set a smaller budget.
+void setDecodedPicturesBudget(std::size_t bytes);
+
 // Decodes a picture from memory: a .pvr.ccz texture (recognised by its
 // "CCZ!" header), an uncompressed PVR, or a PNG. On failure returns false and
 // sets error to what is wrong (without the file name).

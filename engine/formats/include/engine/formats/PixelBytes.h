@@ -20,7 +20,7 @@ public:
     PixelBytes& operator=(const PixelBytes& other);
     PixelBytes(PixelBytes&& other) noexcept;
     PixelBytes& operator=(PixelBytes&& other) noexcept;
-    ~PixelBytes() = default;
+    ~PixelBytes();
 
     std::uint8_t* data() { return storage_.get() + offset_; }
     const std::uint8_t* data() const { return storage_.get() + offset_; }
@@ -43,7 +43,13 @@ public:
 
     friend bool operator==(const PixelBytes& a, const PixelBytes& b);
 
+    // The bytes all pictures hold now, together (what the budget for decoded
+    // pictures in Image.h counts).
+    static std::size_t liveBytes();
+
 private:
+    void setStorage(std::unique_ptr<std::uint8_t[]> storage, std::size_t capacity);
+
     std::unique_ptr<std::uint8_t[]> storage_;
     std::size_t offset_ = 0, size_ = 0, capacity_ = 0;
 };

@@ -3,7 +3,9 @@
 // default), F11 for full screen, vsync, the mouse and the fingers of a touch
 // screen as touches, Escape as Back (6) and Backspace as 7, minimising and
 // restoring as background and foreground. Closing the window ends the run
-// with the settings written.
+// with the settings written, and so do SIGINT, SIGTERM, SIGHUP and the window
+// destroyed by another X client (EndRequests.h). The window is kept within
+// the largest drawing surface (SurfaceLimit.h).
 //
 // The run loop (RunLoop) paces it on the real clock: each pass runs every
 // update the clock owes, then draws and presents once (vsync paces it where

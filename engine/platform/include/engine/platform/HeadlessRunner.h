@@ -3,8 +3,8 @@
 // so updates are fixed 1/60 s steps as fast as the CPU allows. Nothing is
 // drawn but the pictures a screenshot asks for, unless --draw-every-frame.
 // The run ends at quit, at --quit-after, after the script's last input when
-// neither is given, or on SIGINT / SIGTERM (the settings written and the
-// --dump taken as at any other end).
+// neither is given, or on SIGINT / SIGTERM / SIGHUP (the settings written and
+// the --dump taken as at any other end).
 #include "engine/platform/RunLoop.h"
 
 #include <string>

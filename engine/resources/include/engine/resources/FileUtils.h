@@ -29,6 +29,10 @@ public:
     // The full path of an existing file, or "" when it is not found. An
     // absolute name is returned as is when the file exists.
     std::string fullPathForFilename(const std::string& filename) const;
+    // Why fullPathForFilename found nothing, as the first place looked at
+    // shows it: "file not found", or what stands there instead ("is a
+    // folder, not a file", "a loop of symbolic links", "no permission").
+    std::string whyNotFound(const std::string& filename) const;
 
     // The whole file. False (nothing logged) when it is not found, is not a
     // regular file, is over MAX_RESOURCE_FILE_BYTES (RegularFile.h) or cannot be read; error

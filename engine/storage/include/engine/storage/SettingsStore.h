@@ -12,7 +12,16 @@
 // A failing save is reported once with its reason and tried again at the next
 // change after a backoff (3 s, doubling up to a minute), never every frame.
 // Without a data directory the store lives in memory.
+//
+// Two copies of the program may share one data directory. A save therefore
+// takes settings.xml.lock (see FileLock.h), reads what the file holds now and
+// merges it with this copy's changes before it writes: a key this copy changed
+// since it last read or wrote the file keeps this copy's value, any other key
+// takes the file's. Keys that only mean something together (a value and its
+// check) are registered as one merge group, and may carry a rule that decides
+// the group's value from both sides (the larger of two bests, say).
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +36,27 @@ public:
         Type type = Type::INTEGER;
         int intValue = 0;
         std::string text; // the stored text of a STRING entry
+        bool operator==(const Entry& other) const {
+            return key == other.key && type == other.type && intValue == other.intValue && text == other.text;
+        }
+        bool operator!=(const Entry& other) const { return !(*this == other); }
+    };
+    using Entries = std::map<std::string, Entry>;
+
+    // What a merge rule sees: base is the file as this copy last read or
+    // wrote it, disk the file as it is now, mine this copy's entries.
+    struct MergeSides {
+        const Entries& base;
+        const Entries& disk;
+        const Entries& mine;
+    };
+    // Rewrites the group's keys in merged (which already holds the group
+    // whole from one side: this copy's when it changed any of the keys, else
+    // the file's).
+    using MergeRule = std::function<void(const MergeSides& sides, Entries& merged)>;
+    struct MergeGroup {
+        std::vector<std::string> keys;
+        MergeRule rule; // may be empty: the group just moves as one
     };
 
     static SettingsStore* getInstance();
@@ -65,8 +95,19 @@ public:
     // Whether the last save failed (the next one waits out the backoff).
     bool isFailing() const { return failing_; }
 
-    // Forgets every entry and the data directory (tests, relaunch).
+    // Forgets every entry and the data directory (tests, relaunch); the
+    // merge groups stay, as they are the program's, not the data's.
     void reset();
+
+    // Registers keys that merge as one (see above). A key in two groups
+    // belongs to the first.
+    void addMergeGroup(MergeGroup group);
+    // The merge a save makes with the groups registered, apart from the file
+    // (also used by tests).
+    static Entries merge(const Entries& base, const Entries& disk, const Entries& mine,
+                         const std::vector<MergeGroup>& groups);
+    // How long a save waits for another copy's save to finish.
+    static constexpr double LOCK_WAIT_SECONDS = 2.0;
 
     // The file format, apart from the store (also used by tests and tools).
     // parse: false with a reason when the text is not a valid settings file.
@@ -79,7 +120,13 @@ private:
     void keepAside(const std::string& path, const std::string& reason);
     void saveFailed(const std::string& reason);
 
+    // Reads the file as it is now for a merge; false (and the save fails)
+    // when it is there but cannot be read.
+    bool readForMerge(Entries& disk);
+
     std::map<std::string, Entry> entries_;
+    Entries base_; // the file as this copy last read or wrote it
+    std::vector<MergeGroup> mergeGroups_;
     std::string dataDirectory_;
     bool dirty_ = false;
     // The file is there but may not be read: it is not the game's to replace.
