@@ -25,26 +25,33 @@ std::string digestText(const std::string& value, int nonce) { return value + std
 
 engine::SettingsStore& store() { return *engine::SettingsStore::getInstance(); }
 
-// Beside the value under key: a fresh nonce under md5(key) and the digest of
-// value, nonce and salt under md5(md5(key)).
+// Beside the value under key: a fresh nonce, and the digest of value, nonce
+// and salt (under the keys storedKeysOf names).
 template <class Value>
 void writeCheck(const std::string& key, const Value& value) {
-    const std::string nonceKey = md5(key);
+    const SaveManager::StoredKeys keys = SaveManager::storedKeysOf(key);
     // From the side source: how many saves a level makes depends on the records already stored, and
     // the play's draws must not (a run replays the same on a device with other records).
     const int nonce = engine::Random::sideIntInRange(0, MAX_NONCE);
-    store().setIntegerForKey(nonceKey, nonce);
-    store().setStringForKey(md5(nonceKey), md5(digestText(value, nonce)));
+    store().setIntegerForKey(keys.nonce, nonce);
+    store().setStringForKey(keys.digest, md5(digestText(value, nonce)));
 }
 
 template <class Value>
 bool checkHolds(const std::string& key, const Value& value) {
-    const std::string nonceKey = md5(key);
-    const int nonce = store().getIntegerForKey(nonceKey, 0);
-    return md5(digestText(value, nonce)) == store().getStringForKey(md5(nonceKey), "");
+    const SaveManager::StoredKeys keys = SaveManager::storedKeysOf(key);
+    const int nonce = store().getIntegerForKey(keys.nonce, 0);
+    return md5(digestText(value, nonce)) == store().getStringForKey(keys.digest, "");
 }
 
 } // namespace
+
+// The nonce under md5(key), the digest under md5(md5(key)).
+SaveManager::StoredKeys SaveManager::storedKeysOf(const std::string& key) {
+    StoredKeys keys{key, md5(key), ""};
+    keys.digest = md5(keys.nonce);
+    return keys;
+}
 
 void SaveManager::setInt(std::string key, int value) {
     store().setIntegerForKey(key, value);

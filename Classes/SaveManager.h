@@ -10,5 +10,12 @@ public:
     static void setString(std::string key, std::string value);
     static std::string getString(std::string key);
 
+    // The store keys one saved value lives under: its own, its nonce's and
+    // its digest's. A copy of the value must move all three together.
+    struct StoredKeys {
+        std::string value, nonce, digest;
+    };
+    static StoredKeys storedKeysOf(const std::string& key);
+
     SaveManager() = delete;
 };

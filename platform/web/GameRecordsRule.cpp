@@ -1,20 +1,20 @@
 #include "GameRecordsRule.h"
 
-#include "MD5.h"
 #include "SaveManager.h"
 #include "ScoreManager.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 using engine::SettingsStore;
 
 namespace {
 
 std::vector<std::string> entryKeysOf(const std::string& key) {
-    const std::string nonceKey = md5(key);
-    return {key, nonceKey, md5(nonceKey)};
+    SaveManager::StoredKeys keys = SaveManager::storedKeysOf(key);
+    return {std::move(keys.value), std::move(keys.nonce), std::move(keys.digest)};
 }
 
 SettingsStore& store() { return *SettingsStore::getInstance(); }
