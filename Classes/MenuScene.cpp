@@ -2,7 +2,6 @@
 
 #include "engine/base/Create.h"
 #include "CanhQuat.h"
-#include "GameScene.h"
 #include "HelpScene.h"
 #include "RunKeeper.h"
 #include "ScoreManager.h"
@@ -15,7 +14,6 @@
 #include "engine/core/View.h"
 #include "engine/render/Sprite.h"
 #include "engine/transitions/TransitionFade.h"
-#include "engine/transitions/TransitionZoomFlipX.h"
 #include "engine/ui/Button.h"
 
 #include <new>
@@ -106,9 +104,7 @@ void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEv
     if (phase != ENDED) return;
     // The gunshot doubles as Play's click.
     SoundManager::playChickenMiss();
-    RunKeeper::startRun(RunKeeper::FROM_MENU);
-    engine::Scene* level = GameScene::createGameScene(0);
-    engine::Director::getInstance()->replaceScene(engine::TransitionZoomFlipX::create(0.3f, level));
+    RunKeeper::playLevelZero(RunKeeper::FROM_MENU);
 }
 
 void MenuScene::clickButtonHelp(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {

@@ -183,22 +183,18 @@ void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::Touc
     auto* layer = dynamic_cast<GameScene*>(getParent());
     const int level = layer ? layer->level : 0;
 
-    engine::Scene* next = nullptr;
     if (levelWon(level)) {
         RunKeeper::nextLevel(level + 1);
-        next = GameScene::createGameScene(level + 1);
+        engine::Scene* next = GameScene::createGameScene(level + 1);
         // Every other won level shows an advert; the rest, one in three.
         if (level % 2 == 1)
             ThirdPartyManager::showInterstitial();
         else if (engine::Random::intInRange(0, 2) == 0)
             ThirdPartyManager::showInterstitial();
+        engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
     } else {
-        RunKeeper::startRun(RunKeeper::AFTER_LOSS);
-        next = GameScene::createGameScene(0);
-        ScoreManager::getInstance()->resetScore();
-        ThirdPartyManager::showInterstitial();
+        RunKeeper::playLevelZero(RunKeeper::AFTER_LOSS);
     }
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));
     SoundManager::playClickButton();
 }
 

@@ -4,9 +4,13 @@
 #include "GameScene.h"
 #include "MD5.h"
 #include "ScoreManager.h"
+#include "ThirdPartyManager.h"
 #include "engine/base/Lifecycle.h"
+#include "engine/core/Director.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/transitions/TransitionFade.h"
+#include "engine/transitions/TransitionZoomFlipX.h"
 
 #include <iterator>
 
@@ -69,6 +73,19 @@ void RunKeeper::startRun(StartKind kind) {
     r.hits = 0;
     r.levels.clear();
     engine::InputRecorder::startRun(kind);
+}
+
+void RunKeeper::playLevelZero(StartKind kind) {
+    startRun(kind);
+    engine::Scene* level = GameScene::createGameScene(0);
+    engine::Director* director = engine::Director::getInstance();
+    if (kind == AFTER_LOSS) {
+        ScoreManager::getInstance()->resetScore();
+        ThirdPartyManager::showInterstitial();
+        director->replaceScene(engine::TransitionFade::create(0.5f, level));
+    } else {
+        director->replaceScene(engine::TransitionZoomFlipX::create(0.3f, level));
+    }
 }
 
 void RunKeeper::nextLevel(int level) {

@@ -23,6 +23,11 @@ public:
     // Level 0 of a new run is about to be built: the random draws start from
     // the run's seed, and recording begins.
     static void startRun(StartKind kind);
+    // A new run, begun the one way the game begins it (the menu's Play, the
+    // report's Replay after a loss): the run starts, level 0 is built and
+    // shown through the transition that start has. A replay begins it here
+    // too, so it passes the same updates before play.
+    static void playLevelZero(StartKind kind);
     // The level after a won one is about to be built.
     static void nextLevel(int level);
     // The report decided the level's outcome (the score is the running score,

@@ -1,12 +1,9 @@
 #include "RunVerifier.h"
 
 #include "GameApplication.h"
-#include "GameScene.h"
 #include "MD5.h"
 #include "RunKeeper.h"
-#include "ScoreManager.h"
 #include "SoundManager.h"
-#include "ThirdPartyManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonWriter.h"
 #include "engine/base/Log.h"
@@ -27,8 +24,6 @@
 #include "engine/resources/ResourceFiles.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/Texture.h"
-#include "engine/transitions/TransitionFade.h"
-#include "engine/transitions/TransitionZoomFlipX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,17 +120,7 @@ const char* endName(std::uint8_t reason) {
 // or from the report's Replay after a loss.
 void startAsRecorded(const engine::RunRecord& record) {
     SoundManager::getIsSound(); // the menu reads the switch on the way in
-    const bool afterLoss = record.startKind == RunKeeper::AFTER_LOSS;
-    RunKeeper::startRun(afterLoss ? RunKeeper::AFTER_LOSS : RunKeeper::FROM_MENU);
-    engine::Scene* level = GameScene::createGameScene(0);
-    engine::Director* director = engine::Director::getInstance();
-    if (afterLoss) {
-        ScoreManager::getInstance()->resetScore();
-        ThirdPartyManager::showInterstitial();
-        director->replaceScene(engine::TransitionFade::create(0.5f, level));
-    } else {
-        director->replaceScene(engine::TransitionZoomFlipX::create(0.3f, level));
-    }
+    RunKeeper::playLevelZero(record.startKind == RunKeeper::AFTER_LOSS ? RunKeeper::AFTER_LOSS : RunKeeper::FROM_MENU);
 }
 
 std::string describe(const engine::RunLevelResult& r) {

@@ -164,6 +164,16 @@ bool countPlayers(sqlite3* db, int board, int64_t& players) {
     return true;
 }
 
+// The run stored under a ticket: SQLITE_ROW with `earlier` filled in, SQLITE_DONE for none, or
+// an error code.
+int readRanked(sqlite3* db, const std::string& ticketId, AcceptedRun& earlier) {
+    Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
+    const int rc = get.bind(1, ticketId).step();
+    if (rc == SQLITE_ROW)
+        earlier = {ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
+    return rc;
+}
+
 // Reads rows of (player, value, name) into entries, giving each its rank.
 bool readEntries(sqlite3* db, Statement& s, int board, std::vector<BoardEntry>& out) {
     int rc;
@@ -291,11 +301,8 @@ StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {
     if (!db) return outcome;
     Transaction t(db);
     if (!t.begun()) return outcome;
-    Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
-    get.bind(1, run.ticketId);
-    int rc = get.step();
+    const int rc = readRanked(db, run.ticketId, outcome.earlier);
     if (rc == SQLITE_ROW) {
-        outcome.earlier = {run.ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
         outcome.status = StoreStatus::OK;
         lease.healthy = true;
         return outcome;
@@ -322,11 +329,8 @@ StoreStatus SqliteStore::findRanked(const std::string& ticketId, bool& found, Ac
     SqliteLease lease(*this);
     sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
-    Statement get(db, "SELECT digest, player, score, hits, result FROM runs WHERE ticket=?1");
-    get.bind(1, ticketId);
-    int rc = get.step();
+    const int rc = readRanked(db, ticketId, earlier);
     found = rc == SQLITE_ROW;
-    if (found) earlier = {ticketId, get.text(0), get.text(1), "", get.integer(2), get.integer(3), get.text(4)};
     lease.healthy = found || rc == SQLITE_DONE;
     return lease.healthy ? StoreStatus::OK : StoreStatus::DOWN;
 }

@@ -117,6 +117,9 @@ namespace {
 // Bands of rows a split frame is drawn in, taken by whichever thread is free.
 constexpr int FRAME_PIECES = 16;
 
+// The first row of band `piece` of `pieces`; band piece+1 starts where it ends.
+int bandStart(int height, int piece, int pieces) { return int(long(height) * piece / pieces); }
+
 RasterClip rowsOf(const RasterClip& clip, int y0, int y1) {
     return RasterClip{clip.x0, std::max(clip.y0, y0), clip.x1, std::min(clip.y1, y1)};
 }
@@ -204,7 +207,7 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
 }
 
 void SoftwareRenderer::drawRows(int piece, int pieces) {
-    const int y0 = int(long(height_) * piece / pieces), y1 = int(long(height_) * (piece + 1) / pieces);
+    const int y0 = bandStart(height_, piece, pieces), y1 = bandStart(height_, piece + 1, pieces);
     const RasterTarget out = target();
     for (const Command& c : commands_) {
         const RasterClip clip = rowsOf(c.clip, y0, y1);
@@ -219,13 +222,21 @@ void SoftwareRenderer::drawRows(int piece, int pieces) {
 
 namespace {
 
+// Whether the window surface's layout is one of the common four that
+// copyRows writes itself; any other goes through SDL_ConvertPixels.
+bool copiesRows(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ||
+           format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888;
+}
+
 // The frame's rows [y0, y1) in the window surface's layout; false for a
 // layout other than the common four.
 bool copyRows(const std::uint32_t* pixels, int width, SDL_Surface* surface, int y0, int y1) {
+    if (!copiesRows(surface)) return false;
     const Uint32 format = surface->format->format;
     auto* out = static_cast<std::uint8_t*>(surface->pixels);
     const bool swap = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    if (!swap && format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_BGR888) return false;
     for (int y = y0; y < y1; ++y) {
         const std::uint32_t* in = pixels + std::size_t(y) * std::size_t(width);
         auto* to = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * std::size_t(surface->pitch));
@@ -235,16 +246,6 @@ bool copyRows(const std::uint32_t* pixels, int width, SDL_Surface* surface, int 
     }
     return true;
 }
-
-bool copiesRows(const SDL_Surface* surface) {
-    const Uint32 format = surface->format->format;
-    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ||
-           format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888;
-}
-
-} // namespace
-
-namespace {
 
 // Whether a fill paints every pixel of the clip with one opaque colour, so
 // that whatever was there before cannot show: the centres of the clip's
@@ -290,8 +291,8 @@ void SoftwareRenderer::endFrame() {
     split_->run(FRAME_PIECES, [this, surface](int piece) {
         drawRows(piece, FRAME_PIECES);
         if (surface)
-            copyRows(pixels_.data(), width_, surface, int(long(height_) * piece / FRAME_PIECES),
-                     int(long(height_) * (piece + 1) / FRAME_PIECES));
+            copyRows(pixels_.data(), width_, surface, bandStart(height_, piece, FRAME_PIECES),
+                     bandStart(height_, piece + 1, FRAME_PIECES));
     });
     if (surface) {
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
