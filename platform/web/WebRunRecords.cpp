@@ -37,9 +37,8 @@ std::vector<fs::path> kept(const fs::path& folder) {
 } // namespace
 
 void keepRunRecordsIn(const std::string& dataFolder) {
-    // Directly in the data folder, beside settings.xml, not in a folder of their
-    // own: the browser's storage
-    // keeps only the files directly in the data folder.
+    // Directly in the data folder, beside settings.xml, not in a folder of
+    // their own: the browser's storage keeps only the files directly there.
     const fs::path folder = fs::path(dataFolder);
     engine::InputRecorder::setRunEndedHandler([folder](const engine::RunRecord& record) {
         std::error_code ec;
