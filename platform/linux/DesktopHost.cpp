@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "ScoreClient.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -15,7 +16,55 @@ void DesktopHost::open(HostPanel* panel) {
     if (panel_ && !panel_->showOn(engine::Director::getInstance()->getRunningScene())) panel_ = nullptr;
 }
 
+namespace {
+
+// Ten names, the player's own line and a word of state fit the table at this size.
+constexpr float BOARD_LINE_SIZE = 25;
+
+std::string boardTitle(int board) { return board == 1 ? "Targets hit" : "Best score"; }
+
+std::vector<std::string> onlineLines(const ScoreClient::BoardView& view, int waiting) {
+    std::vector<std::string> lines;
+    for (const ScoreClient::Entry& e : view.top)
+        lines.push_back(std::to_string(e.rank) + ". " + e.name + "   " + std::to_string(e.value));
+    if (view.top.empty()) lines.push_back("No one is on this board yet");
+    if (view.ranked)
+        lines.push_back("You: #" + std::to_string(view.own.rank) + " of " + std::to_string(view.players) + ", " +
+                        std::to_string(view.own.value));
+    else
+        lines.push_back("You are not on this board yet");
+    if (waiting > 0) lines.push_back(std::to_string(waiting) + (waiting == 1 ? " run waits" : " runs wait") + " to be posted");
+    return lines;
+}
+
+} // namespace
+
+void DesktopHost::showOnlineBoard(int board) {
+    ScoreClient* client = ScoreClient::current();
+    const int request = ++boardRequest_;
+    const int other = board == 1 ? 0 : 1;
+    auto answers = [this, other] {
+        return std::vector<HostPanel::Answer>{{other == 1 ? "Hits" : "Score", [this, other] { showOnlineBoard(other); }},
+                                              {"Close", nullptr}};
+    };
+    open(HostPanel::create(boardTitle(board), {"Loading..."}, answers(), BOARD_LINE_SIZE));
+    client->fetchBoard(board, [this, board, request, answers, client](const ScoreClient::BoardView& view) {
+        if (request != boardRequest_ || !openPanel()) return;
+        std::vector<std::string> lines;
+        if (view.reached) {
+            lines = onlineLines(view, client->waitingRuns());
+        } else {
+            lines = {"Offline: the score server cannot be reached.", "Your best on this device:"};
+            for (const std::string& line : leaderboardLines()) lines.push_back(line);
+        }
+        engine::Log::info("host: online board %s: %s", boardTitle(board).c_str(),
+                          view.reached ? "shown" : "not reached; the local best shown");
+        open(HostPanel::create(boardTitle(board), lines, answers(), BOARD_LINE_SIZE));
+    });
+}
+
 void DesktopHost::showBoard() {
+    if (ScoreClient::current()) return showOnlineBoard(0);
     // One answer, so a tap beside the button and Back close the board as it does.
     open(HostPanel::create("Leaderboard", leaderboardLines(), {{"Close", nullptr}}));
 }

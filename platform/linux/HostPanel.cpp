@@ -88,9 +88,10 @@ engine::Node* makeButton(bool last) {
 } // namespace
 
 HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
-                             std::vector<Answer> answers) {
-    return engine::keepCreated(new (std::nothrow) HostPanel(),
-                               [&](HostPanel& panel) { return panel.initWithText(title, lines, std::move(answers)); });
+                             std::vector<Answer> answers, float lineSize) {
+    return engine::keepCreated(new (std::nothrow) HostPanel(), [&](HostPanel& panel) {
+        return panel.initWithText(title, lines, std::move(answers), lineSize);
+    });
 }
 
 engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill, bool outlined) {
@@ -102,7 +103,7 @@ engine::Label* HostPanel::makeText(const std::string& text, float size, const en
 }
 
 bool HostPanel::initWithText(const std::string& title, const std::vector<std::string>& lines,
-                             std::vector<Answer> given) {
+                             std::vector<Answer> given, float lineSize) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
     if (auto* shade = ScreenDim::create(SHADE)) addChild(shade, -1);
@@ -129,11 +130,11 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
     }
     y -= 74;
     for (const std::string& line : lines) {
-        if (auto* text = makeText(line, 44, INK, false)) {
+        if (auto* text = makeText(line, lineSize, INK, false)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
-        y -= 50;
+        y -= lineSize * 50 / 44;
     }
     const float answerY = -size.height / 2 + 68;
     const float spacing = 220.0f;

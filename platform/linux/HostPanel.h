@@ -31,8 +31,10 @@ public:
 
     static constexpr int PANEL_Z = 10000;
 
+    // lineSize: the lines' text size (a long list, such as an online board's ten
+    // names, takes a smaller one to fit the table).
     static HostPanel* create(const std::string& title, const std::vector<std::string>& lines,
-                             std::vector<Answer> answers = {});
+                             std::vector<Answer> answers = {}, float lineSize = 44);
     // Opens it centred over the scene; false when there is no scene.
     bool showOn(engine::Scene* scene);
     // Closes it as Back would: the last answer runs, if there is one.
@@ -45,7 +47,8 @@ protected:
     HostPanel() = default;
 
 private:
-    bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers);
+    bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers,
+                      float lineSize);
     static engine::Label* makeText(const std::string& text, float size, const engine::Color4B& fill,
                                    bool outlined = true);
     void answer(std::size_t index);
