@@ -1,0 +1,148 @@
+"""The game's own score client against a real score server on loopback: the desktop binary
+(headless) posts its runs through the outbox in its data folder, the server replays them with
+the game itself, and a run whose post a SIGKILL cut off arrives once after a restart."""
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scores_support import Folder, ScoreServer  # noqa: E402
+
+GAME = os.environ.get("PLOVARIN_GAME", "build/plovarin")
+RESOURCES = os.environ.get("PLOVARIN_RESOURCES", "build/Resources")
+
+# Headless game time runs as fast as the CPU allows: the stalls hold real time so that the
+# ticket arrives before Play, and so that the run holds no more game time than has passed
+# since its ticket was issued (the server refuses a ranked run that does).
+LEVEL_SCRIPT = """0.5 stall 1
+1.7 tap 480 380
+2.5 tap 480 320
+5 tap 300 300
+6 tap 500 250
+7 tap 600 350
+9 stall 10
+9.5 quit
+"""
+
+
+def wait_for(what, seconds, step=0.05):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if what():
+            return True
+        time.sleep(step)
+    return False
+
+
+class ClientCase(unittest.TestCase):
+    def setUp(self):
+        self.folder_context = Folder()
+        self.folder = self.folder_context.__enter__()
+        self.data = os.path.join(self.folder, "data")
+        self.outbox = os.path.join(self.data, "outbox")
+        with open(os.path.join(self.folder, "level.txt"), "w") as f:
+            f.write(LEVEL_SCRIPT)
+        self.scores = ScoreServer(self.folder, "sqlite:" + os.path.join(self.folder, "scores.db"), verifier=GAME,
+                                  extra=["--resources", RESOURCES]).start()
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            if game.poll() is None:
+                game.kill()
+                game.wait(10)
+        if self.scores.process and self.scores.process.poll() is None:
+            os.kill(self.scores.process.pid, signal.SIGCONT)
+        self.scores.stop()
+        self.folder_context.__exit__(None, None, None)
+
+    def game(self, *args, script="level.txt"):
+        log = open(os.path.join(self.folder, "game-%d.log" % len(self.games)), "w")
+        process = subprocess.Popen([GAME, "--headless", "--verbose", "--resources", RESOURCES, "--data-dir", self.data,
+                                    "--scores-url", "http://127.0.0.1:%d" % self.scores.port,
+                                    "--script", os.path.join(self.folder, script)] + list(args),
+                                   stdout=subprocess.DEVNULL, stderr=log)
+        log.close()
+        process.log_path = log.name
+        self.games.append(process)
+        return process
+
+    def game_log(self, process):
+        with open(process.log_path, errors="replace") as f:
+            return f.read()
+
+    def waiting(self):
+        return sorted(n for n in os.listdir(self.outbox) if n.endswith(".json")) if os.path.isdir(self.outbox) else []
+
+    def player(self):
+        with open(os.path.join(self.data, "player.txt")) as f:
+            return dict(line.rstrip("\n").split(" ", 1) for line in f)
+
+    def ranked_runs(self):
+        return self.scores.read_log().count("run ranked:")
+
+    def test_a_played_run_is_posted_verified_and_ranked_under_the_players_name(self):
+        game = self.game("--player-name", "  Tess   the  Hen ")
+        self.assertEqual(game.wait(60), 0, self.game_log(game))
+        self.assertIn("ranked", self.game_log(game))
+        self.assertEqual(self.waiting(), [], "the run left the outbox once the server took it")
+        self.assertEqual(self.ranked_runs(), 1, self.scores.read_log())
+        me = self.player()
+        self.assertRegex(me["id"], "^[0-9a-f]{32}$")
+        self.assertEqual(me["name"], "Tess the Hen", "cleaned as the server cleans names")
+        board = self.scores.board("hits", "around=%s&count=0" % me["id"])
+        self.assertEqual(board["player"]["name"], "Tess the Hen")
+        self.assertEqual(board["player"]["rank"], 1)
+
+        # The id stays; a start without --player-name keeps the name.
+        self.quick()
+        again = self.game("--quit-after", "1", script="quick.txt")
+        self.assertEqual(again.wait(60), 0, self.game_log(again))
+        self.assertEqual(self.player(), me)
+
+    def quick(self):
+        with open(os.path.join(self.folder, "quick.txt"), "w") as f:
+            f.write("0.2 stall 2\n0.5 quit\n")
+        return True
+
+    def test_a_run_killed_before_its_post_arrives_once_after_a_restart(self):
+        game = self.game()
+        self.assertTrue(wait_for(lambda: "ticket for the next run" in self.game_log(game), 20), self.game_log(game))
+        # The server stops answering (its socket still takes connections): the run ends, is kept,
+        # and its post cannot finish before the game is killed.
+        os.kill(self.scores.process.pid, signal.SIGSTOP)
+        self.assertTrue(wait_for(lambda: self.waiting(), 40), self.game_log(game))
+        game.send_signal(signal.SIGKILL)
+        game.wait(10)
+        self.assertEqual(len(self.waiting()), 1)
+        os.kill(self.scores.process.pid, signal.SIGCONT)
+
+        self.quick()
+        for _ in range(2):
+            restarted = self.game("--quit-after", "1", script="quick.txt")
+            self.assertEqual(restarted.wait(60), 0, self.game_log(restarted))
+        self.assertEqual(self.waiting(), [])
+        self.assertEqual(self.ranked_runs(), 1, self.scores.read_log())
+        self.assertEqual(self.scores.board("score")["players"], 1)
+
+    def test_a_bad_address_or_name_is_refused_before_anything_is_played(self):
+        cases = [
+            (["--scores-url", "ftp://127.0.0.1:1"], "not an http:// or https:// address"),
+            (["--scores-url", "http://127.0.0.1:1/v1/"], "must be the server's root"),
+            (["--player-name", "x" * 17], "--player-name"),
+            (["--player-name", " \t "], "--player-name"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = subprocess.run([GAME, "--headless", "--resources", RESOURCES, "--data-dir", self.data] + args,
+                                      capture_output=True, text=True, timeout=60)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn(message, done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.data, "player.txt")))
+
+
+if __name__ == "__main__":
+    unittest.main()
