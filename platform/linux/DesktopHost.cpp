@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/SettingsStore.h"
 
+#include <chrono>
+
 DesktopHost::DesktopHost(std::string dataDir) : LocalHost("the desktop", dataDir) {}
 
 HostPanel* DesktopHost::openPanel() const { return panel_ && panel_->isOpen() ? panel_.get() : nullptr; }
@@ -18,8 +20,14 @@ void DesktopHost::open(HostPanel* panel) {
 
 namespace {
 
-// Ten names, the player's own line and a word of state fit the table at this size.
-constexpr float BOARD_LINE_SIZE = 25;
+// Ten names in two columns, the player's own line and a word of state fit a larger table.
+HostPanel::Layout boardLayout(std::size_t entries) {
+    HostPanel::Layout layout;
+    layout.lineSize = 30;
+    layout.tableScale = 0.85f;
+    layout.columnLines = entries;
+    return layout;
+}
 
 std::string boardTitle(int board) { return board == 1 ? "Targets hit" : "Best score"; }
 
@@ -47,8 +55,9 @@ void DesktopHost::showOnlineBoard(int board) {
         return std::vector<HostPanel::Answer>{{other == 1 ? "Hits" : "Score", [this, other] { showOnlineBoard(other); }},
                                               {"Close", nullptr}};
     };
-    open(HostPanel::create(boardTitle(board), {"Loading..."}, answers(), BOARD_LINE_SIZE));
-    client->fetchBoard(board, [this, board, request, answers, client](const ScoreClient::BoardView& view) {
+    open(HostPanel::create(boardTitle(board), {"Loading..."}, answers(), boardLayout(0)));
+    const auto asked = std::chrono::steady_clock::now();
+    client->fetchBoard(board, [this, board, request, answers, client, asked](const ScoreClient::BoardView& view) {
         if (request != boardRequest_ || !openPanel()) return;
         std::vector<std::string> lines;
         if (view.reached) {
@@ -57,9 +66,10 @@ void DesktopHost::showOnlineBoard(int board) {
             lines = {"Offline: the score server cannot be reached.", "Your best on this device:"};
             for (const std::string& line : leaderboardLines()) lines.push_back(line);
         }
-        engine::Log::info("host: online board %s: %s", boardTitle(board).c_str(),
-                          view.reached ? "shown" : "not reached; the local best shown");
-        open(HostPanel::create(boardTitle(board), lines, answers(), BOARD_LINE_SIZE));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+        engine::Log::info("host: online board %s: %s %.1f ms after it was asked for", boardTitle(board).c_str(),
+                          view.reached ? "shown" : "not reached; the local best shown", ms);
+        open(HostPanel::create(boardTitle(board), lines, answers(), boardLayout(view.reached ? view.top.size() : 0)));
     });
 }
 
