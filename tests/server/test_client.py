@@ -109,24 +109,34 @@ class ClientCase(unittest.TestCase):
         return True
 
     def test_a_run_killed_before_its_post_arrives_once_after_a_restart(self):
-        game = self.game()
-        self.assertTrue(wait_for(lambda: "ticket for the next run" in self.game_log(game), 20), self.game_log(game))
-        # The server stops answering (its socket still takes connections): the run ends, is kept,
-        # and its post cannot finish before the game is killed.
-        os.kill(self.scores.process.pid, signal.SIGSTOP)
-        self.assertTrue(wait_for(lambda: self.waiting(), 40), self.game_log(game))
-        game.send_signal(signal.SIGKILL)
-        game.wait(10)
-        self.assertEqual(len(self.waiting()), 1)
-        os.kill(self.scores.process.pid, signal.SIGCONT)
+        # With its ticket it is ranked; played before any ticket came it is kept apart, unranked.
+        cases = [("after its ticket", True, "run ranked:"), ("before any ticket", False, "run kept unranked:")]
+        for label, ticketFirst, logged in cases:
+            with self.subTest(label):
+                self.data = os.path.join(self.folder, "data-" + label.replace(" ", "-"))
+                self.outbox = os.path.join(self.data, "outbox")
+                if not ticketFirst:
+                    os.kill(self.scores.process.pid, signal.SIGSTOP)
+                game = self.game()
+                if ticketFirst:
+                    self.assertTrue(wait_for(lambda: "ticket for the next run" in self.game_log(game), 20),
+                                    self.game_log(game))
+                    # The server stops answering (its socket still takes connections): the run
+                    # ends, is kept, and its post cannot finish before the game is killed.
+                    os.kill(self.scores.process.pid, signal.SIGSTOP)
+                self.assertTrue(wait_for(lambda: self.waiting(), 40), self.game_log(game))
+                game.send_signal(signal.SIGKILL)
+                game.wait(10)
+                self.assertEqual(len(self.waiting()), 1)
+                os.kill(self.scores.process.pid, signal.SIGCONT)
 
-        self.quick()
-        for _ in range(2):
-            restarted = self.game("--quit-after", "1", script="quick.txt")
-            self.assertEqual(restarted.wait(60), 0, self.game_log(restarted))
-        self.assertEqual(self.waiting(), [])
-        self.assertEqual(self.ranked_runs(), 1, self.scores.read_log())
-        self.assertEqual(self.scores.board("score")["players"], 1)
+                self.quick()
+                for _ in range(2):
+                    restarted = self.game("--quit-after", "1", script="quick.txt")
+                    self.assertEqual(restarted.wait(60), 0, self.game_log(restarted))
+                self.assertEqual(self.waiting(), [])
+                self.assertEqual(self.scores.read_log().count(logged), 1, self.scores.read_log())
+        self.assertEqual(self.scores.board("score")["players"], 1, "the unranked run is kept off the board")
 
     def test_a_bad_address_or_name_is_refused_before_anything_is_played(self):
         cases = [
