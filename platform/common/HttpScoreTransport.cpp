@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 // A replay on the server takes a few seconds at most; a post waits longer than that
@@ -11,18 +12,18 @@ constexpr int CONNECT_SECONDS = 3;
 constexpr int ANSWER_SECONDS = 30;
 } // namespace
 
-HttpScoreTransport::HttpScoreTransport(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {
-    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-    worker_ = std::thread([this] { work(); });
+HttpScoreTransport::HttpScoreTransport(std::string baseUrl) : shared_(std::make_shared<Shared>()) {
+    while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+    std::thread(work, std::move(baseUrl), shared_).detach();
 }
 
 HttpScoreTransport::~HttpScoreTransport() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->waiting.clear();
     }
-    wake_.notify_all();
-    worker_.join();
+    shared_->wake.notify_all();
 }
 
 std::string HttpScoreTransport::checkUrl(const std::string& url) {
@@ -39,31 +40,31 @@ std::string HttpScoreTransport::checkUrl(const std::string& url) {
 void HttpScoreTransport::send(const std::string& method, const std::string& path, const std::string& body,
                               Done done) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.push_back({method, path, body, std::move(done), {}});
-        ++inFlight_;
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->waiting.push_back({method, path, body, std::move(done), {}});
+        ++shared_->inFlight;
     }
-    wake_.notify_all();
+    shared_->wake.notify_all();
 }
 
 void HttpScoreTransport::deliver() {
     std::deque<Request> ready;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ready.swap(answered_);
-        inFlight_ -= static_cast<int>(ready.size());
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        ready.swap(shared_->answered);
+        shared_->inFlight -= static_cast<int>(ready.size());
     }
     for (Request& r : ready)
         if (r.done) r.done(r.reply);
 }
 
 int HttpScoreTransport::inFlight() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return inFlight_;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->inFlight;
 }
 
-void HttpScoreTransport::work() {
-    httplib::Client client(baseUrl_);
+void HttpScoreTransport::work(std::string baseUrl, std::shared_ptr<Shared> shared) {
+    httplib::Client client(baseUrl);
     client.set_connection_timeout(CONNECT_SECONDS, 0);
     client.set_read_timeout(ANSWER_SECONDS, 0);
     client.set_write_timeout(ANSWER_SECONDS, 0);
@@ -71,11 +72,11 @@ void HttpScoreTransport::work() {
     for (;;) {
         Request request;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (stopping_) return;
-            request = std::move(waiting_.front());
-            waiting_.pop_front();
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->waiting.empty(); });
+            if (shared->stopping) return;
+            request = std::move(shared->waiting.front());
+            shared->waiting.pop_front();
         }
         httplib::Result result = request.method == "POST"
                                      ? client.Post(request.path, request.body, "application/json")
@@ -85,7 +86,8 @@ void HttpScoreTransport::work() {
             request.reply.body = result->body;
             request.reply.retryAfter = std::atoi(result->get_header_value("Retry-After").c_str());
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        answered_.push_back(std::move(request));
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->stopping) return;
+        shared->answered.push_back(std::move(request));
     }
 }

@@ -1,19 +1,19 @@
 #pragma once
 // The desktop's way to the score server: plain HTTP or HTTPS (cpp-httplib's
 // client) on one thread of its own, one request at a time in the order sent.
-// Answers wait for deliver() on the game's thread.
+// Answers wait for deliver() on the game's thread. Closing never waits for a
+// server that does not answer: the thread is left to end on its own.
 #include "ScoreTransport.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 
 class HttpScoreTransport : public ScoreTransport {
 public:
-    // baseUrl: "http://HOST:PORT" or "https://HOST[:PORT]" (a path after it is refused by
-    // validUrl).
+    // baseUrl: "http://HOST:PORT" or "https://HOST[:PORT]", as checkUrl allows.
     explicit HttpScoreTransport(std::string baseUrl);
     ~HttpScoreTransport() override;
 
@@ -30,14 +30,16 @@ private:
         Done done;
         ScoreReply reply;
     };
-    void work();
+    // What the thread and the game share; the thread keeps it alive past the transport.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Request> waiting;
+        std::deque<Request> answered;
+        int inFlight = 0;
+        bool stopping = false;
+    };
+    static void work(std::string baseUrl, std::shared_ptr<Shared> shared);
 
-    std::string baseUrl_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Request> waiting_;
-    std::deque<Request> answered_;
-    int inFlight_ = 0;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::shared_ptr<Shared> shared_;
 };
