@@ -1,7 +1,8 @@
 """The game's own score client against a real score server on loopback: the desktop binary
-(headless) posts its runs through the outbox in its data folder, the server replays them with
+(headless, and in a window under xvfb-run) posts its runs through the outbox in its data folder, the server replays them with
 the game itself, and a run whose post a SIGKILL cut off arrives once after a restart."""
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -28,6 +29,21 @@ LEVEL_SCRIPT = """0.5 stall 1
 """
 
 
+# In a window the clock is real: no stalls are needed.
+WINDOW_SCRIPT = """1.7 tap 480 380
+2.5 tap 480 320
+5 tap 300 300
+6 tap 500 250
+7 tap 600 350
+8 quit
+"""
+
+
+def modes():
+    """Headless always; a real window under a virtual X server where xvfb-run is installed."""
+    return ["headless"] + (["window"] if shutil.which("xvfb-run") else [])
+
+
 def wait_for(what, seconds, step=0.05):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -43,8 +59,9 @@ class ClientCase(unittest.TestCase):
         self.folder = self.folder_context.__enter__()
         self.data = os.path.join(self.folder, "data")
         self.outbox = os.path.join(self.data, "outbox")
-        with open(os.path.join(self.folder, "level.txt"), "w") as f:
-            f.write(LEVEL_SCRIPT)
+        for name, text in (("level.txt", LEVEL_SCRIPT), ("window.txt", WINDOW_SCRIPT)):
+            with open(os.path.join(self.folder, name), "w") as f:
+                f.write(text)
         self.scores = ScoreServer(self.folder, "sqlite:" + os.path.join(self.folder, "scores.db"), verifier=GAME,
                                   extra=["--resources", RESOURCES]).start()
         self.games = []
@@ -52,6 +69,12 @@ class ClientCase(unittest.TestCase):
     def tearDown(self):
         for game in self.games:
             if game.poll() is None:
+                if game.pid_file and os.path.exists(game.pid_file):
+                    with open(game.pid_file) as f:
+                        try:
+                            os.kill(int(f.read()), signal.SIGKILL)
+                        except (ProcessLookupError, ValueError):
+                            pass
                 game.kill()
                 game.wait(10)
         if self.scores.process and self.scores.process.poll() is None:
@@ -59,16 +82,34 @@ class ClientCase(unittest.TestCase):
         self.scores.stop()
         self.folder_context.__exit__(None, None, None)
 
-    def game(self, *args, script="level.txt"):
-        log = open(os.path.join(self.folder, "game-%d.log" % len(self.games)), "w")
-        process = subprocess.Popen([GAME, "--headless", "--verbose", "--resources", RESOURCES, "--data-dir", self.data,
-                                    "--scores-url", "http://127.0.0.1:%d" % self.scores.port,
-                                    "--script", os.path.join(self.folder, script)] + list(args),
-                                   stdout=subprocess.DEVNULL, stderr=log)
+    def game(self, *args, script="level.txt", mode="headless"):
+        """The game, headless or in a window under xvfb-run; `pid` is the game's own process."""
+        n = len(self.games)
+        log = open(os.path.join(self.folder, "game-%d.log" % n), "w")
+        command = [GAME, "--resources", RESOURCES, "--data-dir", self.data, "--verbose", "--mute",
+                   "--scores-url", "http://127.0.0.1:%d" % self.scores.port]
+        if mode == "window":
+            pid_file = os.path.join(self.folder, "game-%d.pid" % n)
+            command = ["xvfb-run", "-a", "sh", "-c", 'echo $$ > "$0"; exec "$@"', pid_file] + command
+            command += ["--script", os.path.join(self.folder, "window.txt" if script == "level.txt" else script)]
+        else:
+            command += ["--headless", "--script", os.path.join(self.folder, script)]
+        process = subprocess.Popen(command + list(args), stdout=subprocess.DEVNULL, stderr=log)
         log.close()
         process.log_path = log.name
+        process.pid_file = pid_file if mode == "window" else None
         self.games.append(process)
         return process
+
+    def kill_game(self, process):
+        """SIGKILL to the game itself (under xvfb-run, not to the wrapper)."""
+        pid = process.pid
+        if process.pid_file:
+            self.assertTrue(wait_for(lambda: os.path.exists(process.pid_file), 10))
+            with open(process.pid_file) as f:
+                pid = int(f.read())
+        os.kill(pid, signal.SIGKILL)
+        process.wait(20)
 
     def game_log(self, process):
         with open(process.log_path, errors="replace") as f:
@@ -85,23 +126,28 @@ class ClientCase(unittest.TestCase):
         return self.scores.read_log().count("run ranked:")
 
     def test_a_played_run_is_posted_verified_and_ranked_under_the_players_name(self):
-        game = self.game("--player-name", "  Tess   the  Hen ")
-        self.assertEqual(game.wait(60), 0, self.game_log(game))
-        self.assertIn("ranked", self.game_log(game))
-        self.assertEqual(self.waiting(), [], "the run left the outbox once the server took it")
-        self.assertEqual(self.ranked_runs(), 1, self.scores.read_log())
-        me = self.player()
-        self.assertRegex(me["id"], "^[0-9a-f]{32}$")
-        self.assertEqual(me["name"], "Tess the Hen", "cleaned as the server cleans names")
-        board = self.scores.board("hits", "around=%s&count=0" % me["id"])
-        self.assertEqual(board["player"]["name"], "Tess the Hen")
-        self.assertEqual(board["player"]["rank"], 1)
+        for mode in modes():
+            with self.subTest(mode):
+                self.data = os.path.join(self.folder, "data-" + mode)
+                self.outbox = os.path.join(self.data, "outbox")
+                before = self.ranked_runs()
+                game = self.game("--player-name", "  Tess   the  Hen ", mode=mode)
+                self.assertEqual(game.wait(90), 0, self.game_log(game))
+                self.assertIn("ranked", self.game_log(game))
+                self.assertEqual(self.waiting(), [], "the run left the outbox once the server took it")
+                self.assertEqual(self.ranked_runs(), before + 1, self.scores.read_log())
+                me = self.player()
+                self.assertRegex(me["id"], "^[0-9a-f]{32}$")
+                self.assertEqual(me["name"], "Tess the Hen", "cleaned as the server cleans names")
+                board = self.scores.board("hits", "around=%s&count=0" % me["id"])
+                self.assertEqual(board["player"]["name"], "Tess the Hen")
+                self.assertEqual(board["player"]["rank"], 1)
 
-        # The id stays; a start without --player-name keeps the name.
-        self.quick()
-        again = self.game("--quit-after", "1", script="quick.txt")
-        self.assertEqual(again.wait(60), 0, self.game_log(again))
-        self.assertEqual(self.player(), me)
+                # The id stays; a start without --player-name keeps the name.
+                self.quick()
+                again = self.game("--quit-after", "1", script="quick.txt")
+                self.assertEqual(again.wait(60), 0, self.game_log(again))
+                self.assertEqual(self.player(), me)
 
     def quick(self):
         with open(os.path.join(self.folder, "quick.txt"), "w") as f:
@@ -110,14 +156,16 @@ class ClientCase(unittest.TestCase):
 
     def test_a_run_killed_before_its_post_arrives_once_after_a_restart(self):
         # With its ticket it is ranked; played before any ticket came it is kept apart, unranked.
-        cases = [("after its ticket", True, "run ranked:"), ("before any ticket", False, "run kept unranked:")]
-        for label, ticketFirst, logged in cases:
-            with self.subTest(label):
-                self.data = os.path.join(self.folder, "data-" + label.replace(" ", "-"))
+        cases = [(mode, "after its ticket", True, "run ranked:") for mode in modes()]
+        cases.append(("headless", "before any ticket", False, "run kept unranked:"))
+        for mode, label, ticketFirst, logged in cases:
+            with self.subTest(mode=mode, case=label):
+                before = self.scores.read_log().count(logged)
+                self.data = os.path.join(self.folder, "data-%s-%s" % (mode, label.replace(" ", "-")))
                 self.outbox = os.path.join(self.data, "outbox")
                 if not ticketFirst:
                     os.kill(self.scores.process.pid, signal.SIGSTOP)
-                game = self.game()
+                game = self.game(mode=mode)
                 if ticketFirst:
                     self.assertTrue(wait_for(lambda: "ticket for the next run" in self.game_log(game), 20),
                                     self.game_log(game))
@@ -125,8 +173,7 @@ class ClientCase(unittest.TestCase):
                     # ends, is kept, and its post cannot finish before the game is killed.
                     os.kill(self.scores.process.pid, signal.SIGSTOP)
                 self.assertTrue(wait_for(lambda: self.waiting(), 40), self.game_log(game))
-                game.send_signal(signal.SIGKILL)
-                game.wait(10)
+                self.kill_game(game)
                 self.assertEqual(len(self.waiting()), 1)
                 os.kill(self.scores.process.pid, signal.SIGCONT)
 
@@ -135,8 +182,8 @@ class ClientCase(unittest.TestCase):
                     restarted = self.game("--quit-after", "1", script="quick.txt")
                     self.assertEqual(restarted.wait(60), 0, self.game_log(restarted))
                 self.assertEqual(self.waiting(), [])
-                self.assertEqual(self.scores.read_log().count(logged), 1, self.scores.read_log())
-        self.assertEqual(self.scores.board("score")["players"], 1, "the unranked run is kept off the board")
+                self.assertEqual(self.scores.read_log().count(logged), before + 1, self.scores.read_log())
+        self.assertEqual(self.scores.board("score")["players"], len(modes()), "the unranked run is kept off the board")
 
     def test_a_bad_address_or_name_is_refused_before_anything_is_played(self):
         cases = [
