@@ -1,8 +1,11 @@
 """The game's own score client against a real score server on loopback: the desktop binary
 (headless, and in a window under xvfb-run) posts its runs through the outbox in its data folder, the server replays them with
 the game itself, and a run whose post a SIGKILL cut off arrives once after a restart."""
+import json
 import os
+import re
 import shutil
+import socket
 import signal
 import subprocess
 import sys
@@ -148,6 +151,41 @@ class ClientCase(unittest.TestCase):
                 again = self.game("--quit-after", "1", script="quick.txt")
                 self.assertEqual(again.wait(60), 0, self.game_log(again))
                 self.assertEqual(self.player(), me)
+                if mode == "headless":
+                    self.check_panel()
+
+    def panel_texts(self, url):
+        """The leaderboard panel's texts: as it opens, after the switch to hits, after Close."""
+        # Short stalls after each tap give the board's reads real time to come back.
+        def stalls(after):
+            return "".join("%.3f stall 0.002\n" % (after + i / 60) for i in range(1, 30))
+        with open(os.path.join(self.folder, "panel.txt"), "w") as f:
+            f.write("1.8 tap 575 500\n" + stalls(1.8) + "2.5 dump open.json\n2.6 tap 370 490\n" + stalls(2.6) +
+                    "3.3 dump hits.json\n3.4 tap 590 490\n3.6 dump closed.json\n3.8 quit\n")
+        done = subprocess.run([GAME, "--headless", "--size", "960x640", "--resources", RESOURCES, "--data-dir", self.data,
+                               "--scores-url", url, "--script", os.path.join(self.folder, "panel.txt")],
+                              cwd=self.folder, capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        texts = []
+        for name in ("open.json", "hits.json", "closed.json"):
+            with open(os.path.join(self.folder, name)) as f:
+                texts.append(re.findall(r'"text": "([^"]*)"', json.dumps(json.load(f))))
+        return texts
+
+    def check_panel(self):
+        opened, hits, closed = self.panel_texts("http://127.0.0.1:%d" % self.scores.port)
+        self.assertEqual(opened[0], "Best score", opened)
+        self.assertIn("1. Tess the Hen   0", opened)
+        self.assertIn("You: #1 of 1, 0", opened)
+        self.assertEqual((hits[0], hits[-2:]), ("Targets hit", ["Score", "Close"]), hits)
+        self.assertEqual(closed, [])
+        # No server there: said in words, with the best kept on this device.
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            closed_port = s.getsockname()[1]
+        opened, _, _ = self.panel_texts("http://127.0.0.1:%d" % closed_port)
+        self.assertIn("Offline: the score server cannot be reached.", opened)
+        self.assertIn("Best score: 0", opened)
 
     def quick(self):
         with open(os.path.join(self.folder, "quick.txt"), "w") as f:
