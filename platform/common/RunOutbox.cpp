@@ -52,6 +52,13 @@ bool RunOutbox::read(const std::string& name, std::string& post) const {
     return true;
 }
 
+bool RunOutbox::replace(const std::string& name, const std::string& post) {
+    std::string why;
+    if (engine::writeFileAtomically(folder_ + "/" + name, post, why)) return true;
+    engine::Log::print("scores: %s/%s not rewritten (%s)", folder_.c_str(), name.c_str(), why.c_str());
+    return false;
+}
+
 void RunOutbox::remove(const std::string& name) {
     std::error_code ec;
     fs::remove(folder_ + "/" + name, ec);

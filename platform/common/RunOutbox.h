@@ -17,6 +17,8 @@ public:
     // The waiting runs' names, oldest first. Temporaries of writes a kill cut short are left out.
     std::vector<std::string> waiting() const;
     bool read(const std::string& name, std::string& post) const;
+    // Rewrites a waiting run's post in place (atomically).
+    bool replace(const std::string& name, const std::string& post);
     void remove(const std::string& name);
     const std::string& folder() const { return folder_; }
 

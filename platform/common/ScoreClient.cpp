@@ -142,6 +142,12 @@ void ScoreClient::postNext(bool ignoreBackoff) {
 
 void ScoreClient::posted(const std::string& name, const ScoreReply& reply) {
     posting_.clear();
+    // A ticket the server no longer takes (expired while the run waited offline, or signed
+    // with a key since changed) would lose the run: it goes again without it, unranked.
+    if (reply.status == 403 && dropTicket(name)) {
+        postNext(true);
+        return;
+    }
     const bool refusedForGood = reply.status >= 400 && reply.status < 500 && reply.status != 429;
     if (reply.status == 200 || refusedForGood) {
         if (reply.status == 200) engine::Log::info("scores: %s posted: %s", name.c_str(), reply.body.c_str());
@@ -158,6 +164,17 @@ void ScoreClient::posted(const std::string& name, const ScoreReply& reply) {
     nextPost_ = Clock::now() + std::chrono::seconds(wait);
     engine::Log::info("scores: %s not posted (%s); again in %d s", name.c_str(),
                       reply.status ? ("HTTP " + std::to_string(reply.status)).c_str() : "no answer", wait);
+}
+
+bool ScoreClient::dropTicket(const std::string& name) {
+    std::string text;
+    if (!outbox_.read(name, text)) return false;
+    json post = json::parse(text, nullptr, false);
+    if (!post.is_object() || !post.contains("ticket")) return false;
+    post.erase("ticket");
+    if (!outbox_.replace(name, post.dump())) return false;
+    engine::Log::print("scores: %s: its ticket was refused; posted again without it (unranked)", name.c_str());
+    return true;
 }
 
 void ScoreClient::fetchBoard(int board, BoardDone done) {

@@ -3,7 +3,8 @@
 // outbox on disk first, then to the server, oldest first, one at a time,
 // until the server answers 200 or refuses it for good (a 4xx but 429); other
 // failures are tried again later, each wait twice the last (up to 5 minutes,
-// or what Retry-After says). The server counts a run once however often it
+// or what Retry-After says). A run whose ticket is refused (403: expired while
+// it waited) goes again without it, unranked, rather than being lost. The server counts a run once however often it
 // comes (by its ticket, or by the record's digest without one), so a run
 // posted and killed before its file went is only counted once.
 //
@@ -75,6 +76,7 @@ private:
     void askTicket();
     void postNext(bool ignoreBackoff);
     void posted(const std::string& name, const ScoreReply& reply);
+    bool dropTicket(const std::string& name);
     void ensurePumping();
 
     std::unique_ptr<ScoreTransport> transport_;

@@ -119,6 +119,11 @@ TEST_F(ScoreClientTest, OnlyARunPlayedFromTheTicketsSeedCarriesTheTicket) {
     EXPECT_NE(sent.back().body.find(R"("ticket":{"id":"t1")"), std::string::npos) << sent.back().body;
     EXPECT_NE(sent.back().body.find(R"("player":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")"), std::string::npos);
     EXPECT_EQ(sentTo("/v1/tickets"), 1) << "the next run's ticket is asked for";
+    // A ticket refused (expired while the run waited) would lose the run: it goes again without it.
+    ASSERT_TRUE(answer("/v1/runs", {403, R"({"ok":false,"error":"the ticket has expired"})", 0}));
+    ASSERT_EQ(sentTo("/v1/runs"), 1);
+    EXPECT_EQ(sent.back().body.find("\"ticket\""), std::string::npos) << sent.back().body;
+    EXPECT_EQ(client->waitingRuns(), 1);
     // A broken ticket answer arms nothing.
     ASSERT_TRUE(answer("/v1/tickets", {200, R"({"ok":true,"ticket":{"id":"t2","seed":"12x"}})", 0}));
     ASSERT_TRUE(answer("/v1/runs", {200, "{}", 0}));
