@@ -26,6 +26,7 @@ constexpr const char* WINDOW_TITLE = "Plovarin";
 std::vector<engine::AppOption> gameOptions(GameStart& start) {
     std::vector<engine::AppOption> rows = {startLevelOption(start.startLevel)};
     for (engine::AppOption& row : runRecordOptions(start.runs)) rows.push_back(std::move(row));
+    for (engine::AppOption& row : scoreOptions(start.scores)) rows.push_back(std::move(row));
     return rows;
 }
 

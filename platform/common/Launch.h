@@ -8,6 +8,7 @@
 // settles what only it knows (where the resources and the data folder are,
 // whether there is a display), makes its host and calls launch.
 #include "RunRecordOptions.h"
+#include "ScoreOptions.h"
 #include "engine/core/Application.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/CommandLine.h"
@@ -25,6 +26,7 @@ struct GameStart {
     engine::RunOptions options;
     std::optional<int> startLevel; // --start-level
     RunRecordSettings runs;        // --run-seed, --record-runs, --verify-run, --max-updates
+    ScoreSettings scores;          // --scores-url, --player-name
     std::vector<engine::ScriptCommand> script;
 };
 

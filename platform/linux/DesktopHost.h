@@ -27,10 +27,14 @@ public:
 
 private:
     void showBoard() override;
+    // The score server's board (0 best score, 1 targets hit): "Loading" at once, the
+    // board when it is read, or the local best when the server cannot be reached.
+    void showOnlineBoard(int board);
     void backOnMenu() override;
     void leave();
     void open(HostPanel* panel);
 
     std::function<void()> quit_;
     engine::RefPtr<HostPanel> panel_;
+    int boardRequest_ = 0; // an answer for an earlier request (or a closed panel) is dropped
 };

@@ -1,5 +1,6 @@
 #include "HostPanel.h"
 
+
 #include "engine/base/Create.h"
 #include "ScreenDim.h"
 #include "TextStyle.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -89,8 +91,14 @@ engine::Node* makeButton(bool last) {
 
 HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
                              std::vector<Answer> answers) {
-    return engine::keepCreated(new (std::nothrow) HostPanel(),
-                               [&](HostPanel& panel) { return panel.initWithText(title, lines, std::move(answers)); });
+    return create(title, lines, std::move(answers), Layout());
+}
+
+HostPanel* HostPanel::create(const std::string& title, const std::vector<std::string>& lines,
+                             std::vector<Answer> answers, const Layout& layout) {
+    return engine::keepCreated(new (std::nothrow) HostPanel(), [&](HostPanel& panel) {
+        return panel.initWithText(title, lines, std::move(answers), layout);
+    });
 }
 
 engine::Label* HostPanel::makeText(const std::string& text, float size, const engine::Color4B& fill, bool outlined) {
@@ -102,14 +110,14 @@ engine::Label* HostPanel::makeText(const std::string& text, float size, const en
 }
 
 bool HostPanel::initWithText(const std::string& title, const std::vector<std::string>& lines,
-                             std::vector<Answer> given) {
+                             std::vector<Answer> given, const Layout& layout) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
     if (auto* shade = ScreenDim::create(SHADE)) addChild(shade, -1);
 
     // The table of the game's own panels, at the size the pause panel shows it.
     engine::Node* table = engine::Sprite::createWithSpriteFrameName("Table.png");
-    float scale = 0.6f;
+    float scale = layout.tableScale;
     if (!table) {
         table = PlainBoard::create();
         scale = 1.0f;
@@ -128,12 +136,23 @@ bool HostPanel::initWithText(const std::string& title, const std::vector<std::st
         addChild(heading, 1);
     }
     y -= 74;
-    for (const std::string& line : lines) {
-        if (auto* text = makeText(line, 44, INK, false)) {
+    const float step = layout.lineSize * 50 / 44;
+    const std::size_t inColumns = std::min(layout.columnLines, lines.size());
+    const std::size_t rows = (inColumns + 1) / 2;
+    for (std::size_t i = 0; i < inColumns; ++i) {
+        if (auto* text = makeText(lines[i], layout.lineSize, INK, false)) {
+            text->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+            text->setPosition(i < rows ? -size.width / 2 + 70 : 10, y - step * float(i % rows));
+            addChild(text, 1);
+        }
+    }
+    y -= step * float(rows);
+    for (std::size_t i = inColumns; i < lines.size(); ++i) {
+        if (auto* text = makeText(lines[i], layout.lineSize, INK, false)) {
             text->setPosition(0, y);
             addChild(text, 1);
         }
-        y -= 50;
+        y -= step;
     }
     const float answerY = -size.height / 2 + 68;
     const float spacing = 220.0f;

@@ -31,8 +31,18 @@ public:
 
     static constexpr int PANEL_Z = 10000;
 
+    // How the lines sit: a long list (an online board's ten names) takes smaller text, a
+    // larger table, and its first lines in two columns, read down the left one first.
+    struct Layout {
+        float lineSize = 44;
+        float tableScale = 0.6f;
+        std::size_t columnLines = 0;
+    };
+
     static HostPanel* create(const std::string& title, const std::vector<std::string>& lines,
                              std::vector<Answer> answers = {});
+    static HostPanel* create(const std::string& title, const std::vector<std::string>& lines,
+                             std::vector<Answer> answers, const Layout& layout);
     // Opens it centred over the scene; false when there is no scene.
     bool showOn(engine::Scene* scene);
     // Closes it as Back would: the last answer runs, if there is one.
@@ -45,7 +55,8 @@ protected:
     HostPanel() = default;
 
 private:
-    bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers);
+    bool initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> answers,
+                      const Layout& layout);
     static engine::Label* makeText(const std::string& text, float size, const engine::Color4B& fill,
                                    bool outlined = true);
     void answer(std::size_t index);

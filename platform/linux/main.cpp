@@ -3,7 +3,10 @@
 // (Launch.h) in a window or headless.
 #include "DesktopHost.h"
 #include "Launch.h"
+#include "HttpScoreTransport.h"
+#include "PlayerIdentity.h"
 #include "RunVerifier.h"
+#include "ScoreClient.h"
 #include "UrlOpener.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -175,9 +178,25 @@ int main(int argc, char** argv) {
     if (!start.runs.recordDir.empty() && !recordRunsInto(start.runs.recordDir, error))
         return engine::reportRunFailure(options, error);
 
+    // --scores-url: finished runs go to the score server (through the outbox in the data
+    // folder) and the leaderboard shows its boards; without it nothing goes over the network.
+    std::unique_ptr<ScoreClient> scores;
+    if (!start.scores.url.empty()) {
+        if (const std::string why = HttpScoreTransport::checkUrl(start.scores.url); !why.empty())
+            return engine::reportRunFailure(options, why);
+        scores = std::make_unique<ScoreClient>(std::make_unique<HttpScoreTransport>(start.scores.url),
+                                               loadPlayerIdentity(options.dataDir, start.scores.playerName),
+                                               options.dataDir + "/outbox");
+        scores->start();
+    } else if (!start.scores.playerName.empty()) {
+        loadPlayerIdentity(options.dataDir, start.scores.playerName);
+    }
+
     DesktopHost host(options.dataDir);
     DesktopPlatform platform(host);
     const int status = launch(std::move(start), host, platform);
+    // The run that just ended is on disk already; a moment lets it go now.
+    if (scores) scores->flush(2.0);
     engine::HostBridge::setCurrent(nullptr);
     return status;
 }

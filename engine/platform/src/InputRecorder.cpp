@@ -94,6 +94,8 @@ void InputRecorder::setNextRunStart(const RunRecord& record) {
 
 void InputRecorder::setRunEndedHandler(RunEndedHandler handler) { recorder().onEnded = std::move(handler); }
 
+const InputRecorder::RunEndedHandler& InputRecorder::runEndedHandler() { return recorder().onEnded; }
+
 void InputRecorder::startRun(std::uint8_t startKind) {
     Recorder& r = recorder();
     if (r.recording) endRun(r.record.endReason, {});

@@ -38,6 +38,8 @@ public:
 
     using RunEndedHandler = std::function<void(const RunRecord& record)>;
     static void setRunEndedHandler(RunEndedHandler handler);
+    // The handler set now (a second taker chains to it).
+    static const RunEndedHandler& runEndedHandler();
 
     // --- the application ------------------------------------------------------
     // A run starts now: the random draws start as above, recording begins.

@@ -1,0 +1,93 @@
+#include "HttpScoreTransport.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+// A replay on the server takes a few seconds at most; a post waits longer than that
+// before it counts as unanswered (and is sent again later: the server counts it once).
+constexpr int CONNECT_SECONDS = 3;
+constexpr int ANSWER_SECONDS = 30;
+} // namespace
+
+HttpScoreTransport::HttpScoreTransport(std::string baseUrl) : shared_(std::make_shared<Shared>()) {
+    while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+    std::thread(work, std::move(baseUrl), shared_).detach();
+}
+
+HttpScoreTransport::~HttpScoreTransport() {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->waiting.clear();
+    }
+    shared_->wake.notify_all();
+}
+
+std::string HttpScoreTransport::checkUrl(const std::string& url) {
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
+    else return "--scores-url: \"" + url + "\" is not an http:// or https:// address";
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos)
+        return "--scores-url: \"" + url + "\" must be the server's root (http://HOST:PORT)";
+    return "";
+}
+
+void HttpScoreTransport::send(const std::string& method, const std::string& path, const std::string& body,
+                              Done done) {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->waiting.push_back({method, path, body, std::move(done), {}});
+        ++shared_->inFlight;
+    }
+    shared_->wake.notify_all();
+}
+
+void HttpScoreTransport::deliver() {
+    std::deque<Request> ready;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        ready.swap(shared_->answered);
+        shared_->inFlight -= static_cast<int>(ready.size());
+    }
+    for (Request& r : ready)
+        if (r.done) r.done(r.reply);
+}
+
+int HttpScoreTransport::inFlight() const {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->inFlight;
+}
+
+void HttpScoreTransport::work(std::string baseUrl, std::shared_ptr<Shared> shared) {
+    httplib::Client client(baseUrl);
+    client.set_connection_timeout(CONNECT_SECONDS, 0);
+    client.set_read_timeout(ANSWER_SECONDS, 0);
+    client.set_write_timeout(ANSWER_SECONDS, 0);
+    client.set_keep_alive(true);
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->waiting.empty(); });
+            if (shared->stopping) return;
+            request = std::move(shared->waiting.front());
+            shared->waiting.pop_front();
+        }
+        httplib::Result result = request.method == "POST"
+                                     ? client.Post(request.path, request.body, "application/json")
+                                     : client.Get(request.path);
+        if (result) {
+            request.reply.status = result->status;
+            request.reply.body = result->body;
+            request.reply.retryAfter = std::atoi(result->get_header_value("Retry-After").c_str());
+        }
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->stopping) return;
+        shared->answered.push_back(std::move(request));
+    }
+}

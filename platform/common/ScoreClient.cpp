@@ -1,0 +1,220 @@
+#include "ScoreClient.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/InputRecorder.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <thread>
+
+using json = nlohmann::json;
+
+namespace {
+
+ScoreClient* currentClient = nullptr;
+const char* const PUMP_KEY = "score-client";
+// A ticket lasts two hours on the server; one kept longer than this on the menu is
+// replaced, so the run it seeds is not refused for an expired ticket.
+constexpr auto TICKET_FRESH_FOR = std::chrono::minutes(100);
+constexpr int MAX_BACKOFF_SECONDS = 300;
+
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return out;
+}
+
+ScoreClient::Entry entryOf(const json& e) {
+    ScoreClient::Entry entry;
+    if (!e.is_object()) return entry;
+    entry.rank = e.value("rank", 0LL);
+    entry.name = e.value("name", std::string());
+    entry.value = e.value("value", 0LL);
+    return entry;
+}
+
+} // namespace
+
+ScoreClient::ScoreClient(std::unique_ptr<ScoreTransport> transport, PlayerIdentity player, std::string outboxFolder)
+    : transport_(std::move(transport)), player_(std::move(player)), outbox_(std::move(outboxFolder)) {
+    currentClient = this;
+}
+
+ScoreClient::~ScoreClient() {
+    if (currentClient == this) currentClient = nullptr;
+    engine::InputRecorder::setRunEndedHandler(nullptr);
+}
+
+ScoreClient* ScoreClient::current() { return currentClient; }
+
+void ScoreClient::start() {
+    // --record-runs keeps its copy as well.
+    engine::InputRecorder::setRunEndedHandler(
+        [this, earlier = engine::InputRecorder::runEndedHandler()](const engine::RunRecord& record) {
+            if (earlier) earlier(record);
+            runEnded(record);
+        });
+    const int waiting = waitingRuns();
+    if (waiting) engine::Log::info("scores: %d run(s) from earlier wait to be posted", waiting);
+    askTicket();
+    postNext(true);
+    ensurePumping();
+}
+
+void ScoreClient::ensurePumping() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(nullptr, PUMP_KEY)) scheduler->schedule([this](float) { pump(); }, nullptr, PUMP_KEY, 0);
+}
+
+void ScoreClient::pump() {
+    transport_->deliver();
+    if (armed_ && Clock::now() - armed_->received > TICKET_FRESH_FOR) askTicket();
+    postNext(false);
+}
+
+void ScoreClient::askTicket() {
+    if (askingTicket_) return;
+    askingTicket_ = true;
+    transport_->send("POST", "/v1/tickets", "{}", [this](const ScoreReply& reply) {
+        askingTicket_ = false;
+        const json body = json::parse(reply.body, nullptr, false);
+        if (reply.status != 200 || !body.is_object() || !body.contains("ticket") || !body["ticket"].is_object() ||
+            !body["ticket"].contains("seed") || !body["ticket"]["seed"].is_string()) {
+            engine::Log::info("scores: no ticket (%s); the next run is posted unranked",
+                              reply.status ? ("HTTP " + std::to_string(reply.status)).c_str() : "no answer");
+            return;
+        }
+        const std::string seedText = body["ticket"]["seed"].get<std::string>();
+        std::uint64_t seed = 0;
+        try {
+            std::size_t used = 0;
+            seed = std::stoull(seedText, &used);
+            if (used != seedText.size()) return;
+        } catch (...) {
+            return;
+        }
+        armed_ = Armed{seed, body["ticket"].dump(), Clock::now()};
+        // The run that starts next plays from the ticket's seed; one already under way keeps
+        // its own and goes unranked.
+        engine::InputRecorder::setNextRunSeed(seed);
+        engine::Log::info("scores: ticket for the next run");
+    });
+}
+
+void ScoreClient::runEnded(const engine::RunRecord& record) {
+    const std::string bytes = engine::encodeRunRecord(record);
+    if (bytes.empty()) {
+        engine::Log::print("scores: a run's record could not be encoded; not posted");
+        return;
+    }
+    json post = {{"record", base64(bytes)}, {"player", player_.id}, {"name", player_.name}};
+    if (armed_ && record.seeded && record.seed == armed_->seed) {
+        post["ticket"] = json::parse(armed_->ticketJson);
+        armed_.reset();
+    }
+    const std::string name = outbox_.add(post.dump());
+    engine::Log::info("scores: run kept to post (%s, %zu bytes, %s)", name.c_str(), bytes.size(),
+                      post.contains("ticket") ? "ranked" : "no ticket");
+    if (!armed_) askTicket();
+    // A new run goes out now, whatever the wait a failed one set.
+    failures_ = 0;
+    nextPost_ = {};
+    postNext(true);
+    ensurePumping();
+}
+
+void ScoreClient::postNext(bool ignoreBackoff) {
+    if (!posting_.empty() || (!ignoreBackoff && Clock::now() < nextPost_)) return;
+    for (const std::string& name : outbox_.waiting()) {
+        std::string post;
+        if (!outbox_.read(name, post)) continue;
+        posting_ = name;
+        transport_->send("POST", "/v1/runs", post, [this, name](const ScoreReply& reply) { posted(name, reply); });
+        return;
+    }
+}
+
+void ScoreClient::posted(const std::string& name, const ScoreReply& reply) {
+    posting_.clear();
+    // A ticket the server no longer takes (expired while the run waited offline, or signed
+    // with a key since changed) would lose the run: it goes again without it, unranked.
+    if (reply.status == 403 && dropTicket(name)) {
+        postNext(true);
+        return;
+    }
+    const bool refusedForGood = reply.status >= 400 && reply.status < 500 && reply.status != 429;
+    if (reply.status == 200 || refusedForGood) {
+        if (reply.status == 200) engine::Log::info("scores: %s posted: %s", name.c_str(), reply.body.c_str());
+        else engine::Log::print("scores: %s refused (HTTP %d): %s", name.c_str(), reply.status, reply.body.c_str());
+        outbox_.remove(name);
+        failures_ = 0;
+        nextPost_ = {};
+        postNext(true);
+        return;
+    }
+    ++failures_;
+    int wait = std::min(MAX_BACKOFF_SECONDS, 1 << std::min(failures_, 9));
+    if (reply.retryAfter > 0) wait = std::min(MAX_BACKOFF_SECONDS, std::max(wait, reply.retryAfter));
+    nextPost_ = Clock::now() + std::chrono::seconds(wait);
+    engine::Log::info("scores: %s not posted (%s); again in %d s", name.c_str(),
+                      reply.status ? ("HTTP " + std::to_string(reply.status)).c_str() : "no answer", wait);
+}
+
+bool ScoreClient::dropTicket(const std::string& name) {
+    std::string text;
+    if (!outbox_.read(name, text)) return false;
+    json post = json::parse(text, nullptr, false);
+    if (!post.is_object() || !post.contains("ticket")) return false;
+    post.erase("ticket");
+    if (!outbox_.replace(name, post.dump())) return false;
+    engine::Log::print("scores: %s: its ticket was refused; posted again without it (unranked)", name.c_str());
+    return true;
+}
+
+void ScoreClient::fetchBoard(int board, BoardDone done) {
+    ensurePumping();
+    const std::string path = std::string("/v1/boards/") + (board == 1 ? "hits" : "score");
+    auto view = std::make_shared<BoardView>();
+    auto answers = std::make_shared<int>(0);
+    auto finish = [view, answers, done](bool ok) {
+        if (!ok) view->reached = false;
+        if (++*answers == 2 && done) done(*view);
+    };
+    view->reached = true;
+    transport_->send("GET", path + "?top=10", "", [view, finish](const ScoreReply& reply) {
+        const json body = json::parse(reply.body, nullptr, false);
+        const bool ok = reply.status == 200 && body.is_object() && body.contains("entries") && body["entries"].is_array();
+        if (ok) {
+            for (const json& e : body["entries"]) view->top.push_back(entryOf(e));
+            view->players = body.value("players", 0LL);
+        }
+        finish(ok);
+    });
+    transport_->send("GET", path + "?around=" + player_.id + "&count=0", "", [view, finish](const ScoreReply& reply) {
+        const json body = json::parse(reply.body, nullptr, false);
+        const bool ok = reply.status == 200 && body.is_object();
+        if (ok && body.contains("player") && body["player"].is_object()) {
+            view->ranked = true;
+            view->own = entryOf(body["player"]);
+        }
+        finish(ok);
+    });
+}
+
+void ScoreClient::flush(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const int failedBefore = failures_;
+    postNext(true);
+    while (Clock::now() < deadline && (!posting_.empty() || transport_->inFlight() > 0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        transport_->deliver();
+        // Only what goes through at once: a failure waits on disk for the next start.
+        if (failures_ > failedBefore) break;
+    }
+}

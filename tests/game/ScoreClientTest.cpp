@@ -1,0 +1,134 @@
+// The score client over a transport the test answers by hand: which answers
+// let a run leave the outbox, when it is sent again, and which runs carry
+// their ticket.
+#include "GameTestSupport.h"
+#include "ScoreClient.h"
+#include "engine/platform/InputRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+struct Sent {
+    std::string method, path, body;
+    ScoreTransport::Done done;
+};
+
+class HandTransport : public ScoreTransport {
+public:
+    explicit HandTransport(std::deque<Sent>& sent) : sent_(sent) {}
+    void send(const std::string& method, const std::string& path, const std::string& body, Done done) override {
+        sent_.push_back({method, path, body, std::move(done)});
+    }
+    void deliver() override {}
+    int inFlight() const override { return static_cast<int>(sent_.size()); }
+
+private:
+    std::deque<Sent>& sent_;
+};
+
+class ScoreClientTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ScoreClient> makeClient() {
+        auto client = std::make_unique<ScoreClient>(std::make_unique<HandTransport>(sent),
+                                                    PlayerIdentity{std::string(32, 'a'), "Tess"}, outbox());
+        client->start();
+        return client;
+    }
+    std::string outbox() const { return dir.str() + "/outbox"; }
+    // Answers the oldest request for path (and drops the others before it).
+    bool answer(const std::string& path, ScoreReply reply) {
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            if (it->path != path) continue;
+            Sent request = std::move(*it);
+            sent.erase(it);
+            request.done(reply);
+            return true;
+        }
+        return false;
+    }
+    int sentTo(const std::string& path) const {
+        int n = 0;
+        for (const Sent& s : sent) n += s.path == path;
+        return n;
+    }
+    static engine::RunRecord record(std::uint64_t seed) {
+        engine::RunRecord r;
+        r.version = "1";
+        r.resourceDigest = "ab";
+        r.seed = seed;
+        return r;
+    }
+    void TearDown() override { engine::InputRecorder::setRunEndedHandler(nullptr); }
+
+    gametest::TempDir dir;
+    std::deque<Sent> sent;
+};
+
+TEST_F(ScoreClientTest, ARunLeavesTheOutboxOnlyWhenTheServerAnswersForGood) {
+    struct Case {
+        const char* what;
+        ScoreReply reply;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"accepted", {200, "{\"ok\":true}", 0}, true},
+        {"malformed: never better", {400, "{}", 0}, true},
+        {"refused by the replay", {422, "{}", 0}, true},
+        {"no answer", {0, "", 0}, false},
+        {"too many", {429, "{}", 30}, false},
+        {"store down", {503, "{}", 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        auto client = makeClient();
+        client->runEnded(record(1));
+        ASSERT_EQ(client->waitingRuns(), 1);
+        ASSERT_EQ(sentTo("/v1/runs"), 1);
+        ASSERT_TRUE(answer("/v1/runs", c.reply));
+        EXPECT_EQ(client->waitingRuns(), c.leaves ? 0 : 1);
+        // A failed post waits its turn (a frame does not send it again), and goes at the next start.
+        client->pump();
+        EXPECT_EQ(sentTo("/v1/runs"), 0);
+        client.reset();
+        sent.clear();
+        client = makeClient();
+        EXPECT_EQ(sentTo("/v1/runs"), c.leaves ? 0 : 1);
+        if (!c.leaves) {
+            ASSERT_TRUE(answer("/v1/runs", {200, "{}", 0}));
+        }
+        EXPECT_EQ(client->waitingRuns(), 0);
+    }
+}
+
+TEST_F(ScoreClientTest, OnlyARunPlayedFromTheTicketsSeedCarriesTheTicket) {
+    auto client = makeClient();
+    ASSERT_EQ(sentTo("/v1/tickets"), 1);
+    // Played before any ticket came: its own seed, no ticket.
+    client->runEnded(record(77));
+    ASSERT_EQ(sentTo("/v1/runs"), 1);
+    EXPECT_EQ(sent.back().body.find("\"ticket\""), std::string::npos);
+    ASSERT_TRUE(answer("/v1/runs", {200, "{}", 0}));
+    ASSERT_TRUE(answer("/v1/tickets", {200, R"({"ok":true,"ticket":{"id":"t1","seed":"123456789012"}})", 0}));
+    EXPECT_EQ(sentTo("/v1/tickets"), 0) << "one ticket waits for the next run";
+    client->runEnded(record(123456789012ULL));
+    ASSERT_EQ(sentTo("/v1/runs"), 1);
+    EXPECT_NE(sent.back().body.find(R"("ticket":{"id":"t1")"), std::string::npos) << sent.back().body;
+    EXPECT_NE(sent.back().body.find(R"("player":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")"), std::string::npos);
+    EXPECT_EQ(sentTo("/v1/tickets"), 1) << "the next run's ticket is asked for";
+    // A ticket refused (expired while the run waited) would lose the run: it goes again without it.
+    ASSERT_TRUE(answer("/v1/runs", {403, R"({"ok":false,"error":"the ticket has expired"})", 0}));
+    ASSERT_EQ(sentTo("/v1/runs"), 1);
+    EXPECT_EQ(sent.back().body.find("\"ticket\""), std::string::npos) << sent.back().body;
+    EXPECT_EQ(client->waitingRuns(), 1);
+    // A broken ticket answer arms nothing.
+    ASSERT_TRUE(answer("/v1/tickets", {200, R"({"ok":true,"ticket":{"id":"t2","seed":"12x"}})", 0}));
+    ASSERT_TRUE(answer("/v1/runs", {200, "{}", 0}));
+    client->runEnded(record(12));
+    EXPECT_EQ(sent.back().body.find("\"ticket\""), std::string::npos);
+}
+
+} // namespace
