@@ -90,8 +90,11 @@ int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) co
 }
 
 void SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    Entry& e = entries_[key];
-    if (e.key == key && e.type == Type::INTEGER && e.intValue == value) return;
+    // A fresh entry is a change whatever it holds: the empty key set to 0
+    // would otherwise look like an entry already there.
+    auto [it, added] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    if (!added && e.type == Type::INTEGER && e.intValue == value) return;
     e.key = key;
     e.type = Type::INTEGER;
     e.intValue = value;
@@ -107,8 +110,9 @@ std::string SettingsStore::getStringForKey(const std::string& key, const std::st
 }
 
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    Entry& e = entries_[key];
-    if (e.key == key && e.type == Type::STRING && e.text == value) return;
+    auto [it, added] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    if (!added && e.type == Type::STRING && e.text == value) return;
     e.key = key;
     e.type = Type::STRING;
     e.intValue = 0;

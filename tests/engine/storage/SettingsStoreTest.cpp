@@ -108,6 +108,18 @@ TEST_F(SettingsStoreTest, WrittenAtTheEndOfTheFrameThatChangedIt) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
+// A key's first value is a change even when it matches what a fresh entry
+// holds (the empty key set to 0 once looked like an entry already there).
+TEST_F(SettingsStoreTest, AKeysFirstValueIsSavedWhateverItIs) {
+    store().setDataDirectory(dir_.string());
+    store().setIntegerForKey("", 0);
+    EXPECT_TRUE(store().isDirty());
+    ASSERT_TRUE(store().flush());
+    store().setDataDirectory(dir_.string());
+    EXPECT_TRUE(store().hasKey(""));
+    EXPECT_EQ(store().getIntegerForKey("", -1), 0);
+}
+
 TEST_F(SettingsStoreTest, WrittenOnBackgroundAndExit) {
     store().setDataDirectory(dir_.string());
     store().setIntegerForKey("isMusic", 0);
