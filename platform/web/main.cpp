@@ -6,6 +6,7 @@
 #include "AudioUnlockGate.h"
 #include "Autoplay.h"
 #include "LevelEntry.h"
+#include "PageHooks.h"
 #include "BrowserStorage.h"
 #include "WebHost.h"
 #include "GameApplication.h"
@@ -117,12 +118,14 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     const engine::WebRunner* r = g.runner.get();
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
-                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu}",
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,"
+                  "\"effectsHeard\":%u,\"effectsUnheard\":%u}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
                   r ? r->worstFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->browserFrames() : 0),
-                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0));
+                  r ? r->totalFrameMs() : 0.0, static_cast<unsigned long long>(r ? r->framesOverBudget() : 0),
+                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u);
     g.text = buffer;
     return g.text.c_str();
 }
@@ -165,11 +168,8 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setResourceRoot(kResources);
     GameStateDump::registerSections();
 
-    // "More games" would leave the page; a web host opens nothing.
-    engine::Application::setOpenURLHandler([](const std::string& url) {
-        engine::Log::print("host: more games: %s (not opened on the web)", url.c_str());
-        return false;
-    });
+    // "More games" opens the store's page in a new tab; the game's tab stays.
+    engine::Application::setOpenURLHandler(page_hooks::openInNewTab);
     g.host = std::make_unique<WebHost>(kDataDir);
     engine::HostBridge::setCurrent(g.host.get());
     g.storage = std::make_unique<BrowserStorage>(kDataDir);

@@ -57,7 +57,14 @@
   if (Plovarin.ignoredParameters.length)
     console.warn('plovarin: not options of the game, left out: ' + Plovarin.ignoredParameters.join(', '));
 
-  const ratio = window.devicePixelRatio || 1;
+  // The drawing buffer's pixels per CSS pixel: the device's, capped at 2. The
+  // art is drawn for 1x design units, and a DPR 3 phone filling 2.25 times
+  // the pixels of DPR 2 loses frames for detail no one sees; the browser
+  // scales the rest. SDL asks for it through plovarin-library.js.
+  const MAX_PIXEL_RATIO = 2;
+  const pixelRatio = () => Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
+  Plovarin.pixelRatio = pixelRatio;
+  const ratio = pixelRatio();
   const sizeParam = query.get('size');
   let fixedSize = null;
   if (sizeParam !== null) {
@@ -72,8 +79,50 @@
       args.push('--size=' + sizeParam); // the game says what is wrong with it
     }
   }
+  // The canvas fills what the player sees: the visual viewport, which on a
+  // phone ends above the URL bar (100vh reaches under it). SDL reads the
+  // canvas's CSS size on the window's resize, so that size is set first.
+  const viewportSize = () => {
+    const v = window.visualViewport;
+    return v ? [Math.round(v.width), Math.round(v.height)] : [window.innerWidth, window.innerHeight];
+  };
+  function fitCanvas() {
+    if (fixedSize) return false;
+    const [w, h] = viewportSize();
+    const width = w + 'px', height = h + 'px';
+    if (canvas.style.width === width && canvas.style.height === height) return false;
+    canvas.style.width = width;
+    canvas.style.height = height;
+    return true;
+  }
+  window.addEventListener('resize', () => { fitCanvas(); sendSafeArea(); });
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => {
+      // A URL bar that slides away changes the visual viewport alone: the
+      // game hears of it as of any resize.
+      if (fitCanvas()) window.dispatchEvent(new Event('resize'));
+      sendSafeArea();
+    });
+  }
+  fitCanvas();
+
+  // The safe area (a landscape notch, rounded corners) as the browser gives
+  // it to CSS, read off a hidden element padded by it; the game keeps its
+  // display and buttons inside, in the drawing buffer's pixels.
+  const safeProbe = $('safe-area');
+  Plovarin.safeArea = () => {
+    const style = getComputedStyle(safeProbe);
+    return ['Left', 'Top', 'Right', 'Bottom'].map((side) => parseFloat(style['padding' + side]) || 0);
+  };
+  function sendSafeArea() {
+    if (!window.Module || !Module._plovarin_safe_area || !Plovarin.runtimeReady) return;
+    const r = fixedSize ? 1 : pixelRatio();
+    const [l, t, rt, b] = Plovarin.safeArea();
+    Module._plovarin_safe_area(l * r, t * r, rt * r, b * r);
+  }
+
   if (sizeParam === null || fixedSize) {
-    const css = fixedSize || [window.innerWidth, window.innerHeight];
+    const css = fixedSize || viewportSize();
     args.push('--size=' + Math.round(css[0] * ratio) + 'x' + Math.round(css[1] * ratio));
   }
   if (query.get('dump') === '1') args.push('--dump=final-dump.json');
@@ -120,6 +169,7 @@
 
   const Module = (window.Module = {
     canvas,
+    plovarinPixelRatio: () => (fixedSize ? 1 : pixelRatio()),
     arguments: args,
     noExitRuntime: true,
     print: (text) => { Plovarin.log.push(text); console.log(text); },
@@ -153,6 +203,10 @@
         }
       },
     ],
+    onRuntimeInitialized: () => {
+      Plovarin.runtimeReady = true;
+      sendSafeArea(); // before main, so the first level is laid out inside it
+    },
     onAbort: (what) => showError('The game stopped: ' + what),
     plovarinError: showError,
     plovarinPersist: persist,
@@ -160,6 +214,7 @@
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
+      followBackground();
       // measure=1 (bench/web_figures.py): the moment the first picture was
       // drawn, and every frame's gap after it (milliseconds since the page
       // was asked for). A frame callback of its own, so only when asked.
@@ -199,30 +254,84 @@
     if (!Plovarin.started) showError('The game\'s files could not be loaded: ' + event.reason);
   });
 
-  // Hidden is the game going to the background; visible again, the foreground.
-  document.addEventListener('visibilitychange', () => {
-    if (!Plovarin.started) return;
-    if (document.hidden) Module._plovarin_page_hidden();
+  // The game is in the background while the page is hidden, and while the
+  // phone is held upright (the turn-your-device picture covers it): the clock,
+  // the spawns and the sounds wait. Either ending brings it back.
+  const upright = window.matchMedia('(orientation: portrait)');
+  let inBackground = false;
+  function followBackground() {
+    if (!Plovarin.started || Plovarin.ended) return;
+    const away = document.hidden || upright.matches;
+    if (away === inBackground) return;
+    inBackground = away;
+    Plovarin.inBackground = away;
+    if (away) Module._plovarin_page_hidden();
     else Module._plovarin_page_visible();
+  }
+  document.addEventListener('visibilitychange', followBackground);
+  upright.addEventListener('change', followBackground);
+
+  // Android's Back walks the browser's history. While the game runs the page
+  // keeps one entry of its own on top, so Back is the game's Back key (as on
+  // the Android host) and the entry is put back. Chromium lets Back skip
+  // entries added without a gesture, so it is added on the first one.
+  let historyKept = false;
+  function keepHistoryEntry() {
+    if (historyKept || !Plovarin.started || Plovarin.ended) return;
+    historyKept = true;
+    history.pushState({ plovarin: 'game' }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!historyKept || Plovarin.ended) return;
+    historyKept = false;
+    Plovarin.backPresses = (Plovarin.backPresses || 0) + 1;
+    Module._plovarin_back();
+    keepHistoryEntry();
   });
 
-  // Sound may start only inside a gesture: the first touch, click or key.
+  // Sound may start only after a user activation: touchend, pointerup, click
+  // or a key (touchstart is none, and a resume there leaves the context
+  // suspended). Each such gesture asks again until the browser's audio runs;
+  // the game is told only then, so it never counts a shot heard that was not.
   let unlocked = false;
-  function firstGesture(event) {
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function tellUnlocked(by) {
     if (unlocked) return;
     unlocked = true;
-    const sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    Plovarin.audioUnlockedBy = by;
     if (Module._plovarin_audio_unlocked) Module._plovarin_audio_unlocked();
-    const touched = event.type === 'touchstart' || event.pointerType === 'touch';
-    Plovarin.audioUnlockedBy = touched ? 'touch' : event.pointerType || event.type;
-    // A phone's first touch also takes the whole screen, where the browser allows it.
-    if (touched && !fixedSize && document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
-    }
   }
-  for (const type of ['touchstart', 'pointerdown', 'mousedown', 'keydown'])
-    window.addEventListener(type, firstGesture, { capture: true, passive: true });
+  function unlockAudio(event) {
+    if (unlocked) return;
+    const context = audioContext();
+    if (!context) return; // the game has not opened its sound yet: the next gesture
+    const by = event.type.startsWith('touch') || event.pointerType === 'touch' ? 'touch'
+      : event.pointerType || event.type;
+    if (context.state === 'running') {
+      tellUnlocked(by);
+      return;
+    }
+    context.resume().then(() => { if (context.state === 'running') tellUnlocked(by); }, () => {});
+  }
+  // A phone's touch also takes the whole screen, and then turns it to
+  // landscape where the browser lets a page lock it (Android, full screen).
+  function takeScreen() {
+    if (fixedSize || document.fullscreenElement || !document.documentElement.requestFullscreen) return;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      Plovarin.fullscreenTaken = true;
+      if (screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('landscape').then(() => { Plovarin.orientationLocked = true; }, () => {});
+    }, () => {});
+  }
+  function gesture(event) {
+    unlockAudio(event);
+    keepHistoryEntry();
+    if (event.type === 'touchend') takeScreen();
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown'])
+    window.addEventListener(type, gesture, { capture: true, passive: true });
 
   Plovarin.step = (n) => Module._plovarin_step(n | 0);
   // Steps (by hand) up to the first frame whose game time reaches t, as a
