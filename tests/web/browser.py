@@ -121,8 +121,9 @@ class Browser:
         self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
     def fingers(self, kind, points):
-        """Several fingers at once: points is [(id, x, y), ...], the fingers
-        still on the glass after this event (touchEnd lists those left)."""
+        """Several fingers at once: points is [(id, x, y), ...], every finger on
+        the glass after this event. A finger left out of a touchMove is lifted;
+        touchEnd takes no points and lifts them all (the protocol's rules)."""
         self.cdp("Input.dispatchTouchEvent",
                  {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, x, y in points]})
 

@@ -78,6 +78,11 @@ void WebRunner::browserFrame() {
     const double stepSeconds = Director::getInstance()->getAnimationInterval();
     owedSeconds_ = std::min(owedSeconds_ + (start - lastClockMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
     lastClockMs_ = start;
+    if (hidden_) {
+        // In the background (a hidden page, an upright phone) nothing steps or draws.
+        owedSeconds_ = 0;
+        return;
+    }
     if (manual_) {
         // Tests step by hand; the clock owes nothing, but input is not left waiting.
         owedSeconds_ = 0;
