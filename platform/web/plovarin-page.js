@@ -215,6 +215,12 @@
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
       followBackground();
+      // The records are the browser's to drop under storage pressure unless
+      // it grants them persistence (it may say no; they are kept all the same).
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().then((granted) => { Plovarin.storagePersisted = granted; },
+                                         () => { Plovarin.storagePersisted = false; });
+      }
       // measure=1 (bench/web_figures.py): the moment the first picture was
       // drawn, and every frame's gap after it (milliseconds since the page
       // was asked for). A frame callback of its own, so only when asked.
@@ -347,6 +353,21 @@
   Plovarin.stateDump = () => Module.UTF8ToString(Module._plovarin_state_dump());
   Plovarin.readStatus = () => JSON.parse(Module.UTF8ToString(Module._plovarin_status()));
   Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);
+
+  // Installed and offline: a service worker keeps a copy of every file
+  // (plovarin-sw.js). An update it has fetched takes over when this page goes
+  // away, so the game running here keeps the files it started with.
+  if ('serviceWorker' in navigator && window.isSecureContext && query.get('offline') !== '0') {
+    Plovarin.worker = navigator.serviceWorker.register('plovarin-sw.js').then((registration) => {
+      window.addEventListener('pagehide', () => {
+        if (registration.waiting) registration.waiting.postMessage('take-over');
+      });
+      return registration;
+    }, (e) => {
+      console.warn('plovarin: no offline copy: ' + e.message);
+      return null;
+    });
+  }
 
   const game = document.createElement('script');
   game.src = 'plovarin.js';

@@ -2,6 +2,12 @@
 events from the DevTools protocol, an Android user agent, Chromium's
 default autoplay policy. Sound and full screen on the first tap, the
 safe area, the upright hold, the phone's Back, two fingers."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -180,6 +186,119 @@ class TwoFingers(PhoneTestCase):
         b.js("Plovarin.step(30);")
         self.assertAlmostEqual(landscape_x() - start, -200 * BUFFER, delta=1)
         self.assertEqual(self.game()["numOfShots"], 1, "the second finger's tap is a shot, the drag none")
+
+
+def kept_files():
+    """The files the built service worker keeps, from its own list."""
+    with open(os.path.join(browser.WEB_BUILD, "plovarin-sw.js")) as f:
+        return json.loads(re.search(r"const FILES = (\[.*?\]);", f.read()).group(1))
+
+
+def copy_site(folder):
+    """The site as a web host has it: the kept files and the worker, nothing else."""
+    for name in kept_files() + ["plovarin-sw.js"]:
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        shutil.copy(os.path.join(browser.WEB_BUILD, name), os.path.join(folder, name))
+
+
+# What the page reads back from its own kept copy: {version: {file: bytes' length}}.
+KEPT = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const out = {};
+  for (const key of await caches.keys()) {
+    const cache = await caches.open(key);
+    out[key] = {};
+    for (const request of await cache.keys())
+      out[key][new URL(request.url).pathname.slice(1)] = (await (await cache.match(request)).arrayBuffer()).byteLength;
+  }
+  return out;
+})().then(done, (e) => done('error: ' + e));
+"""
+
+
+class InstalledAndOffline(PhoneTestCase):
+    def setUp(self):
+        super().setUp()
+        self.site = tempfile.mkdtemp(prefix="plovarin-site-")
+        self.addCleanup(shutil.rmtree, self.site, True)
+        copy_site(self.site)
+        self.server.close()
+        self.server = browser.Server(self.site)
+        self.addCleanup(self.server.close)
+
+    def visit_and_keep(self):
+        """A first visit, until the worker runs the page with the whole site kept."""
+        b = self.browser
+        self.open("")
+        b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'")
+        kept = b.driver.execute_async_script(KEPT)
+        self.assertEqual(len(kept), 1, kept)
+        return kept
+
+    def test_installable_with_the_games_icons_and_storage_asked_to_persist(self):
+        b = self.browser
+        self.visit_and_keep()
+        self.assertEqual(b.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = b.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [])
+        parsed = json.loads(manifest["data"])
+        self.assertEqual((parsed["display"], parsed["orientation"]), ("fullscreen", "landscape"))
+        self.assertEqual(sorted((i["sizes"], i["purpose"]) for i in parsed["icons"]),
+                         [("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")])
+        for name, kind in [("favicon.ico", "image/x-icon"), ("apple-touch-icon.png", "image/png"),
+                           ("icons/icon-maskable-512.png", "image/png")]:
+            with self.subTest(name=name):
+                got = b.driver.execute_async_script(
+                    "const done = arguments[1]; fetch(arguments[0]).then(r => done([r.status, "
+                    "r.headers.get('content-type')]), e => done(String(e)));", "/" + name)
+                self.assertEqual(got, [200, kind])
+        b.wait_for("Plovarin.storagePersisted !== undefined", timeout=10)
+
+    def test_a_second_visit_with_the_network_off_plays_a_level(self):
+        b = self.browser
+        kept = self.visit_and_keep()
+        self.assertEqual(sorted(next(iter(kept.values()))), sorted(kept_files()))
+        self.server.close()
+        b.cdp("Network.enable")
+        b.cdp("Network.emulateNetworkConditions",
+              {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.open("start-level=0&seed=4&autoplay=1&quit-after=8&dump=1")
+        b.wait_for("Plovarin.ended && Plovarin.dump", timeout=60)
+        dump = json.loads(b.js("return Plovarin.dump;"))
+        self.assertGreater(dump["game"]["numOfShots"], 0)
+        self.assertEqual(b.js("return Plovarin.errorText;"), "")
+
+    def test_an_update_replaces_the_kept_copy_whole(self):
+        b = self.browser
+        before = self.visit_and_keep()
+        # A new build on the server: a page script and a picture changed, the worker re-stamped.
+        for name, extra in [("plovarin-page.js", b"\n// a later build\n"), ("turn-device.svg", b"\n<!-- later -->\n")]:
+            with open(os.path.join(self.site, name), "ab") as f:
+                f.write(extra)
+        stamp = subprocess.run(
+            ["/usr/bin/python3", os.path.join(browser.ROOT, "tools", "web", "stamp-worker.py"), "--dir", self.site,
+             "--template", os.path.join(browser.ROOT, "platform", "web", "plovarin-sw.js"),
+             "--out", os.path.join(self.site, "plovarin-sw.js")] + kept_files(), capture_output=True, text=True)
+        self.assertEqual(stamp.returncode, 0, stamp.stderr)
+
+        # The next visit finds the update; it waits while that page runs, and takes over when it goes.
+        self.open("")
+        b.driver.execute_async_script("""
+            const done = arguments[0];
+            navigator.serviceWorker.getRegistration().then(async (r) => {
+              await r.update();
+              while (!r.waiting) await new Promise((ok) => setTimeout(ok, 50));
+              done(true);
+            });""")
+        self.open("")
+        b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'")
+        after = b.driver.execute_async_script(KEPT)
+        self.assertEqual(len(after), 1, after)
+        self.assertNotEqual(list(after), list(before))
+        files = next(iter(after.values()))
+        for name in kept_files():
+            self.assertEqual(files[name], os.path.getsize(os.path.join(self.site, name)), name)
 
 
 if __name__ == "__main__":

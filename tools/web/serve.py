@@ -22,6 +22,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
         ".svg": "image/svg+xml",
+        ".webmanifest": "application/manifest+json",
+        ".ico": "image/x-icon",
     }
 
     def end_headers(self):
