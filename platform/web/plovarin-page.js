@@ -116,7 +116,7 @@
   };
   function sendSafeArea() {
     if (!window.Module || !Module._plovarin_safe_area || !Plovarin.runtimeReady) return;
-    const r = fixedSize ? 1 : pixelRatio();
+    const r = pixelRatio();
     const [l, t, rt, b] = Plovarin.safeArea();
     Module._plovarin_safe_area(l * r, t * r, rt * r, b * r);
   }
@@ -169,7 +169,7 @@
 
   const Module = (window.Module = {
     canvas,
-    plovarinPixelRatio: () => (fixedSize ? 1 : pixelRatio()),
+    plovarinPixelRatio: pixelRatio,
     arguments: args,
     noExitRuntime: true,
     print: (text) => { Plovarin.log.push(text); console.log(text); },

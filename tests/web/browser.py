@@ -30,10 +30,10 @@ PHONE_USER_AGENT = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36
 class Server:
     """tools/web/serve.py on 127.0.0.1 and a free port, over folder."""
 
-    def __init__(self, folder=WEB_BUILD):
+    def __init__(self, folder=WEB_BUILD, compress=False):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), "--port", "0", "--dir", folder,
-             "--quiet"], stdout=subprocess.PIPE, text=True)
+             "--quiet"] + (["--gzip"] if compress else []), stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.match(r"serving (http://127\.0\.0\.1:\d+/)", line)
         if not match:
