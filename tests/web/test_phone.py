@@ -283,19 +283,30 @@ class InstalledAndOffline(PhoneTestCase):
         self.assertEqual(stamp.returncode, 0, stamp.stderr)
 
         # The next visit finds the update; it waits while that page runs, and takes over when it goes.
-        self.open("")
-        b.driver.execute_async_script("""
+        # (That page steps by hand: in this headless Chromium a page drawing every frame on
+        # SwiftShader holds a new worker's start back by a minute.)
+        self.open("step=manual")
+        found = b.driver.execute_async_script("""
             const done = arguments[0];
+            let changed = false;
+            navigator.serviceWorker.addEventListener('controllerchange', () => { changed = true; });
             navigator.serviceWorker.getRegistration().then(async (r) => {
-              await r.update();
-              while (!r.waiting) await new Promise((ok) => setTimeout(ok, 50));
-              done(true);
-            });""")
+              // The navigation may have started the same update already.
+              try { await r.update(); } catch (e) { /* an update in progress */ }
+              for (let i = 0; i < 800 && !r.waiting && !changed; i++) await new Promise((ok) => setTimeout(ok, 50));
+              done(r.waiting ? 'waiting' : changed ? 'taken over' : 'none');
+            }, (e) => done(String(e)));""")
+        self.assertIn(found, ("waiting", "taken over"))
         self.open("")
         b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'")
-        after = b.driver.execute_async_script(KEPT)
+        end = time.monotonic() + 30
+        while True:
+            after = b.driver.execute_async_script(KEPT)
+            if (len(after) == 1 and list(after) != list(before)) or time.monotonic() > end:
+                break
+            time.sleep(0.2)
         self.assertEqual(len(after), 1, after)
-        self.assertNotEqual(list(after), list(before))
+        self.assertNotEqual(list(after), list(before), "the old copy is still the one kept")
         files = next(iter(after.values()))
         for name in kept_files():
             self.assertEqual(files[name], os.path.getsize(os.path.join(self.site, name)), name)
