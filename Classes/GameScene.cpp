@@ -202,18 +202,24 @@ void GameScene::onKeyReleased(engine::KeyCode keyCode) {
 
 void GameScene::createUI() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    // The display and the buttons keep clear of a phone's notch and rounded
+    // corners; the landscape behind them fills the whole screen.
+    engine::Rect safe(0, 0, visible.width, visible.height);
+    if (engine::View* view = engine::Director::getInstance()->getView()) safe = view->getSafeAreaRect();
+    const float left = safe.origin.x, right = visible.width - safe.getMaxX();
+    const float bottom = safe.origin.y, top = visible.height - safe.getMaxY();
 
     labelTime = engine::Label::createWithTTF("", "BrushScript.ttf", 60, engine::Size::ZERO,
                                              engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     labelTime->setAnchorPoint(engine::Vec2(0, 1));
-    labelTime->setPosition(30, 630);
+    labelTime->setPosition(left + 30, 630 - top);
     TextStyle::outline(labelTime);
     addChild(labelTime, 20);
 
     labelScore = engine::Label::createWithTTF("", "BrushScript.ttf", 60, engine::Size::ZERO,
                                               engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     labelScore->setAnchorPoint(engine::Vec2(1, 1));
-    labelScore->setPosition(visible.width - 50, 630);
+    labelScore->setPosition(visible.width - right - 50, 630 - top);
     TextStyle::outline(labelScore);
     addChild(labelScore, 20);
     // Every text the clock and the score can show, ready before play.
@@ -221,7 +227,7 @@ void GameScene::createUI() {
 
     buttonReload = ButtonReload::create();
     buttonReload->setAnchorPoint(engine::Vec2(0, 0.5f));
-    buttonReload->setPosition(50, 120);
+    buttonReload->setPosition(left + 50, bottom + 120);
     buttonReload->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickReload(sender, phase); });
     addChild(buttonReload, 20);
@@ -229,7 +235,7 @@ void GameScene::createUI() {
     buttonPause = engine::Button::create("btn_Play2.png", "", "", engine::Widget::TextureResType::PLIST);
     buttonPause->setScale(1.3f);
     buttonPause->setAnchorPoint(engine::Vec2(1, 0.5f));
-    buttonPause->setPosition(visible.width - 50 - buttonPause->getContentSize().width / 2, 120);
+    buttonPause->setPosition(visible.width - right - 50 - buttonPause->getContentSize().width / 2, bottom + 120);
     buttonPause->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType phase) { clickButtonPause(sender, phase); });
     addChild(buttonPause, 20);
@@ -238,7 +244,7 @@ void GameScene::createUI() {
     for (int i = 0; i < FULL_GUN; ++i) {
         Bullet* bullet = Bullet::create();
         if (!bullet) continue;
-        bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610);
+        bullet->setPosition((visible.width - 215) / 2 + 30 * i, 610 - top);
         addChild(bullet, 20);
         vectorBullets.pushBack(bullet);
     }
@@ -312,7 +318,11 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         viewTarget();
         return;
     }
-    if (phase == engine::Widget::TouchEventType::BEGAN) touchBeganInPlay = false;
+    if (phase == engine::Widget::TouchEventType::MOVED) return;
+    const int finger = scrollView->getTouchId();
+    // A finger's shot is settled when it lifts; one that comes down again starts afresh.
+    FingerShot shot = takeFingerShot(finger);
+    if (phase == engine::Widget::TouchEventType::BEGAN) shot = FingerShot{finger};
     if (!isPlaying) return;
 
     switch (phase) {
@@ -321,9 +331,11 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
             buttonReload->playOutOfBullet();
             return;
         }
-        touchBeganInPlay = true;
+        shot.armed = true;
         isHitChicken = false;
         scrollOffsetX = -scrollView->getInnerContainer()->getPositionX();
+        shot.scrollOffsetX = scrollOffsetX;
+        fingerShots.push_back(shot);
         const engine::Vec2 began = scrollView->getTouchBeganPosition();
         const engine::Vec2 point(began.x + scrollOffsetX, began.y);
 
@@ -339,6 +351,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         if (!hit) return; // a miss or a scroll: decided when the finger lifts
 
         isHitChicken = true;
+        fingerShots.back().hit = true;
         numOfShots += 1;
         numOfBullets -= 1;
         showBullets();
@@ -370,13 +383,11 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
         // A touch that came down before play started (or on an empty gun)
         // captured no scroll offset: lifting it is no shot.
-        const bool armed = touchBeganInPlay;
-        touchBeganInPlay = false;
-        if (!armed || distance > TAP_DISTANCE || isHitChicken) return; // a scroll, or already a hit
+        if (!shot.armed || distance > TAP_DISTANCE || shot.hit) return; // a scroll, or already a hit
         numOfShots += 1;
         numOfBullets -= 1;
         showBullets();
-        addSpriteTarget(engine::Vec2(ended.x + scrollOffsetX, ended.y));
+        addSpriteTarget(engine::Vec2(ended.x + shot.scrollOffsetX, ended.y));
         SoundManager::playChickenMiss();
         screenShake();
         return;
@@ -384,6 +395,16 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
     default:
         return;
     }
+}
+
+GameScene::FingerShot GameScene::takeFingerShot(int finger) {
+    for (auto it = fingerShots.begin(); it != fingerShots.end(); ++it)
+        if (it->finger == finger) {
+            FingerShot shot = *it;
+            fingerShots.erase(it);
+            return shot;
+        }
+    return FingerShot{finger};
 }
 
 void GameScene::addSpriteTarget(engine::Vec2 point) {

@@ -125,7 +125,16 @@ private:
     void dropTargetsOfOtherLevels();
     static engine::Label* makeTapToStart(const engine::Size& visible);
 
-    // The touch in progress came down during play with shells left.
-    bool touchBeganInPlay = false;
+    // Each finger on the landscape is a shot of its own: whether it came down
+    // during play with shells left, whether it hit there, and how far the
+    // landscape was scrolled then.
+    struct FingerShot {
+        int finger = 0;
+        bool armed = false;
+        bool hit = false;
+        float scrollOffsetX = 0;
+    };
+    std::vector<FingerShot> fingerShots;
+    FingerShot takeFingerShot(int finger);
 
 };

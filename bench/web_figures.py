@@ -11,6 +11,20 @@
 
     bench/web_figures.py [--runs 5] [--level-seconds 95] [--seed 8]
 
+The phone profile (--profile phone) meets the game as a phone does: 844x390
+CSS pixels at DPR 3, touch, an Android user agent, 4x CPU throttling and a
+9 Mbit/s, 40 ms link, the server compressing as a web host would:
+
+  4. the first splash frame cold (a fresh profile), warm (the second visit,
+     from the service worker's copy) and offline (the network switched off);
+  5. bytes that came over the link before the first frame (the bodies as
+     sent, gzip);
+  6. a rainy level with the built-in player: frames a second and the share
+     of frames over 20 ms.
+
+--page FILE serves another page script in place of the built one (the
+figures of an older page over the same game).
+
 Needs build-web/ (./test.sh web or tools/web/build.sh). One line per figure,
 the ratio to its goal first.
 """
@@ -21,6 +35,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
@@ -67,12 +82,134 @@ def busy_level(server, seconds, seed):
         b.close()
 
 
+PHONE_CPU_SLOWDOWN = 4
+PHONE_LINK = {"offline": False, "latency": 40, "downloadThroughput": 9e6 / 8, "uploadThroughput": 3e6 / 8}
+# What came over the link before the first frame: every response's body as
+# sent (compressed), the page's own included.
+BYTES_BEFORE_FIRST_FRAME = """
+const t = Plovarin.firstFrameAt;
+const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+return entries.filter((e) => e.startTime < t).reduce((sum, e) => sum + (e.encodedBodySize || 0), 0);
+"""
+
+
+def phone_browser(profile=None):
+    b = browser.Browser(browser.PHONE[0], browser.PHONE[1], profile=profile)
+    b.as_phone()
+    b.cdp("Emulation.setCPUThrottlingRate", {"rate": PHONE_CPU_SLOWDOWN})
+    b.cdp("Network.enable")
+    b.cdp("Network.emulateNetworkConditions", PHONE_LINK)
+    return b
+
+
+def phone_visit(b, server_url):
+    b.open(server_url + "?seed=1&measure=1")
+    b.wait_for("Plovarin.firstFrameAt !== undefined", timeout=120)
+    return b.js("return Plovarin.firstFrameAt;"), b.js(BYTES_BEFORE_FIRST_FRAME)
+
+
+def phone_loads(folder, runs):
+    """Cold, warm and offline first frames (ms) and the cold visits' bytes."""
+    cold, warm, offline, sent = [], [], [], []
+    for _ in range(runs):
+        server = browser.Server(folder, compress=True)
+        profile = tempfile.mkdtemp(prefix="plovarin-bench-")
+        b = phone_browser(profile)
+        try:
+            ms, nbytes = phone_visit(b, server.url)
+            cold.append(ms)
+            sent.append(nbytes)
+            # The second visit, once the worker has the whole site (a page
+            # without one comes back through the browser's HTTP cache).
+            kept = b.js("return !!Plovarin.worker;") and \
+                b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === "
+                           "'activated'", timeout=120)
+            warm.append(phone_visit(b, server.url)[0])
+            if kept:
+                server.close()
+                b.cdp("Network.emulateNetworkConditions",
+                      {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+                offline.append(phone_visit(b, server.url)[0])
+        except TimeoutError as e:
+            print("      (a visit did not reach its first frame: %s)" % e)
+        finally:
+            b.close()
+            server.close()
+    return cold, warm, offline, sent
+
+
+def phone_level(folder, seconds, seed):
+    server = browser.Server(folder, compress=True)
+    b = phone_browser()
+    try:
+        b.open(server.url + "?autoplay=1&start-level=0&seed=%d&quit-after=%g&measure=1" % (seed, seconds))
+        b.wait_started()
+        b.wait_for("Plovarin.ended", timeout=seconds * 6 + 120)
+        canvas = b.js("const c = document.getElementById('canvas'); return [c.width, c.height];")
+        return b.js("return Plovarin.frameGaps;"), (b.dump().get("game") or {}), canvas, b.status()
+    finally:
+        b.close()
+        server.close()
+
+
+def summary(values):
+    if not values:
+        return "none"
+    return "best %.0f ms, median %.0f ms of %d" % (min(values), statistics.median(values), len(values))
+
+
+def phone_figures(folder, args):
+    cold, warm, offline, sent = phone_loads(folder, args.runs)
+    worst = lambda v: statistics.median(v) if v else float("inf")  # noqa: E731
+    print("%.2fx  phone, first splash frame cold (9 Mbit/s, 40 ms, 4x CPU): %s (goal 2500 ms)" %
+          (worst(cold) / 2500, summary(cold)))
+    print("%.2fx  phone, first splash frame warm (the service worker's copy): %s (goal 300 ms)" %
+          (worst(warm) / 300, summary(warm)))
+    print("%.2fx  phone, first splash frame offline: %s (goal 300 ms)" % (worst(offline) / 300, summary(offline)))
+    if sent:
+        print("%.2fx  phone, bytes over the link before the first frame: %.2f MB gzip (goal 2 MB)" %
+              (statistics.median(sent) / 2e6, statistics.median(sent) / 1e6))
+    gaps, game, canvas, status = phone_level(folder, args.level_seconds, args.seed)
+    steady = gaps[60:] if len(gaps) > 120 else gaps
+    fps = 1000 / statistics.mean(steady) if steady else 0
+    late = sum(1 for g in steady if g > 20)
+    print("%.2fx  phone, rainy level at 4x CPU, drawing buffer %dx%d: %.1f frames a second, %.1f %% of %d frames "
+          "over 20 ms (goal 60, under 1 %%)" % (60 / fps if fps else 0, canvas[0], canvas[1], fps,
+                                                100.0 * late / max(len(steady), 1), len(steady)))
+    frames = max(status["browserFrames"], 1)
+    print("      level: season %s, shots %s; the game's own update + draw: mean %.2f ms, worst %.1f ms, "
+          "%d of %d frames over 8 ms" % (game.get("season"), game.get("numOfShots"), status["totalFrameMs"] / frames,
+                                         status["worstFrameMs"], status["framesOver8ms"], frames))
+
+
+def site_with_page(page):
+    """A copy of build-web's site with another page script in it."""
+    folder = tempfile.mkdtemp(prefix="plovarin-bench-site-")
+    for name in os.listdir(browser.WEB_BUILD):
+        source = os.path.join(browser.WEB_BUILD, name)
+        if os.path.isfile(source) or name == "icons":
+            (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(folder, name))
+    shutil.copy(page, os.path.join(folder, "plovarin-page.js"))
+    return folder
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level-seconds", type=float, default=95)
     ap.add_argument("--seed", type=int, default=8)
+    ap.add_argument("--profile", choices=["desktop", "phone"], default="desktop")
+    ap.add_argument("--page", help="serve this page script in place of the built one")
     args = ap.parse_args()
+
+    if args.profile == "phone":
+        folder = site_with_page(args.page) if args.page else browser.WEB_BUILD
+        try:
+            phone_figures(folder, args)
+        finally:
+            if args.page:
+                shutil.rmtree(folder, ignore_errors=True)
+        return
 
     sizes = compressed_sizes(browser.WEB_BUILD)
     raw = sum(s[0] for s in sizes.values())

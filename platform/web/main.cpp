@@ -8,6 +8,7 @@
 #include "BrowserStorage.h"
 #include "GameRecordsRule.h"
 #include "Launch.h"
+#include "PageHooks.h"
 #include "WebHost.h"
 #include "WebRunRecords.h"
 #include "engine/audio/AudioEngine.h"
@@ -73,11 +74,8 @@ void confineOutputs(std::vector<engine::ScriptCommand>& commands) {
 // The browser's sound and frames, the page's storage.
 class WebPlatform : public GamePlatform {
 public:
-    // "More games" would leave the page; a web host opens nothing.
-    bool openURL(const std::string& url) override {
-        engine::Log::print("host: more games: %s (not opened on the web)", url.c_str());
-        return false;
-    }
+    // "More games" opens the store's page in a new tab; the game's tab stays.
+    bool openURL(const std::string& url) override { return page_hooks::openInNewTab(url); }
 
     void configureAudio(const engine::RunOptions& options) override {
         WebGame& g = game();
@@ -168,12 +166,14 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     const engine::RunPacing pacing = r ? r->pacing() : engine::RunPacing{};
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
-                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,\"mostUpdatesInAFrame\":%d}",
+                  "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,\"mostUpdatesInAFrame\":%d,"
+                  "\"effectsHeard\":%u,\"effectsUnheard\":%u}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
                   pacing.worstPassMs, static_cast<unsigned long long>(pacing.passesDrawn), pacing.totalPassMs,
-                  static_cast<unsigned long long>(pacing.passesOverBudget), pacing.mostUpdatesInAPass);
+                  static_cast<unsigned long long>(pacing.passesOverBudget), pacing.mostUpdatesInAPass,
+                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u);
     g.text = buffer;
     return g.text.c_str();
 }

@@ -44,13 +44,62 @@
   const { args, ignored } = optionArguments(query, window.PlovarinOptions || { flags: [], valued: [] });
   Plovarin.ignoredParameters = ignored;
   if (ignored.length) console.warn('plovarin: not options of the game, left out: ' + ignored.join(', '));
-  const size = sizeArgument(query, window.devicePixelRatio || 1);
+
+  // The drawing buffer's pixels per CSS pixel: the device's, capped at 2. The
+  // art is drawn for 1x design units, and a DPR 3 phone filling 2.25 times
+  // the pixels of DPR 2 loses frames for detail no one sees; the browser
+  // scales the rest. SDL asks for it through plovarin-library.js.
+  const MAX_PIXEL_RATIO = 2;
+  const pixelRatio = () => Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
+  Plovarin.pixelRatio = pixelRatio;
+  // The canvas fills what the player sees: the visual viewport, which on a
+  // phone ends above the URL bar (100vh reaches under it). SDL reads the
+  // canvas's CSS size on the window's resize, so that size is set first.
+  const viewportSize = () => {
+    const v = window.visualViewport;
+    return v ? [Math.round(v.width), Math.round(v.height)] : [window.innerWidth, window.innerHeight];
+  };
+  const size = sizeArgument(query, pixelRatio(), viewportSize());
   const fixedSize = size.fixed;
   if (fixedSize) {
     // A fixed size (tests, screenshots) keeps the canvas at it, in the middle of the page.
     canvas.classList.add('fixed');
     canvas.style.width = fixedSize[0] + 'px';
     canvas.style.height = fixedSize[1] + 'px';
+  }
+  function fitCanvas() {
+    if (fixedSize) return false;
+    const [w, h] = viewportSize();
+    const width = w + 'px', height = h + 'px';
+    if (canvas.style.width === width && canvas.style.height === height) return false;
+    canvas.style.width = width;
+    canvas.style.height = height;
+    return true;
+  }
+  window.addEventListener('resize', () => { fitCanvas(); sendSafeArea(); });
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => {
+      // A URL bar that slides away changes the visual viewport alone: the
+      // game hears of it as of any resize.
+      if (fitCanvas()) window.dispatchEvent(new Event('resize'));
+      sendSafeArea();
+    });
+  }
+  fitCanvas();
+
+  // The safe area (a landscape notch, rounded corners) as the browser gives
+  // it to CSS, read off a hidden element padded by it; the game keeps its
+  // display and buttons inside, in the drawing buffer's pixels.
+  const safeProbe = $('safe-area');
+  Plovarin.safeArea = () => {
+    const style = getComputedStyle(safeProbe);
+    return ['Left', 'Top', 'Right', 'Bottom'].map((side) => parseFloat(style['padding' + side]) || 0);
+  };
+  function sendSafeArea() {
+    if (!window.Module || !Module._plovarin_safe_area || !Plovarin.runtimeReady) return;
+    const r = pixelRatio();
+    const [l, t, rt, b] = Plovarin.safeArea();
+    Module._plovarin_safe_area(l * r, t * r, rt * r, b * r);
   }
   args.push(size.arg);
   if (query.get('dump') === '1') args.push('--dump=final-dump.json');
@@ -78,15 +127,15 @@
     return { args, ignored };
   }
 
-  // --size in device pixels: the query's fixed size, or the browser
-  // window's; a size the page cannot read goes to the game as it came, and
+  // --size in drawing-buffer pixels: the query's fixed size, or the visual
+  // viewport's; a size the page cannot read goes to the game as it came, and
   // the game says what is wrong with it.
-  function sizeArgument(query, ratio) {
+  function sizeArgument(query, ratio, viewport) {
     const param = query.get('size');
     const m = param === null ? null : /^(\d{1,5})x(\d{1,5})$/.exec(param);
     if (param !== null && !(m && +m[1] > 0 && +m[2] > 0)) return { fixed: null, arg: '--size=' + param };
     const fixed = m ? [+m[1], +m[2]] : null;
-    const css = fixed || [window.innerWidth, window.innerHeight];
+    const css = fixed || viewport;
     // The game draws at most 8192 each way and 32 megapixels: a larger page
     // (or pixel ratio) is drawn at the largest size of its shape within that.
     const [w, h] = [Math.round(css[0] * ratio), Math.round(css[1] * ratio)];
@@ -111,6 +160,7 @@
 
   const Module = (window.Module = {
     canvas,
+    plovarinPixelRatio: pixelRatio,
     arguments: args,
     noExitRuntime: true,
     print: (text) => { Plovarin.log.push(text); console.log(text); },
@@ -137,6 +187,10 @@
         }
       },
     ],
+    onRuntimeInitialized: () => {
+      Plovarin.runtimeReady = true;
+      sendSafeArea(); // before main, so the first level is laid out inside it
+    },
     onAbort: (what) => showError('The game stopped: ' + what),
     plovarinError: showError,
     plovarinPersist: PlovarinStorage.persist,
@@ -144,6 +198,13 @@
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
+      followBackground();
+      // The records are the browser's to drop under storage pressure unless
+      // it grants them persistence (it may say no; they are kept all the same).
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().then((granted) => { Plovarin.storagePersisted = granted; },
+                                         () => { Plovarin.storagePersisted = false; });
+      }
       // measure=1 (bench/web_figures.py): the moment the first picture was
       // drawn, and every frame's gap after it (milliseconds since the page
       // was asked for). A frame callback of its own, so only when asked.
@@ -185,34 +246,88 @@
     if (!Plovarin.started) showError('The game\'s files could not be loaded: ' + event.reason);
   });
 
-  // Hidden is the game going to the background; visible again, the foreground.
-  document.addEventListener('visibilitychange', () => {
-    if (!Plovarin.started) return;
-    if (document.hidden) Module._plovarin_page_hidden();
+  // The game is in the background while the page is hidden, and while the
+  // phone is held upright (the turn-your-device picture covers it): the clock,
+  // the spawns and the sounds wait. Either ending brings it back.
+  const upright = window.matchMedia('(orientation: portrait)');
+  let inBackground = false;
+  function followBackground() {
+    if (!Plovarin.started || Plovarin.ended) return;
+    const away = document.hidden || upright.matches;
+    if (away === inBackground) return;
+    inBackground = away;
+    Plovarin.inBackground = away;
+    if (away) Module._plovarin_page_hidden();
     else Module._plovarin_page_visible();
+  }
+  document.addEventListener('visibilitychange', followBackground);
+  upright.addEventListener('change', followBackground);
+
+  // Android's Back walks the browser's history. While the game runs the page
+  // keeps one entry of its own on top, so Back is the game's Back key (as on
+  // the Android host) and the entry is put back. Chromium lets Back skip
+  // entries added without a gesture, so it is added on the first one.
+  let historyKept = false;
+  function keepHistoryEntry() {
+    if (historyKept || !Plovarin.started || Plovarin.ended) return;
+    historyKept = true;
+    history.pushState({ plovarin: 'game' }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!historyKept || Plovarin.ended) return;
+    historyKept = false;
+    Plovarin.backPresses = (Plovarin.backPresses || 0) + 1;
+    Module._plovarin_back();
+    keepHistoryEntry();
   });
   // Hidden for good (the tab closed, the browser left the page): the game is closing.
   window.addEventListener('pagehide', () => {
     if (Plovarin.started && Module._plovarin_page_gone) Module._plovarin_page_gone();
   });
 
-  // Sound may start only inside a gesture: the first touch, click or key.
+  // Sound may start only after a user activation: touchend, pointerup, click
+  // or a key (touchstart is none, and a resume there leaves the context
+  // suspended). Each such gesture asks again until the browser's audio runs;
+  // the game is told only then, so it never counts a shot heard that was not.
   let unlocked = false;
-  function firstGesture(event) {
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function tellUnlocked(by) {
     if (unlocked) return;
     unlocked = true;
-    const sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    Plovarin.audioUnlockedBy = by;
     if (Module._plovarin_audio_unlocked) Module._plovarin_audio_unlocked();
-    const touched = event.type === 'touchstart' || event.pointerType === 'touch';
-    Plovarin.audioUnlockedBy = touched ? 'touch' : event.pointerType || event.type;
-    // A phone's first touch also takes the whole screen, where the browser allows it.
-    if (touched && !fixedSize && document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
-    }
   }
-  for (const type of ['touchstart', 'pointerdown', 'mousedown', 'keydown'])
-    window.addEventListener(type, firstGesture, { capture: true, passive: true });
+  function unlockAudio(event) {
+    if (unlocked) return;
+    const context = audioContext();
+    if (!context) return; // the game has not opened its sound yet: the next gesture
+    const by = event.type.startsWith('touch') || event.pointerType === 'touch' ? 'touch'
+      : event.pointerType || event.type;
+    if (context.state === 'running') {
+      tellUnlocked(by);
+      return;
+    }
+    context.resume().then(() => { if (context.state === 'running') tellUnlocked(by); }, () => {});
+  }
+  // A phone's touch also takes the whole screen, and then turns it to
+  // landscape where the browser lets a page lock it (Android, full screen).
+  function takeScreen() {
+    if (fixedSize || document.fullscreenElement || !document.documentElement.requestFullscreen) return;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      Plovarin.fullscreenTaken = true;
+      if (screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('landscape').then(() => { Plovarin.orientationLocked = true; }, () => {});
+    }, () => {});
+  }
+  function gesture(event) {
+    unlockAudio(event);
+    keepHistoryEntry();
+    if (event.type === 'touchend') takeScreen();
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown'])
+    window.addEventListener(type, gesture, { capture: true, passive: true });
 
   Plovarin.step = (n) => Module._plovarin_step(n | 0);
   // Steps (by hand) up to the first frame whose game time reaches t, as a
@@ -230,6 +345,21 @@
   Plovarin.readOut = (name) => Module.FS.readFile('/out/' + name);
   Plovarin.runRecords = [];
   Plovarin.readRunRecord = (path) => Module.FS.readFile(path);
+
+  // Installed and offline: a service worker keeps a copy of every file
+  // (plovarin-sw.js). An update it has fetched takes over when this page goes
+  // away, so the game running here keeps the files it started with.
+  if ('serviceWorker' in navigator && window.isSecureContext && query.get('offline') !== '0') {
+    Plovarin.worker = navigator.serviceWorker.register('plovarin-sw.js').then((registration) => {
+      window.addEventListener('pagehide', () => {
+        if (registration.waiting) registration.waiting.postMessage('take-over');
+      });
+      return registration;
+    }, (e) => {
+      console.warn('plovarin: no offline copy: ' + e.message);
+      return null;
+    });
+  }
 
   const game = document.createElement('script');
   game.src = 'plovarin.js';

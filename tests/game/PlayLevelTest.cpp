@@ -285,6 +285,59 @@ TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLif
     }
 }
 
+// Two fingers on the landscape: each is a shot of its own, whichever lifts
+// first, and a finger that drags is a scroll however the other one fares.
+TEST_F(PlayLevelTest, EachOfTwoFingersShootsAsAFirstFingerWould) {
+    struct Case {
+        const char* name;
+        bool firstDrags;       // the first finger scrolls between the other's down and up
+        bool firstLiftsFirst;  // which finger leaves the glass first
+        bool secondHits;       // the second finger comes down on a target
+        int shots;             // shots fired by the two fingers together
+    };
+    const Case cases[] = {
+        {"a tap during a drag", true, false, false, 1},
+        {"a hit during a drag", true, false, true, 1},
+        {"two taps, first lifted first", false, true, false, 2},
+        {"two taps, second lifted first", false, false, false, 2},
+        {"a tap and a hit, the tap lifted last", false, false, true, 2},
+        {"a tap and a hit, the tap lifted first", false, true, true, 2},
+    };
+    auto finger = [](engine::TouchPhase phase, int id, float x, float y) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, engine::Vec2(x, y));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene* layer = startLevel(0);
+        ChickenManager::getInstance()->clearChicken();
+        layer->unscheduleAllCallbacks();
+        place(layer, Chicken::FLY, Chicken::NEAR, 700, 400);
+        finger(engine::TouchPhase::BEGAN, 0, 300, 200);
+        stage.frames(1);
+        float first = 300;
+        if (c.firstDrags)
+            for (int i = 0; i < 5; ++i, stage.frames(1)) finger(engine::TouchPhase::MOVED, 0, first -= 20, 200);
+        // The target is at 700 in the landscape, wherever the drag has scrolled it to.
+        const float scrolled = layer->scrollView->getInnerContainer()->getPositionX();
+        const float secondX = c.secondHits ? 700 + scrolled : 500, secondY = c.secondHits ? 400 : 150;
+        finger(engine::TouchPhase::BEGAN, 1, secondX, secondY);
+        stage.frames(1);
+        if (c.firstDrags)
+            for (int i = 0; i < 5; ++i, stage.frames(1)) finger(engine::TouchPhase::MOVED, 0, first -= 20, 200);
+        const float landscapeX = layer->scrollView->getInnerContainer()->getPositionX();
+        if (c.firstLiftsFirst) finger(engine::TouchPhase::ENDED, 0, first, 200);
+        finger(engine::TouchPhase::ENDED, 1, secondX, secondY);
+        if (!c.firstLiftsFirst) finger(engine::TouchPhase::ENDED, 0, first, 200);
+        stage.frames(1);
+        EXPECT_EQ(layer->numOfShots, c.shots);
+        EXPECT_EQ(layer->numOfBullets, 8 - c.shots);
+        EXPECT_EQ(ChickenManager::getInstance()->getVectorChicken().size(), c.secondHits ? 0u : 1u);
+        if (c.firstDrags) {
+            EXPECT_FLOAT_EQ(landscapeX, -200.0f) << "the drag followed its own finger only";
+        }
+    }
+}
+
 } // namespace
 
 // --- closing the game, the pause panel's moves, the shake under a pause ------

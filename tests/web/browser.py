@@ -21,15 +21,19 @@ CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
 # Every wait in these tests ends; a page that never gets there fails the test.
 PAGE_TIMEOUT = 60
+# A phone held in landscape: CSS pixels and pixel ratio; and its browser.
+PHONE = (844, 390, 3)
+PHONE_USER_AGENT = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+                    "Chrome/156.0.0.0 Mobile Safari/537.36")
 
 
 class Server:
     """tools/web/serve.py on 127.0.0.1 and a free port, over folder."""
 
-    def __init__(self, folder=WEB_BUILD):
+    def __init__(self, folder=WEB_BUILD, compress=False):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), "--port", "0", "--dir", folder,
-             "--quiet"], stdout=subprocess.PIPE, text=True)
+             "--quiet"] + (["--gzip"] if compress else []), stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.match(r"serving (http://127\.0\.0\.1:\d+/)", line)
         if not match:
@@ -58,7 +62,6 @@ class Browser:
                      "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--disable-quic", "--disable-extensions", "--mute-audio",
-                     "--autoplay-policy=user-gesture-required",
                      "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
                      *extra_flags]:
             options.add_argument(flag)
@@ -69,6 +72,17 @@ class Browser:
         self.driver.set_page_load_timeout(PAGE_TIMEOUT)
         self.driver.set_script_timeout(PAGE_TIMEOUT)
         self.set_viewport(width, height)
+
+    def as_phone(self, width=PHONE[0], height=PHONE[1], ratio=PHONE[2], fingers=5):
+        """The page as a phone meets it: its size and pixel ratio, a mobile
+        viewport, touch events and an Android phone's user agent."""
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True,
+                  "screenWidth": width, "screenHeight": height,
+                  "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                        "angle": 90 if width > height else 0}})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": fingers})
+        self.cdp("Emulation.setUserAgentOverride", {"userAgent": PHONE_USER_AGENT, "platform": "Linux armv8l"})
 
     def set_viewport(self, width, height, mobile=False):
         self.cdp("Emulation.setDeviceMetricsOverride",
@@ -105,6 +119,17 @@ class Browser:
         """A touch of the screen, dispatched through the DevTools protocol."""
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 0}]
         self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def fingers(self, kind, points):
+        """Several fingers at once: points is [(id, x, y), ...], every finger on
+        the glass after this event. A finger left out of a touchMove is lifted;
+        touchEnd takes no points and lifts them all (the protocol's rules)."""
+        self.cdp("Input.dispatchTouchEvent",
+                 {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, x, y in points]})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd", x, y)
 
     def screenshot_png(self):
         return base64.b64decode(self.cdp("Page.captureScreenshot", {"format": "png"})["data"])

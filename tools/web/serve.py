@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """Serves a folder (build-web/ by default) on a loopback address only.
 
-    tools/web/serve.py [--port N] [--dir DIR] [--bind 127.0.0.1] [--scores URL]
+    tools/web/serve.py [--port N] [--dir DIR] [--bind 127.0.0.1] [--scores URL] [--gzip]
 
 Prints "serving http://127.0.0.1:PORT/" once listening. Port 0 picks a free
 port. The game is a set of static files; any static web host serves it the
 same way (see README.md). With --scores http://127.0.0.1:PORT, requests under
 /v1/ go to the score server there, so the page and the scores share one origin.
+--gzip compresses what it sends, as a web host would (the figures' downloads
+are then what a phone downloads).
 """
 import argparse
 import functools
+import gzip
 import http.client
 import http.server
+import io
+import os
+import threading
 import ipaddress
 import socketserver
 import sys
@@ -28,7 +34,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
         ".svg": "image/svg+xml",
+        ".webmanifest": "application/manifest+json",
+        ".ico": "image/x-icon",
     }
+
+    def send_head(self):
+        if not self.server.gzip or "gzip" not in self.headers.get("Accept-Encoding", ""):
+            return super().send_head()
+        path = self.translate_path(self.path)
+        if not os.path.isfile(path):
+            return super().send_head()
+        body = self.server.compressed(path)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
 
     def end_headers(self):
         # A rebuilt game is picked up on reload.
@@ -82,6 +105,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    gzip = False
+
+    def compressed(self, path):
+        """The file gzipped once per version of it (its size and time)."""
+        stat = os.stat(path)
+        key = (path, stat.st_size, stat.st_mtime_ns)
+        with self.lock:
+            body = self.cache.get(key)
+        if body is None:
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 9)
+            with self.lock:
+                self.cache[key] = body
+        return body
 
 
 def main():
@@ -91,6 +128,7 @@ def main():
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("--scores", help="the score server behind /v1/ (a loopback http:// address)")
+    parser.add_argument("--gzip", action="store_true", help="compress responses when the browser accepts gzip")
     options = parser.parse_args()
     scores = None
     if options.scores:
@@ -114,6 +152,9 @@ def main():
     with Server((options.bind, options.port), handler) as server:
         server.quiet = options.quiet
         server.scores = scores
+        server.gzip = options.gzip
+        server.cache = {}
+        server.lock = threading.Lock()
         host, port = server.server_address[:2]
         print("serving http://%s:%d/" % (host, port), flush=True)
         try:

@@ -12,7 +12,32 @@ Size& defaultFrameSize() {
     return size;
 }
 
+View::Insets& safeAreaInsets() {
+    static View::Insets insets;
+    return insets;
+}
+
 } // namespace
+
+void View::setSafeAreaInsets(const Insets& insets) {
+    auto sane = [](float v) { return v > 0 && v < 1e6f ? v : 0.0f; };
+    safeAreaInsets() = Insets{sane(insets.left), sane(insets.top), sane(insets.right), sane(insets.bottom)};
+}
+
+View::Insets View::getSafeAreaInsets() { return safeAreaInsets(); }
+
+Rect View::getSafeAreaRect() const {
+    const Insets& in = safeAreaInsets();
+    // Window pixels to design units, clipped to the design space (a letterbox
+    // bar already keeps the picture off that edge).
+    const float left = std::max(0.0f, (in.left - offsetX_) / scaleX_);
+    const float right = std::max(0.0f, (in.right - offsetX_) / scaleX_);
+    const float top = std::max(0.0f, (in.top - offsetY_) / scaleY_);
+    const float bottom = std::max(0.0f, (in.bottom - offsetY_) / scaleY_);
+    const float width = std::max(0.0f, winSize_.width - left - right);
+    const float height = std::max(0.0f, winSize_.height - top - bottom);
+    return Rect(std::min(left, winSize_.width), std::min(bottom, winSize_.height), width, height);
+}
 
 View* View::create(const std::string& name) {
     const Size frame = defaultFrameSize();

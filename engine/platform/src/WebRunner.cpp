@@ -73,6 +73,12 @@ void WebRunner::frameCallback(void* self) { static_cast<WebRunner*>(self)->brows
 
 void WebRunner::browserFrame() {
     if (loop_.finished()) return;
+    if (hidden_) {
+        // In the background (a hidden page, an upright phone) nothing steps or
+        // draws, and the time spent there is not owed.
+        loop_.forgiveElapsed();
+        return;
+    }
     if (manual_) {
         // Tests step by hand; the clock owes nothing, but input is not left waiting.
         loop_.forgiveElapsed();

@@ -102,15 +102,44 @@ void ScrollView::onEnter() {
     schedule([this](float dt) { update(dt); }, 0.0f, UPDATE_KEY);
 }
 
+void ScrollView::onExit() {
+    // Fingers down when the view left the screen never end here.
+    dragFinger_ = -1;
+    fingers_.clear();
+    Widget::onExit();
+}
+
 bool ScrollView::onTouchBegan(Touch* touch) {
-    if (!Widget::onTouchBegan(touch)) return false;
-    dragging_ = true;
+    // The callback of BEGAN runs inside Widget's: it must already see this finger.
+    const int previous = reportedFinger_;
+    reportedFinger_ = touch->getId();
+    if (!Widget::onTouchBegan(touch)) {
+        reportedFinger_ = previous;
+        return false;
+    }
+    forgetFinger(touch->getId()); // a stale entry of a finger whose end never came
+    fingers_.push_back(Finger{touch->getId(), touch->getLocation()});
+    // A finger that comes down during a drag is a finger of its own: the
+    // drag stays with the one that started it.
+    if (dragFinger_ >= 0 && dragFinger_ != touch->getId()) return true;
+    dragFinger_ = touch->getId();
     gliding_ = false;
     velocity_ = Vec2::ZERO;
     lastTouch_ = touch->getLocation();
     sampleCount_ = 0;
     sampleNext_ = 0;
     return true;
+}
+
+void ScrollView::reportAs(const Touch* touch) {
+    reportedFinger_ = touch->getId();
+    for (const Finger& f : fingers_)
+        if (f.id == touch->getId()) setTouchBeganPosition(f.began);
+}
+
+void ScrollView::forgetFinger(int id) {
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }),
+                   fingers_.end());
 }
 
 Vec2 ScrollView::dragTo(const Vec2& location) {
@@ -127,25 +156,35 @@ void ScrollView::recordSample(const Vec2& delta) {
 }
 
 void ScrollView::onTouchMoved(Touch* touch) {
-    if (dragging_) recordSample(dragTo(touch->getLocation()));
+    if (touch->getId() == dragFinger_) recordSample(dragTo(touch->getLocation()));
+    reportAs(touch);
     Widget::onTouchMoved(touch);
 }
 
 void ScrollView::onTouchEnded(Touch* touch) {
-    if (dragging_) {
+    if (touch->getId() == dragFinger_) {
         // A lift where the last move left off adds no sample, so it pushes no
         // real movement out of the ring.
         const Vec2 delta = dragTo(touch->getLocation());
         if (delta != Vec2::ZERO) recordSample(delta);
-        dragging_ = false;
+        dragFinger_ = -1;
         startGlide();
     }
+    reportAs(touch);
+    forgetFinger(touch->getId());
+    // Whether this finger ends on the view is its own matter, not what
+    // another finger's last move made of the highlight.
+    setHighlighted(hitTest(touch->getLocation()));
     Widget::onTouchEnded(touch);
+    if (!fingers_.empty()) setHighlighted(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {
-    dragging_ = false;
+    if (touch->getId() == dragFinger_) dragFinger_ = -1;
+    reportAs(touch);
+    forgetFinger(touch->getId());
     Widget::onTouchCancelled(touch);
+    if (!fingers_.empty()) setHighlighted(true);
 }
 
 void ScrollView::startGlide() {
@@ -172,7 +211,7 @@ void ScrollView::startGlide() {
 
 void ScrollView::update(float dt) {
     clock_ += dt;
-    if (!gliding_ || dragging_) return;
+    if (!gliding_ || dragFinger_ >= 0) return;
     moveBy(velocity_ * dt);
     velocity_ = velocity_ * std::exp(-GLIDE_DECAY * dt);
     if (velocity_.length() < GLIDE_STOP_SPEED) {

@@ -219,3 +219,81 @@ TEST_F(ScrollTest, NeverPassesEitherEnd) {
     EXPECT_EQ(x(), -1920.0f);
     EXPECT_FALSE(view->isScrolling());
 }
+
+namespace {
+
+// What the scroll view's callback saw: the phase, and the finger it reported.
+struct Reported {
+    Phase phase;
+    int finger;
+    Vec2 began, ended;
+    bool operator==(const Reported& o) const {
+        return phase == o.phase && finger == o.finger && began == o.began && ended == o.ended;
+    }
+};
+
+class TwoFingerScrollTest : public ScrollTest {
+protected:
+    void SetUp() override {
+        ScrollTest::SetUp();
+        view->addTouchEventListener([this](Ref*, Phase phase) {
+            if (phase != Phase::MOVED)
+                reported.push_back({phase, view->getTouchId(), view->getTouchBeganPosition(), view->getTouchEndPosition()});
+        });
+    }
+    void finger(TouchPhase phase, int id, float x, float y = 300) {
+        Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, Vec2(x, y));
+        frames(1);
+    }
+    // Finger id walks from x by dx in steps of 10, a step a frame.
+    void walk(int id, float from, float dx) {
+        for (int i = 1; i <= int(std::abs(dx) / 10); ++i) finger(TouchPhase::MOVED, id, from + (dx < 0 ? -10.0f : 10.0f) * i);
+    }
+    std::vector<Reported> reported;
+};
+
+} // namespace
+
+TEST_F(TwoFingerScrollTest, TheDragFollowsItsFingerAndASecondFingersTapIsATap) {
+    view->setInnerContainerPosition(Vec2(-500, 0));
+    finger(TouchPhase::BEGAN, 0, 700);
+    walk(0, 700, -100);
+    // A second finger comes down mid-drag, wanders, and lifts where it came down.
+    finger(TouchPhase::BEGAN, 1, 200, 500);
+    walk(1, 200, 60);
+    walk(1, 260, -60);
+    finger(TouchPhase::ENDED, 1, 200, 500);
+    EXPECT_FLOAT_EQ(x(), -600.0f) << "the second finger moved the landscape";
+    walk(0, 600, -200);
+    frames(20); // the first finger rests: no fling
+    finger(TouchPhase::ENDED, 0, 400);
+    frames(30);
+    EXPECT_FLOAT_EQ(x(), -800.0f);
+    EXPECT_EQ(reported, (std::vector<Reported>{{Phase::BEGAN, 0, {700, 300}, {0, 0}},
+                                               {Phase::BEGAN, 1, {200, 500}, {0, 0}},
+                                               {Phase::ENDED, 1, {200, 500}, {200, 500}},
+                                               {Phase::ENDED, 0, {700, 300}, {400, 300}}}));
+}
+
+TEST_F(TwoFingerScrollTest, TheFirstFingerLiftingFirstLeavesTheLandscapeWhereItIs) {
+    finger(TouchPhase::BEGAN, 0, 700);
+    walk(0, 700, -150);
+    finger(TouchPhase::BEGAN, 1, 300);
+    frames(20);
+    finger(TouchPhase::ENDED, 0, 550);
+    frames(30);
+    EXPECT_FLOAT_EQ(x(), -150.0f);
+    // The finger left behind does not take the drag over, and its lift is its own tap.
+    walk(1, 300, -100);
+    walk(1, 200, 100);
+    finger(TouchPhase::ENDED, 1, 300);
+    EXPECT_FLOAT_EQ(x(), -150.0f);
+    ASSERT_EQ(reported.size(), 4u);
+    EXPECT_EQ(reported[3], (Reported{Phase::ENDED, 1, {300, 300}, {300, 300}}));
+    // A new finger then drags afresh.
+    finger(TouchPhase::BEGAN, 2, 500);
+    walk(2, 500, 100);
+    frames(20);
+    finger(TouchPhase::ENDED, 2, 600);
+    EXPECT_FLOAT_EQ(x(), -50.0f);
+}

@@ -2,9 +2,13 @@
 // A scrolling window onto a larger inner container. Children added to the
 // scroll view go into the inner container. Dragging moves the container
 // with the finger; after a fling it glides on, slowing, and stops at an end
-// (there is no bounce). Its touch callback receives every phase.
+// (there is no bounce). Its touch callback receives every phase of every
+// finger: the drag follows the finger that started it, and any other finger
+// is reported on its own (getTouchId, and the began and end positions, are
+// that finger's during its callback), so a second finger's tap is a tap.
 #include "engine/ui/Widget.h"
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +32,10 @@ public:
 
     // Whether the container is still gliding after a fling.
     bool isScrolling() const { return gliding_; }
+    // The finger the touch callback is reporting (the dispatcher's touch id).
+    int getTouchId() const { return reportedFinger_; }
+    // Whether a finger is dragging the container now.
+    bool isDragging() const { return dragFinger_ >= 0; }
 
     void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
     void setBackGroundColor(const Color3B& color) { backgroundColor_ = color; }
@@ -45,6 +53,7 @@ public:
     void onTouchCancelled(Touch* touch) override;
 
     void onEnter() override;
+    void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity) override;
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
 
@@ -62,6 +71,9 @@ private:
     Vec2 dragTo(const Vec2& location);
     void recordSample(const Vec2& delta);
     void startGlide();
+    // Makes the callback's positions and id those of the finger touch.
+    void reportAs(const Touch* touch);
+    void forgetFinger(int id);
 
     Node* inner_ = nullptr;
     Direction direction_ = Direction::HORIZONTAL;
@@ -74,7 +86,11 @@ private:
     int sampleCount_ = 0;
     int sampleNext_ = 0;
     float clock_ = 0;
-    bool dragging_ = false;
+    // The finger that owns the drag, or -1; every finger down and where it came down.
+    int dragFinger_ = -1;
+    struct Finger { int id; Vec2 began; };
+    std::vector<Finger> fingers_;
+    int reportedFinger_ = 0;
     Vec2 lastTouch_;
     bool gliding_ = false;
     Vec2 velocity_; // design units per second

@@ -54,6 +54,9 @@ protected:
     void setHighlighted(bool highlighted);
     void sendTouchEvent(TouchEventType type);
     void updateTouchListener();
+    // For containers that follow several fingers: where the finger a
+    // callback is about to report came down.
+    void setTouchBeganPosition(const Vec2& location) { touchBegan_ = location; }
 
 private:
     TouchCallback touchCallback_;
