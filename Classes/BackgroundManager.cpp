@@ -14,8 +14,7 @@
 namespace {
 
 // One picture of the landscape; a missing frame leaves a gap, not a crash.
-engine::Sprite* addPicture(engine::ScrollView* scrollView, const char* frameName, const engine::Vec2& anchor,
-                           int z) {
+engine::Sprite* addPicture(engine::ScrollView* scrollView, const char* frameName, const engine::Vec2& anchor, int z) {
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(frameName);
     if (!picture) return nullptr;
     picture->setAnchorPoint(anchor);
@@ -198,8 +197,7 @@ void BackgroundManager::createBonous(engine::ScrollView* scrollView) {
         bonus = Chicken::createChicken(Chicken::KHO_BAU, Chicken::LANDSCAPE);
         position = engine::Vec2(2255, 270);
         break;
-    default:
-        break;
+    default: break;
     }
     if (!bonus) return;
     bonus->setPosition(position);

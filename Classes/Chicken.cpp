@@ -43,8 +43,7 @@ Chicken* Chicken::createChicken(ChickenType type, ChickenLevel level) {
         target->setScoreChicken(-50);
         target->setTextChicken("-50");
         break;
-    default:
-        break;
+    default: break;
     }
 
     // The layer comes last and so wins over the kind's own score and text.
@@ -103,8 +102,7 @@ void Chicken::playDeathAnimation() {
     case THUYEN:
         if (auto* kind = dynamic_cast<Thuyen*>(this)) kind->playDeathAnimation();
         break;
-    case ICE_BALL:
-        break;
+    case ICE_BALL: break;
     }
 }
 
@@ -122,6 +120,6 @@ void Chicken::fly() {
 }
 
 void Chicken::callAfter(float seconds, std::function<void()> then) {
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then))}));
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(then))}));
 }

@@ -27,8 +27,8 @@ SharedAnimation& flapAnimation() {
 }
 
 SharedAnimation& hangingAnimation() {
-    static SharedAnimation* frames = new SharedAnimation(
-        {"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1);
+    static SharedAnimation* frames =
+        new SharedAnimation({"chickenDie1.png", "chickenDie2.png", "chickenDie3.png", "chickenDie4.png"}, 0.1f, 1);
     return *frames;
 }
 
@@ -71,16 +71,12 @@ int ChickenFly::minPosY() const {
         case BackgroundManager::AUTUMN: return 280;
         default: return 0;
         }
-    case NEAR:
-        return 200;
-    default:
-        return 0;
+    case NEAR: return 200;
+    default: return 0;
     }
 }
 
-int ChickenFly::offsetY() const {
-    return int(LANDSCAPE_HEIGHT - getContentSize().height / 2.0f - float(minPosY()));
-}
+int ChickenFly::offsetY() const { return int(LANDSCAPE_HEIGHT - getContentSize().height / 2.0f - float(minPosY())); }
 
 int ChickenFly::bandHeight() const {
     int offset = offsetY();

@@ -45,24 +45,17 @@ ChickenManager::List* ChickenManager::listFor(const Chicken* chicken) {
     switch (chicken->getType()) {
     case Chicken::FLY:
         switch (chicken->getLevel()) {
-        case Chicken::FAR:
-            return &vectorFar;
-        case Chicken::MIDDLE:
-            return &vectorMiddle;
-        case Chicken::NEAR:
-            return &vectorNear;
-        default:
-            return nullptr;
+        case Chicken::FAR: return &vectorFar;
+        case Chicken::MIDDLE: return &vectorMiddle;
+        case Chicken::NEAR: return &vectorNear;
+        default: return nullptr;
         }
-    case Chicken::STAND:
-        return &vectorStand;
+    case Chicken::STAND: return &vectorStand;
     case Chicken::ECH:
     case Chicken::KHO_BAU:
     case Chicken::BU_NHIN:
-    case Chicken::THUYEN:
-        return &vectorOther;
-    default:
-        return nullptr;
+    case Chicken::THUYEN: return &vectorOther;
+    default: return nullptr;
     }
 }
 
@@ -99,8 +92,7 @@ void ChickenManager::addChicken(Chicken* chicken) {
         vectorAll.insert(offsetOf(list) + list->size(), chicken);
         list->push_back(chicken);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -135,8 +127,7 @@ void ChickenManager::countHit(const Chicken* chicken) {
             ++countNear;
             SoundManager::playChickenShoot1();
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     case Chicken::STAND:

@@ -27,7 +27,6 @@ public:
     // a caller that adds or removes targets while walking it walks a copy.
     const engine::RefVector<Chicken>& getVectorChicken() const { return vectorAll; }
 
-
     // Read directly by the level report.
     std::int32_t countStand = 0;
     std::int32_t countNear = 0;

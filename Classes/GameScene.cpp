@@ -145,8 +145,8 @@ engine::Label* GameScene::makeTapToStart(const engine::Size& visible) {
     if (!hint) return nullptr;
     TextStyle::outline(hint, true);
     hint->setPosition(visible.width / 2, 320);
-    hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(0.6f, 1.12f), engine::ScaleTo::create(0.6f, 1.0f)})));
+    hint->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(0.6f, 1.12f), engine::ScaleTo::create(0.6f, 1.0f)})));
     return hint;
 }
 
@@ -392,8 +392,7 @@ void GameScene::shootEvent(engine::Ref* /*sender*/, engine::Widget::TouchEventTy
         screenShake();
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -412,7 +411,8 @@ void GameScene::addSpriteTarget(engine::Vec2 point) {
     spriteTarget->setVisible(true);
     spriteTarget->setOpacity(255);
     spriteTarget->setPosition(point);
-    spriteTarget->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
+    spriteTarget->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.3f), engine::FadeTo::create(0.8f, 0)}));
 }
 
 void GameScene::addLabelScore(Chicken* target, engine::Vec2 point) {
@@ -484,8 +484,9 @@ Chicken* GameScene::initChicken(Chicken::ChickenType type, Chicken::ChickenLevel
 
 void GameScene::playChickenEffect() {
     int wait = engine::Random::intInRange(6, 12);
-    runAction(engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)), engine::CallFunc::create([this] {
-                                            SoundManager::playChickenEffect();
-                                            playChickenEffect();
-                                        })}));
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(static_cast<float>(wait)), engine::CallFunc::create([this] {
+                                      SoundManager::playChickenEffect();
+                                      playChickenEffect();
+                                  })}));
 }

@@ -136,5 +136,4 @@ private:
     };
     std::vector<FingerShot> fingerShots;
     FingerShot takeFingerShot(int finger);
-
 };

@@ -18,20 +18,20 @@ inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { retu
 
 inline std::uint32_t rotateLeft(std::uint32_t x, std::uint32_t n) { return (x << n) | (x >> (32 - n)); }
 
-inline void FF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-               std::uint32_t s, std::uint32_t ac) {
+inline void FF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, std::uint32_t s,
+               std::uint32_t ac) {
     a = rotateLeft(a + F(b, c, d) + x + ac, s) + b;
 }
-inline void GG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-               std::uint32_t s, std::uint32_t ac) {
+inline void GG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, std::uint32_t s,
+               std::uint32_t ac) {
     a = rotateLeft(a + G(b, c, d) + x + ac, s) + b;
 }
-inline void HH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-               std::uint32_t s, std::uint32_t ac) {
+inline void HH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, std::uint32_t s,
+               std::uint32_t ac) {
     a = rotateLeft(a + H(b, c, d) + x + ac, s) + b;
 }
-inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-               std::uint32_t s, std::uint32_t ac) {
+inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, std::uint32_t s,
+               std::uint32_t ac) {
     a = rotateLeft(a + I(b, c, d) + x + ac, s) + b;
 }
 
@@ -60,8 +60,7 @@ void MD5::init() {
 void MD5::decode(std::uint32_t output[], const std::uint8_t input[], size_type length) {
     for (size_type i = 0, j = 0; j < length; i++, j += 4) {
         output[i] = static_cast<std::uint32_t>(input[j]) | (static_cast<std::uint32_t>(input[j + 1]) << 8) |
-                    (static_cast<std::uint32_t>(input[j + 2]) << 16) |
-                    (static_cast<std::uint32_t>(input[j + 3]) << 24);
+                    (static_cast<std::uint32_t>(input[j + 2]) << 16) | (static_cast<std::uint32_t>(input[j + 3]) << 24);
     }
 }
 
@@ -178,9 +177,7 @@ void MD5::update(const unsigned char* input, size_type length) {
     std::memcpy(&buffer[index], &input[i], length - i);
 }
 
-void MD5::update(const char* input, size_type length) {
-    update(reinterpret_cast<const unsigned char*>(input), length);
-}
+void MD5::update(const char* input, size_type length) { update(reinterpret_cast<const unsigned char*>(input), length); }
 
 MD5& MD5::finalize() {
     static const std::uint8_t padding[64] = {0x80};

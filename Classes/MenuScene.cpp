@@ -65,8 +65,9 @@ bool MenuScene::init() {
     auto addButton = [this](engine::Button* button, const engine::Vec2& position, Handler handler) {
         if (!button) return;
         button->setPosition(position);
-        button->addTouchEventListener(
-            [this, handler](engine::Ref* sender, engine::Widget::TouchEventType phase) { (this->*handler)(sender, phase); });
+        button->addTouchEventListener([this, handler](engine::Ref* sender, engine::Widget::TouchEventType phase) {
+            (this->*handler)(sender, phase);
+        });
         addChild(button, 0);
     };
 
@@ -92,7 +93,8 @@ void MenuScene::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionD
 
 void MenuScene::onKeyReleased(engine::KeyCode keyCode) {
     // Leaving the game from its menu is the host activity's decision.
-    if (keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE) ThirdPartyManager::alertOnClickBack();
+    if (keyCode == engine::KeyCode::BACK || keyCode == engine::KeyCode::BACKSPACE)
+        ThirdPartyManager::alertOnClickBack();
 }
 
 void MenuScene::loadTextureForButtonSound() {

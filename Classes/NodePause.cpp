@@ -80,9 +80,7 @@ float NodePause::tableHeight() const {
     return table ? table->getBoundingBox().size.height : 0.0f;
 }
 
-engine::Vec2 NodePause::hiddenPosition() const {
-    return engine::Vec2(winSize.width / 2, tableHeight() / 2 + 640 + 10);
-}
+engine::Vec2 NodePause::hiddenPosition() const { return engine::Vec2(winSize.width / 2, tableHeight() / 2 + 640 + 10); }
 
 engine::Action* NodePause::makeComingIn() {
     // The table comes to rest with its top edge at the top of the screen.

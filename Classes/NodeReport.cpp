@@ -187,8 +187,7 @@ void NodeReport::clickButtonReplay(engine::Ref* /*sender*/, engine::Widget::Touc
         RunKeeper::nextLevel(level + 1);
         engine::Scene* next = GameScene::createGameScene(level + 1);
         // Every other won level shows an advert; the rest, one in three.
-        if (level % 2 == 1)
-            ThirdPartyManager::showInterstitial();
+        if (level % 2 == 1) ThirdPartyManager::showInterstitial();
         else if (engine::Random::intInRange(0, 2) == 0)
             ThirdPartyManager::showInterstitial();
         engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, next));

@@ -7,8 +7,7 @@ class ShakeAction : public engine::ActionInterval {
 public:
     static ShakeAction* create(float duration, float strengthX, float strengthY, int shakeInterval,
                                float rotationStrength);
-    bool initWithDuration(float duration, float strengthX, float strengthY, int shakeInterval,
-                          float rotationStrength);
+    bool initWithDuration(float duration, float strengthX, float strengthY, int shakeInterval, float rotationStrength);
 
     ShakeAction* clone() const override;
     ShakeAction* reverse() const override;

@@ -42,7 +42,8 @@ std::string symbolise(void* address) {
     Dl_info info{};
     if (!dladdr(address, &info) || !info.dli_fname) return "?";
     // A return address points after the call; step back into it.
-    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+    const auto offset =
+        reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
     char command[1024];
     std::snprintf(command, sizeof command, "addr2line -f -C -s -e '%s' 0x%lx 2>/dev/null", info.dli_fname,
                   static_cast<unsigned long>(offset));

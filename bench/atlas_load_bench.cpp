@@ -64,8 +64,8 @@ int main() {
         for (int i = 0; i < 5; ++i) {
             std::string path = (temp / ("atlas" + std::to_string(i) + ".pvr.ccz")).string();
             std::vector<std::uint8_t> bytes = encodePvrCcz(syntheticArt(2048, i));
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             files.push_back(path);
         }
     }
@@ -79,7 +79,8 @@ int main() {
         auto start = Clock::now();
         totalBytes = 0;
         for (const auto& bytes : contents) {
-            uLongf length = (uLongf(bytes[12]) << 24) | (uLongf(bytes[13]) << 16) | (uLongf(bytes[14]) << 8) | bytes[15];
+            uLongf length =
+                (uLongf(bytes[12]) << 24) | (uLongf(bytes[13]) << 16) | (uLongf(bytes[14]) << 8) | bytes[15];
             std::vector<std::uint8_t> out(length);
             uncompress(out.data(), &length, bytes.data() + 16, uLong(bytes.size() - 16));
             totalBytes += length;
@@ -91,12 +92,17 @@ int main() {
         std::vector<Texture*> textures = TextureCache::getInstance()->addImages(files);
         bestEngine = std::min(bestEngine, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         for (Texture* t : textures)
-            if (!t) { std::fprintf(stderr, "an atlas failed to load\n"); return 1; }
+            if (!t) {
+                std::fprintf(stderr, "an atlas failed to load\n");
+                return 1;
+            }
         TextureCache::getInstance()->removeAllTextures();
         AutoreleasePool::instance().drain();
     }
-    std::printf("%.2fx  loading %zu atlases (%s, %.1f MB of pixels): engine %.1f ms (read + inflate + decode, in parallel), plain single-threaded inflate %.1f ms (goal <= 1.0x)\n",
-                bestEngine / bestInflate, files.size(), source.c_str(), double(totalBytes) / 1e6, bestEngine, bestInflate);
+    std::printf(
+        "%.2fx  loading %zu atlases (%s, %.1f MB of pixels): engine %.1f ms (read + inflate + decode, in parallel), "
+        "plain single-threaded inflate %.1f ms (goal <= 1.0x)\n",
+        bestEngine / bestInflate, files.size(), source.c_str(), double(totalBytes) / 1e6, bestEngine, bestInflate);
     if (source != "the game's atlases") fs::remove_all(temp);
     return 0;
 }

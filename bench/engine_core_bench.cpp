@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 using namespace engine;
@@ -30,8 +29,7 @@ void buildSoup(int actions, Kind kind) {
     for (int i = 0; i < actions; ++i) {
         Node* n = Node::create();
         scene->addChild(n);
-        if (kind == Kind::MOVE)
-            n->runAction(MoveBy::create(1e6f, Vec2(3, 1)));
+        if (kind == Kind::MOVE) n->runAction(MoveBy::create(1e6f, Vec2(3, 1)));
         else
             n->runAction(RepeatForever::create(
                 Sequence::create({MoveBy::create(0.5f + float(i % 7) * 0.01f, Vec2(3, 1)), DelayTime::create(0.1f)})));
@@ -57,8 +55,8 @@ void frameBenchmark(benchmark::State& state, Kind kind) {
         ++frames;
     }
     const std::size_t allocated = benchsupport::heapAllocations() - before;
-    state.counters["ns_per_action"] =
-        benchmark::Counter(static_cast<double>(frames) * actions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_action"] = benchmark::Counter(static_cast<double>(frames) * actions,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
     state.counters["running"] = static_cast<double>(manager->getNumberOfRunningActions());
     director->reset();

@@ -48,8 +48,8 @@ inline double msSince(Clock::time_point start) {
 inline std::string resourcesDir() { return std::string(PLOVARIN_BUILD_DIR) + "/Resources"; }
 
 inline std::string tempDataDir(const char* name) {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("plovarin-bench-" + std::string(name) + "-" + std::to_string(getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("plovarin-bench-" + std::string(name) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }
@@ -191,7 +191,8 @@ public:
         engine::Vec2 p3 = m.apply(engine::Vec2(rect.getMaxX(), rect.getMaxY()));
         Item item;
         item.kind = Item::FILL;
-        item.dst = SDL_FRect{std::min(p0.x, p3.x), std::min(p0.y, p3.y), std::fabs(p3.x - p0.x), std::fabs(p3.y - p0.y)};
+        item.dst =
+            SDL_FRect{std::min(p0.x, p3.x), std::min(p0.y, p3.y), std::fabs(p3.x - p0.x), std::fabs(p3.y - p0.y)};
         item.color = color;
         item.blend = blend;
         items_.push_back(item);
@@ -251,7 +252,8 @@ public:
                 SDL_SetTextureAlphaMod(t, item.color.a);
                 SDL_SetTextureBlendMode(t, engine::toSdlBlendMode(item.blend));
                 if (item.angle == 0 && item.flip == SDL_FLIP_NONE) SDL_RenderCopyF(sdl_, t, &item.src, &item.dst);
-                else SDL_RenderCopyExF(sdl_, t, &item.src, &item.dst, item.angle, nullptr, item.flip);
+                else
+                    SDL_RenderCopyExF(sdl_, t, &item.src, &item.dst, item.angle, nullptr, item.flip);
                 break;
             }
             case RecordingRenderer::Item::FILL:

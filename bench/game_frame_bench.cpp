@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-
 using namespace gamebench;
 
 namespace {
@@ -84,8 +83,8 @@ FrameCost measure(engine::SoftwareRenderer& renderer, GameScene* layer, int targ
     }
     cost.quads /= RECORDED_FRAMES;
     director->setRenderer(&renderer);
-    auto sdl = engine::SdlRenderer::createOffscreen(int(renderer.getOutputSize().width),
-                                                    int(renderer.getOutputSize().height));
+    auto sdl =
+        engine::SdlRenderer::createOffscreen(int(renderer.getOutputSize().width), int(renderer.getOutputSize().height));
     BareDrawer bare(*sdl);
     for (const auto& items : recorded) bare.prepare(items);
     for (int i = 0; i < RECORDED_FRAMES; ++i) bare.drawFrame(recorded[std::size_t(i)]);
@@ -131,19 +130,22 @@ int main(int argc, char** argv) {
             }
             makeBusy(layer, 40);
             FrameCost c = measure(*renderer, layer, 40, frames, true);
-            std::printf("%.3fx  update of a busy level (%s, rain, 40 targets, report, clouds; seed %llu), %dx%d: "
-                        "%.4f ms/frame (goal < %.1f ms)\n",
-                        c.updateMs / UPDATE_GOAL_MS, seasonName(season), (unsigned long long)seed, size.w, size.h,
-                        c.updateMs, UPDATE_GOAL_MS);
-            std::printf("%.2fx  draw of that frame, software renderer, %dx%d: engine %.3f ms, bare SDL_RenderCopy of the "
-                        "same %d visible quads %.3f ms (goal <= 1.2x)\n",
-                        c.drawMs / c.bareMs, size.w, size.h, c.drawMs, c.quads, c.bareMs);
+            std::printf(
+                "%.3fx  update of a busy level (%s, rain, 40 targets, report, clouds; seed %llu), %dx%d: "
+                "%.4f ms/frame (goal < %.1f ms)\n",
+                c.updateMs / UPDATE_GOAL_MS, seasonName(season), (unsigned long long)seed, size.w, size.h, c.updateMs,
+                UPDATE_GOAL_MS);
+            std::printf(
+                "%.2fx  draw of that frame, software renderer, %dx%d: engine %.3f ms, bare SDL_RenderCopy of the "
+                "same %d visible quads %.3f ms (goal <= 1.2x)\n",
+                c.drawMs / c.bareMs, size.w, size.h, c.drawMs, c.quads, c.bareMs);
             std::printf("%.3fx  update + draw, %s, %dx%d: %.3f ms/frame (goal < %.1f ms)\n",
                         (c.updateMs + c.drawMs) / FRAME_GOAL_MS, seasonName(season), size.w, size.h,
                         c.updateMs + c.drawMs, FRAME_GOAL_MS);
-            std::printf("%.2f   heap allocations per frame (update + draw; spawns of the benchmark excluded), %s, "
-                        "%dx%d\n",
-                        c.allocsPerFrame, seasonName(season), size.w, size.h);
+            std::printf(
+                "%.2f   heap allocations per frame (update + draw; spawns of the benchmark excluded), %s, "
+                "%dx%d\n",
+                c.allocsPerFrame, seasonName(season), size.w, size.h);
         }
         engine::Director::getInstance()->reset();
         engine::Director::getInstance()->setRenderer(nullptr);
@@ -163,9 +165,10 @@ int main(int argc, char** argv) {
             const int live = liveTargets();
             const double perTarget = c.updateMs * 1e6 / live; // ns
             if (scale == 1) perTargetAt1 = perTarget;
-            std::printf("%.2fx  update per live target at %dx the targets (%d live, spring, rain): %.0f ns/target, "
-                        "%.3f ms/frame (1x: %.0f ns; flat = 1.0)\n",
-                        perTarget / perTargetAt1, scale, live, perTarget, c.updateMs, perTargetAt1);
+            std::printf(
+                "%.2fx  update per live target at %dx the targets (%d live, spring, rain): %.0f ns/target, "
+                "%.3f ms/frame (1x: %.0f ns; flat = 1.0)\n",
+                perTarget / perTargetAt1, scale, live, perTarget, c.updateMs, perTargetAt1);
         }
         engine::Director::getInstance()->reset();
     }

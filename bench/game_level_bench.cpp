@@ -166,14 +166,16 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
 
     // A whole level with the built-in player (the real binary), drawing
     // nothing: nobody looks at a headless frame.
-    const std::vector<std::string> playLevel = {"--headless", "--autoplay", "--seed", "3", "--start-level", "0",
-                                                "--quit-after", std::to_string(levelSeconds), data};
+    const std::vector<std::string> playLevel = {
+        "--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after", std::to_string(levelSeconds),
+        data};
     ProcessRun level;
     Best levelBoth;
     const double levelMs = bestOf(std::max(runs, 3), playLevel, &level, &levelBoth);
-    std::printf("%.2fx  a whole level (%.0f s) with the built-in player, headless, no screenshot, whole process on %d "
-                "cores: %.0f ms, %.0fx real time (goal <= 200 ms)\n",
-                levelMs / 200.0, levelSeconds, usableCores(), levelMs, levelSeconds * 1000 / levelMs);
+    std::printf(
+        "%.2fx  a whole level (%.0f s) with the built-in player, headless, no screenshot, whole process on %d "
+        "cores: %.0f ms, %.0fx real time (goal <= 200 ms)\n",
+        levelMs / 200.0, levelSeconds, usableCores(), levelMs, levelSeconds * 1000 / levelMs);
     // The same with one screenshot half way: only that frame is drawn.
     const std::string picture = dataDirOf(data) + "/../level-shot.png";
     const std::string script = dataDirOf(data) + "/../level-shot.txt";
@@ -202,21 +204,24 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
     std::vector<std::string> everyFrame = playLevel;
     everyFrame.push_back("--draw-every-frame");
     const double drawnMs = bestOf(runs, everyFrame);
-    std::printf("%.0fx  real time, the same level drawn every frame (--draw-every-frame), one drawing thread: %.0f ms, "
-                "%.2f ms a frame\n",
-                levelSeconds * 1000 / drawnMs, drawnMs, (drawnMs - levelMs) / (levelSeconds * 60));
+    std::printf(
+        "%.0fx  real time, the same level drawn every frame (--draw-every-frame), one drawing thread: %.0f ms, "
+        "%.2f ms a frame\n",
+        levelSeconds * 1000 / drawnMs, drawnMs, (drawnMs - levelMs) / (levelSeconds * 60));
 
     // Memory of one level and of ten in a row.
     const double budgetMb = 1.3 * double(decodedTextureBytes()) / 1048576.0 + 30;
-    std::printf("%.2fx  peak resident memory of a whole level: %.1f MB (budget 1.3 x decoded textures + 30 MB = "
-                "%.1f MB)\n",
-                level.maxRssKb / 1024.0 / budgetMb, level.maxRssKb / 1024.0, budgetMb);
+    std::printf(
+        "%.2fx  peak resident memory of a whole level: %.1f MB (budget 1.3 x decoded textures + 30 MB = "
+        "%.1f MB)\n",
+        level.maxRssKb / 1024.0 / budgetMb, level.maxRssKb / 1024.0, budgetMb);
     if (tenLevels) {
-        ProcessRun ten = runGame(
-            {"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after", "1000", data});
-        std::printf("%.2fx  peak resident memory of ten levels in a row (1000 s of play) against one level: %.1f MB "
-                    "vs %.1f MB (no growth = 1.00)\n",
-                    double(ten.maxRssKb) / double(level.maxRssKb), ten.maxRssKb / 1024.0, level.maxRssKb / 1024.0);
+        ProcessRun ten =
+            runGame({"--headless", "--autoplay", "--seed", "3", "--start-level", "0", "--quit-after", "1000", data});
+        std::printf(
+            "%.2fx  peak resident memory of ten levels in a row (1000 s of play) against one level: %.1f MB "
+            "vs %.1f MB (no growth = 1.00)\n",
+            double(ten.maxRssKb) / double(level.maxRssKb), ten.maxRssKb / 1024.0, level.maxRssKb / 1024.0);
     }
 }
 
@@ -230,7 +235,6 @@ int main(int argc, char** argv) {
     const std::string dataDir = tempDataDir("level");
     const std::string data = "--data-dir=" + dataDir;
     if (!trace) timeWholeProcesses(runs, tenLevels, data);
-
 
     // In this process: the level without drawing, and its allocations.
     GameApplication app;
@@ -258,9 +262,10 @@ int main(int argc, char** argv) {
     std::printf("%.0fx  real time, the same level without drawing, in process: %.0f ms (goal >= 1000x)\n",
                 levelSeconds * 1000 / noDrawMs, noDrawMs);
     const int counted = frames - settle;
-    std::printf("%.3f  share of frames that allocate after the first 5 s of a level with the built-in player: %zu of "
-                "%d frames, %.2f allocations a frame on average, at most %zu in one (spawns, shots, labels)\n",
-                double(allocatedFrames) / counted, allocatedFrames, counted, double(allocatedTotal) / counted, worst);
+    std::printf(
+        "%.3f  share of frames that allocate after the first 5 s of a level with the built-in player: %zu of "
+        "%d frames, %.2f allocations a frame on average, at most %zu in one (spawns, shots, labels)\n",
+        double(allocatedFrames) / counted, allocatedFrames, counted, double(allocatedTotal) / counted, worst);
     if (trace) benchsupport::printAllocationSites(stdout, 60);
     player.stop();
     director->reset();

@@ -59,8 +59,8 @@ std::vector<Placed> layout(int count) {
     Random::seed(7);
     std::vector<Placed> placed;
     for (int i = 0; i < count; ++i)
-        placed.push_back({Vec2(Random::floatInRange(0, WIDTH - 100), Random::floatInRange(16, HEIGHT - 16)),
-                          i % FRAMES, std::uint8_t(Random::intInRange(128, 255))});
+        placed.push_back({Vec2(Random::floatInRange(0, WIDTH - 100), Random::floatInRange(16, HEIGHT - 16)), i % FRAMES,
+                          std::uint8_t(Random::intInRange(128, 255))});
     return placed;
 }
 
@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
     for (int count : {1000, 4000}) {
         double bare = bareFrameMs(*sdl, atlas, count, frames);
         double engineMs = engineFrameMs(*renderer, count, frames);
-        std::printf("%.2fx  %d moving alpha-blended sprites, 960x640 software: engine %.2f ms/frame, bare SDL_RenderCopy %.2f ms/frame (goal <= 1.2x)\n",
-                    engineMs / bare, count, engineMs, bare);
+        std::printf(
+            "%.2fx  %d moving alpha-blended sprites, 960x640 software: engine %.2f ms/frame, bare SDL_RenderCopy %.2f "
+            "ms/frame (goal <= 1.2x)\n",
+            engineMs / bare, count, engineMs, bare);
     }
     atlas->release();
     return 0;

@@ -37,8 +37,7 @@ void Autoplay::start() {
     if (started_) return;
     started_ = true;
     clock_ = engine::Node::create();
-    engine::Director::getInstance()->getScheduler()->schedule([this](float) { step(); }, clock_.get(), TIMER_KEY,
-                                                              0.0f);
+    engine::Director::getInstance()->getScheduler()->schedule([this](float) { step(); }, clock_.get(), TIMER_KEY, 0.0f);
     engine::Log::info("autoplay: the built-in player is playing");
 }
 
@@ -111,7 +110,8 @@ void Autoplay::continueGesture() {
     for (; done < gesture_.size() && gesture_[done].frame <= now; ++done) {
         fingerAt_ = gesture_[done].point;
         if (gesture_[done].up) input_.touchUp(0, fingerAt_);
-        else input_.touchMove(0, fingerAt_);
+        else
+            input_.touchMove(0, fingerAt_);
     }
     gesture_.erase(gesture_.begin(), gesture_.begin() + static_cast<std::ptrdiff_t>(done));
 }
@@ -214,7 +214,8 @@ void Autoplay::onHelp() {
         input_.keyPress(engine::KeyCode::BACK);
         input_.keyRelease(engine::KeyCode::BACK);
     } else {
-        tap({static_cast<float>(uniform(0.2, 0.8)) * frame.width, static_cast<float>(uniform(0.2, 0.8)) * frame.height});
+        tap({static_cast<float>(uniform(0.2, 0.8)) * frame.width,
+             static_cast<float>(uniform(0.2, 0.8)) * frame.height});
     }
     think(1.0, 2.0);
 }
@@ -240,7 +241,8 @@ void Autoplay::onLevel() {
     if (!level->isViewTarget) {
         // The first touch on the landscape opens the level.
         const engine::Size frame = engine::Director::getInstance()->getFrameSize();
-        tap({static_cast<float>(uniform(0.3, 0.7)) * frame.width, static_cast<float>(uniform(0.35, 0.65)) * frame.height});
+        tap({static_cast<float>(uniform(0.3, 0.7)) * frame.width,
+             static_cast<float>(uniform(0.35, 0.65)) * frame.height});
         think(0.5, 1.0);
         return;
     }
@@ -274,7 +276,7 @@ void Autoplay::onReport() {
         if (ScoreManager::targetScore(level->level) <= score) stats_.levelsWon++;
         stats_.bestScore = std::max(stats_.bestScore, score);
         engine::Log::info("autoplay: level %d ended with %d (target %d)", level->level + 1, score,
-                           ScoreManager::targetScore(level->level));
+                          ScoreManager::targetScore(level->level));
         think(1.5, 3.0); // reading the report
         return;
     }

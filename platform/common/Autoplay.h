@@ -36,8 +36,8 @@ public:
         int reloads = 0;
         int pauses = 0;
         int helpVisits = 0;
-        int bestScore = 0;   // best running score seen at a level's end (bonus included)
-        long long hits = 0;  // targets hit, as the score keeper counted them
+        int bestScore = 0;  // best running score seen at a level's end (bonus included)
+        long long hits = 0; // targets hit, as the score keeper counted them
     };
 
     explicit Autoplay(std::uint64_t seed);

@@ -29,16 +29,17 @@ HttpScoreTransport::~HttpScoreTransport() {
 std::string HttpScoreTransport::checkUrl(const std::string& url) {
     std::string rest;
     if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-    else return "--scores-url: \"" + url + "\" is not an http:// or https:// address";
+    else if (url.rfind("https://", 0) == 0)
+        rest = url.substr(8);
+    else
+        return "--scores-url: \"" + url + "\" is not an http:// or https:// address";
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos)
         return "--scores-url: \"" + url + "\" must be the server's root (http://HOST:PORT)";
     return "";
 }
 
-void HttpScoreTransport::send(const std::string& method, const std::string& path, const std::string& body,
-                              Done done) {
+void HttpScoreTransport::send(const std::string& method, const std::string& path, const std::string& body, Done done) {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->waiting.push_back({method, path, body, std::move(done), {}});
@@ -78,9 +79,8 @@ void HttpScoreTransport::work(std::string baseUrl, std::shared_ptr<Shared> share
             request = std::move(shared->waiting.front());
             shared->waiting.pop_front();
         }
-        httplib::Result result = request.method == "POST"
-                                     ? client.Post(request.path, request.body, "application/json")
-                                     : client.Get(request.path);
+        httplib::Result result = request.method == "POST" ? client.Post(request.path, request.body, "application/json")
+                                                          : client.Get(request.path);
         if (result) {
             request.reply.status = result->status;
             request.reply.body = result->body;

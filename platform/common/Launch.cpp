@@ -86,7 +86,8 @@ int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
     // the benchmarks' busy level).
     std::unique_ptr<Autoplay> player;
     if (start.options.autoplay) {
-        player = std::make_unique<Autoplay>(start.options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+        player =
+            std::make_unique<Autoplay>(start.options.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
         player->start();
     }
     return platform.run(std::move(app), std::move(player), start);

@@ -56,8 +56,7 @@ public:
     // Runs the launched game. A platform whose own loop calls the game
     // (a page) keeps app and player and returns 0 at once; the others
     // return the run's exit status when it has ended.
-    virtual int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> player,
-                    GameStart& start) = 0;
+    virtual int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> player, GameStart& start) = 0;
 };
 
 // Starts the game on a platform with its host; the exit status (see run).

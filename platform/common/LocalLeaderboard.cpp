@@ -53,15 +53,15 @@ void LocalLeaderboard::load() {
     engine::removeLeftoverTemporaries(path);
     std::string text;
     using Status = engine::FileReadResult::Status;
-    const engine::FileReadResult read =
-        engine::readRegularFile(path, engine::SettingsStore::MAX_FILE_BYTES, text);
+    const engine::FileReadResult read = engine::readRegularFile(path, engine::SettingsStore::MAX_FILE_BYTES, text);
     if (read.status == Status::MISSING) return;
     if (read.status == Status::NO_PERMISSION || read.status == Status::READ_ERROR) {
         // The scores may be fine; replacing the file would lose them.
         handsOff_ = true;
-        engine::Log::print("%s: the leaderboard cannot be read (%s); left as it is, and no score is saved over it "
-                           "this time",
-                           path.c_str(), read.reason.c_str());
+        engine::Log::print(
+            "%s: the leaderboard cannot be read (%s); left as it is, and no score is saved over it "
+            "this time",
+            path.c_str(), read.reason.c_str());
         return;
     }
     std::map<std::string, engine::SettingsStore::Entry> entries;

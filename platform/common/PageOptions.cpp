@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
     }
     GameStart unused;
     const engine::QueryNames names = engine::queryNames(gameOptions(unused));
-    const std::string text = "// Made by the build from the game's command line (plovarin_page_options); do not edit.\n"
-                             "window.PlovarinOptions = {flags: " + jsonList(names.flags) +
-                             ", valued: " + jsonList(names.valued) + "};\n";
+    const std::string text =
+        "// Made by the build from the game's command line (plovarin_page_options); do not edit.\n"
+        "window.PlovarinOptions = {flags: " +
+        jsonList(names.flags) + ", valued: " + jsonList(names.valued) + "};\n";
     std::string error;
     if (!engine::writeFileIfChanged(argv[1], text.data(), text.size(), error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());

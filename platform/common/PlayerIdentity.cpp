@@ -48,7 +48,9 @@ PlayerIdentity loadPlayerIdentity(const std::string& dataDir, const std::string&
             else if (line.rfind("name ", 0) == 0) {
                 std::string clean, why;
                 if (cleanPlayerName(line.substr(5), clean, why)) player.name = clean;
-                else engine::Log::print("%s: the kept name is refused (%s); a new one is made", path.c_str(), why.c_str());
+                else
+                    engine::Log::print("%s: the kept name is refused (%s); a new one is made", path.c_str(),
+                                       why.c_str());
             }
         }
     }
@@ -63,7 +65,8 @@ PlayerIdentity loadPlayerIdentity(const std::string& dataDir, const std::string&
         changed = true;
     }
     if (player.name.empty()) {
-        player.name = std::string(FIRST[random() % 8]) + " " + SECOND[random() % 8] + " " + std::to_string(random() % 100);
+        player.name =
+            std::string(FIRST[random() % 8]) + " " + SECOND[random() % 8] + " " + std::to_string(random() % 100);
         changed = true;
     }
     if (changed && !dataDir.empty()) {

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 RunOutbox::RunOutbox(std::string folder) : folder_(std::move(folder)) {}
 
 std::string RunOutbox::add(const std::string& post) {
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     char name[96];
     std::snprintf(name, sizeof name, "run-%015lld-%d-%d.json", ms, static_cast<int>(::getpid()), ++made_);
     std::string why;

@@ -69,7 +69,8 @@ void ScoreClient::start() {
 
 void ScoreClient::ensurePumping() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (!scheduler->isScheduled(nullptr, PUMP_KEY)) scheduler->schedule([this](float) { pump(); }, nullptr, PUMP_KEY, 0);
+    if (!scheduler->isScheduled(nullptr, PUMP_KEY))
+        scheduler->schedule([this](float) { pump(); }, nullptr, PUMP_KEY, 0);
 }
 
 void ScoreClient::pump() {
@@ -151,7 +152,8 @@ void ScoreClient::posted(const std::string& name, const ScoreReply& reply) {
     const bool refusedForGood = reply.status >= 400 && reply.status < 500 && reply.status != 429;
     if (reply.status == 200 || refusedForGood) {
         if (reply.status == 200) engine::Log::info("scores: %s posted: %s", name.c_str(), reply.body.c_str());
-        else engine::Log::print("scores: %s refused (HTTP %d): %s", name.c_str(), reply.status, reply.body.c_str());
+        else
+            engine::Log::print("scores: %s refused (HTTP %d): %s", name.c_str(), reply.status, reply.body.c_str());
         outbox_.remove(name);
         failures_ = 0;
         nextPost_ = {};
@@ -189,7 +191,8 @@ void ScoreClient::fetchBoard(int board, BoardDone done) {
     view->reached = true;
     transport_->send("GET", path + "?top=10", "", [view, finish](const ScoreReply& reply) {
         const json body = json::parse(reply.body, nullptr, false);
-        const bool ok = reply.status == 200 && body.is_object() && body.contains("entries") && body["entries"].is_array();
+        const bool ok =
+            reply.status == 200 && body.is_object() && body.contains("entries") && body["entries"].is_array();
         if (ok) {
             for (const json& e : body["entries"]) view->top.push_back(entryOf(e));
             view->players = body.value("players", 0LL);
@@ -208,7 +211,8 @@ void ScoreClient::fetchBoard(int board, BoardDone done) {
 }
 
 void ScoreClient::flush(double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const int failedBefore = failures_;
     postNext(true);
     while (Clock::now() < deadline && (!posting_.empty() || transport_->inFlight() > 0)) {

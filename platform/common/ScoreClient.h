@@ -39,7 +39,7 @@ public:
     struct BoardView {
         bool reached = false; // false: the server did not answer (or answered with an error)
         std::vector<Entry> top;
-        bool ranked = false;  // the player is on this board
+        bool ranked = false; // the player is on this board
         Entry own;
         long long players = 0;
     };

@@ -7,9 +7,9 @@
 #include <string>
 
 struct ScoreReply {
-    int status = 0;       // the HTTP status; 0 when no answer came (no server, a cut connection)
-    std::string body;     // the answer's JSON
-    int retryAfter = 0;   // seconds, from Retry-After (429, 503)
+    int status = 0;     // the HTTP status; 0 when no answer came (no server, a cut connection)
+    std::string body;   // the answer's JSON
+    int retryAfter = 0; // seconds, from Retry-After (429, 503)
 };
 
 class ScoreTransport {

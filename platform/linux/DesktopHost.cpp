@@ -41,7 +41,8 @@ std::vector<std::string> onlineLines(const ScoreClient::BoardView& view, int wai
                         std::to_string(view.own.value));
     else
         lines.push_back("You are not on this board yet");
-    if (waiting > 0) lines.push_back(std::to_string(waiting) + (waiting == 1 ? " run waits" : " runs wait") + " to be posted");
+    if (waiting > 0)
+        lines.push_back(std::to_string(waiting) + (waiting == 1 ? " run waits" : " runs wait") + " to be posted");
     return lines;
 }
 
@@ -52,8 +53,8 @@ void DesktopHost::showOnlineBoard(int board) {
     const int request = ++boardRequest_;
     const int other = board == 1 ? 0 : 1;
     auto answers = [this, other] {
-        return std::vector<HostPanel::Answer>{{other == 1 ? "Hits" : "Score", [this, other] { showOnlineBoard(other); }},
-                                              {"Close", nullptr}};
+        return std::vector<HostPanel::Answer>{
+            {other == 1 ? "Hits" : "Score", [this, other] { showOnlineBoard(other); }}, {"Close", nullptr}};
     };
     open(HostPanel::create(boardTitle(board), {"Loading..."}, answers(), boardLayout(0)));
     const auto asked = std::chrono::steady_clock::now();

@@ -1,6 +1,5 @@
 #include "HostPanel.h"
 
-
 #include "engine/base/Create.h"
 #include "ScreenDim.h"
 #include "TextStyle.h"
@@ -109,8 +108,8 @@ engine::Label* HostPanel::makeText(const std::string& text, float size, const en
     return label;
 }
 
-bool HostPanel::initWithText(const std::string& title, const std::vector<std::string>& lines,
-                             std::vector<Answer> given, const Layout& layout) {
+bool HostPanel::initWithText(const std::string& title, const std::vector<std::string>& lines, std::vector<Answer> given,
+                             const Layout& layout) {
     if (!engine::Node::init()) return false;
     answers = std::move(given);
     if (auto* shade = ScreenDim::create(SHADE)) addChild(shade, -1);
@@ -212,8 +211,7 @@ void HostPanel::tapped(const engine::Vec2& location) {
 
 void HostPanel::back() {
     engine::RefPtr<HostPanel> keep(this);
-    if (answers.empty())
-        close();
+    if (answers.empty()) close();
     else
         answer(answers.size() - 1);
 }

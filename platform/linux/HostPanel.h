@@ -20,7 +20,7 @@
 namespace engine {
 class Label;
 class Scene;
-}
+} // namespace engine
 
 class HostPanel : public engine::Node {
 public:

@@ -109,13 +109,16 @@ private:
         const engine::RunOptions& options = start.options;
         // Headless frames are drawn only for the pictures a script asks for
         // (or every frame, when asked); a run that takes none draws nothing.
-        const bool takesPictures = options.drawEveryFrame ||
-                                   std::any_of(start.script.begin(), start.script.end(), [](const engine::ScriptCommand& c) {
-                                       return c.kind == engine::ScriptCommand::Kind::SCREENSHOT;
-                                   });
+        const bool takesPictures =
+            options.drawEveryFrame ||
+            std::any_of(start.script.begin(), start.script.end(), [](const engine::ScriptCommand& c) {
+                return c.kind == engine::ScriptCommand::Kind::SCREENSHOT;
+            });
         std::unique_ptr<engine::Renderer> renderer;
         if (takesPictures) renderer = engine::SoftwareRenderer::createOffscreen(options.width, options.height);
-        else renderer = std::make_unique<engine::NullRenderer>(engine::Size(float(options.width), float(options.height)));
+        else
+            renderer =
+                std::make_unique<engine::NullRenderer>(engine::Size(float(options.width), float(options.height)));
         if (!renderer) return engine::reportRunFailure(options, "the off-screen renderer could not be made");
         engine::HeadlessRunner runner(options, renderer.get());
         runner.setScript(std::move(start.script));

@@ -10,7 +10,9 @@ void AudioUnlockGate::unlock() {
 }
 
 // Decoding goes on while locked: a broken file is reported at the same moment as on the desktop.
-bool AudioUnlockGate::loadEffect(const std::string& path, std::string& error) { return output_->loadEffect(path, error); }
+bool AudioUnlockGate::loadEffect(const std::string& path, std::string& error) {
+    return output_->loadEffect(path, error);
+}
 bool AudioUnlockGate::loadMusic(const std::string& path, std::string& error) { return output_->loadMusic(path, error); }
 void AudioUnlockGate::unloadEffect(const std::string& path) { output_->unloadEffect(path); }
 

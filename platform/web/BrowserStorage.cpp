@@ -48,9 +48,12 @@ void BrowserStorage::persistIfChanged() {
     persisted_ = now;
 #ifdef __EMSCRIPTEN__
     // The page queues the write so that two never overlap.
+    // The JavaScript inside is not C++: the formatter would break it.
+    // clang-format off
     EM_ASM({
         if (Module.plovarinPersist) Module.plovarinPersist();
     });
+    // clang-format on
 #endif
 }
 

@@ -14,8 +14,11 @@ bool openInNewTab(const std::string& url) {
         return false;
     }
     // noopener: the store's page gets no handle on the game's tab.
+    // The JavaScript inside is not C++: the formatter would break it.
+    // clang-format off
     const int opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') !== null ? 1 : 0; },
                                   url.c_str());
+    // clang-format on
     // With noopener the browser hands back no window even when it opened one.
     engine::Log::info("openURL: %s opened in a new tab%s", url.c_str(), opened ? "" : " (no handle, as asked)");
     return true;

@@ -58,11 +58,14 @@ void keepRunRecordsIn(const std::string& dataFolder) {
             files.erase(files.begin());
         }
         engine::Log::info("run record: %s (%zu bytes, %u updates)", path.c_str(), bytes.size(), record.updates);
+        // The JavaScript inside is not C++: the formatter would break it.
+        // clang-format off
         EM_ASM(
             {
                 if (Module.plovarinPersist) Module.plovarinPersist();
                 if (Module.plovarinRunRecorded) Module.plovarinRunRecorded(UTF8ToString($0), $1);
             },
             path.c_str(), static_cast<int>(bytes.size()));
+        // clang-format on
     });
 }

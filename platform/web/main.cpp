@@ -41,7 +41,10 @@ constexpr const char* OUTPUT_DIR = "/out";
 
 // The page shows the message in place of the game; stderr (the log) has it too.
 int fail(const engine::RunOptions& options, const std::string& message) {
+    // The JavaScript inside is not C++: the formatter would break it.
+    // clang-format off
     EM_ASM({ if (Module.plovarinError) Module.plovarinError(UTF8ToString($0)); }, message.c_str());
+    // clang-format on
     return engine::reportRunFailure(options, message);
 }
 
@@ -100,12 +103,18 @@ public:
         g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
         g.runner->setAfterFrame([] { game().storage->persistIfChanged(); });
         g.runner->setOnRunEnded([](int status) {
+            // The JavaScript inside is not C++: the formatter would break it.
+            // clang-format off
             EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
+            // clang-format on
         });
         std::string error;
         if (!g.runner->start(*g.app, error)) return fail(start.options, error);
         g.storage->takeBase(); // the store holds what the page read from the browser
+        // The JavaScript inside is not C++: the formatter would break it.
+        // clang-format off
         EM_ASM({ if (Module.plovarinStarted) Module.plovarinStarted(); });
+        // clang-format on
         return 0;
     }
 };
@@ -187,8 +196,9 @@ int main(int argc, char** argv) {
     engine::RunOptions& options = start.options;
     if (options.help || options.version) return fail(options, "help and version are for the desktop build");
     if (!start.runs.recordDir.empty() || !start.runs.verifyPath.empty() || start.runs.maxUpdates)
-        return fail(options, "run records are kept in the browser's storage; --record-runs and --verify-run are "
-                             "for the desktop build");
+        return fail(options,
+                    "run records are kept in the browser's storage; --record-runs and --verify-run are "
+                    "for the desktop build");
 
     std::error_code ec;
     if (!fs::is_directory(RESOURCES_DIR, ec) || fs::is_empty(RESOURCES_DIR, ec))

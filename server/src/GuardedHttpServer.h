@@ -19,9 +19,9 @@
 class GuardedHttpServer : public httplib::Server {
 public:
     struct Limits {
-        std::chrono::milliseconds request{15000};     // a whole request: line, headers and body
-        std::chrono::milliseconds idle{5000};         // between two requests on one connection
-        std::chrono::milliseconds ioTimeout{5000};    // one read or write making no progress
+        std::chrono::milliseconds request{15000};  // a whole request: line, headers and body
+        std::chrono::milliseconds idle{5000};      // between two requests on one connection
+        std::chrono::milliseconds ioTimeout{5000}; // one read or write making no progress
         size_t requestsPerConnection = 1000;
         size_t perAddress = 32;
         size_t total = 1024;

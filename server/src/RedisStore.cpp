@@ -179,9 +179,10 @@ std::unique_ptr<RedisStore> RedisStore::open(const std::string& host, int port, 
         return x.r && x.r->type == REDIS_REPLY_ARRAY && x.r->elements == 2 ? std::string(x.r->element[1]->str) : "";
     };
     if (value(a) != "yes" || value(r) != "always") {
-        serverLog("warning: redis at %s:%d runs with appendonly=%s, appendfsync=%s: a run answered with 200 may be "
-                  "lost if redis stops; set appendonly yes and appendfsync always",
-                  host.c_str(), port, value(a).c_str(), value(r).c_str());
+        serverLog(
+            "warning: redis at %s:%d runs with appendonly=%s, appendfsync=%s: a run answered with 200 may be "
+            "lost if redis stops; set appendonly yes and appendfsync always",
+            host.c_str(), port, value(a).c_str(), value(r).c_str());
     }
     store->give(c, true);
     return store;
@@ -274,8 +275,8 @@ StoreOutcome RedisStore::acceptUnranked(const AcceptedRun& run) {
     std::string error;
     redisContext* c = take(error);
     if (!c) return outcome;
-    Reply set(command(c, {"SET", UNRANKED_KEY + run.digest, encodeRun(run), "NX", "PX",
-                          std::to_string(settings_.runRetentionMs)}));
+    Reply set(command(
+        c, {"SET", UNRANKED_KEY + run.digest, encodeRun(run), "NX", "PX", std::to_string(settings_.runRetentionMs)}));
     bool healthy = !failed(c, set.r);
     if (healthy && set.r->type == REDIS_REPLY_STATUS) {
         outcome.status = StoreStatus::OK;

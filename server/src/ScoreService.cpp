@@ -73,9 +73,13 @@ int64_t wallClockMs() {
 }
 
 ScoreService::ScoreService(Store& store, VerifierPool& verifiers, std::string key, ServiceSettings settings)
-    : store_(store), verifiers_(verifiers), signer_(std::move(key)), settings_(settings),
+    : store_(store),
+      verifiers_(verifiers),
+      signer_(std::move(key)),
+      settings_(settings),
       ticketsByAddress_(settings.ticketsPerMinute, settings.ticketBurst),
-      runsByAddress_(settings.runsPerMinute, settings.runBurst), runsByPlayer_(settings.runsPerMinute, settings.runBurst),
+      runsByAddress_(settings.runsPerMinute, settings.runBurst),
+      runsByPlayer_(settings.runsPerMinute, settings.runBurst),
       boardsByAddress_(settings.boardReadsPerMinute, settings.boardReadBurst) {}
 
 void ScoreService::install(httplib::Server& server) {
@@ -147,12 +151,14 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
     if (!runsByPlayer_.allow(player, retry)) return tooMany(response, retry, "too many runs from this player");
     const std::string& encoded = body["record"].get_ref<const std::string&>();
     if (encoded.size() > (settings_.maxRecordBytes + 2) / 3 * 4) {
-        return refuse(response, 413, "the record is longer than " + std::to_string(settings_.maxRecordBytes) + " bytes");
+        return refuse(response, 413,
+                      "the record is longer than " + std::to_string(settings_.maxRecordBytes) + " bytes");
     }
     std::string record;
     if (!crypto::decodeBase64(encoded, record)) return refuse(response, 400, "the record is not base64");
     if (record.size() > settings_.maxRecordBytes) {
-        return refuse(response, 413, "the record is longer than " + std::to_string(settings_.maxRecordBytes) + " bytes");
+        return refuse(response, 413,
+                      "the record is longer than " + std::to_string(settings_.maxRecordBytes) + " bytes");
     }
     if (record.empty()) return refuse(response, 400, "the record is empty");
 
@@ -215,14 +221,19 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
     }
     run.score = report["bestScore"].get<int64_t>();
     run.hits = report["targetsHit"].get<int64_t>();
-    json result = {{"ok", true},           {"ranked", ranked},        {"bestScore", run.score},
-                   {"targetsHit", run.hits}, {"updates", report["updates"]}, {"levels", report["levels"]}};
+    json result = {{"ok", true},
+                   {"ranked", ranked},
+                   {"bestScore", run.score},
+                   {"targetsHit", run.hits},
+                   {"updates", report["updates"]},
+                   {"levels", report["levels"]}};
     if (ranked) result["ticket"] = ticket.id;
     run.resultJson = result.dump();
 
     const auto storing = std::chrono::steady_clock::now();
     StoreOutcome stored = ranked ? store_.acceptRanked(run) : store_.acceptUnranked(run);
-    const double storeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - storing).count();
+    const double storeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - storing).count();
     if (stored.status != StoreStatus::OK) {
         response.set_header("Retry-After", std::to_string(STORE_RETRY_SECONDS));
         return refuse(response, 503, "the store is not answering; try again later");
@@ -237,9 +248,8 @@ void ScoreService::postRun(const httplib::Request& request, httplib::Response& r
         return refuse(response, 409, "the ticket was used by another run");
     }
     serverLog("run %s: score %lld, hits %lld; queue %.1f ms, replay %.1f ms (CPU %.1f ms), store %.1f ms",
-              ranked ? "ranked" : "kept unranked", static_cast<long long>(run.score),
-              static_cast<long long>(run.hits), replay.queueSeconds * 1e3, replay.wallSeconds * 1e3,
-              replay.cpuSeconds * 1e3, storeMs);
+              ranked ? "ranked" : "kept unranked", static_cast<long long>(run.score), static_cast<long long>(run.hits),
+              replay.queueSeconds * 1e3, replay.wallSeconds * 1e3, replay.cpuSeconds * 1e3, storeMs);
     answer(response, 200, result);
 }
 

@@ -67,7 +67,7 @@ bool readPrivateFile(const std::string& path, std::string& text, std::string& er
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = path + ": not a regular file";
@@ -77,7 +77,8 @@ bool readPrivateFile(const std::string& path, std::string& text, std::string& er
         ::close(fd);
         char mode[8];
         std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
-        error = path + ": the file is not the server's own (mode " + mode + "); give it to the server's user "
+        error = path + ": the file is not the server's own (mode " + mode +
+                "); give it to the server's user "
                 "with mode 0600";
         return false;
     }

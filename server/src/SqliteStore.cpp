@@ -63,8 +63,8 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement& bind(int i, const std::string& text) {
-        ok_ = ok_ && sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-                         SQLITE_OK;
+        ok_ = ok_ &&
+              sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
     Statement& bind(int i, int64_t value) {
@@ -77,7 +77,8 @@ public:
     int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) {
         const unsigned char* t = sqlite3_column_text(stmt_, column);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
                  : std::string();
     }
 
@@ -116,10 +117,12 @@ bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 // Moves one player into (`step` 1) or out of (-1) a value's count and its bucket's.
 bool countValue(sqlite3* db, int board, int64_t value, int64_t step) {
-    Statement v(db, "INSERT INTO value_counts(board, value, n) VALUES(?1, ?2, ?3) "
-                    "ON CONFLICT(board, value) DO UPDATE SET n=n+excluded.n");
-    Statement b(db, "INSERT INTO bucket_counts(board, bucket, n) VALUES(?1, ?2, ?3) "
-                    "ON CONFLICT(board, bucket) DO UPDATE SET n=n+excluded.n");
+    Statement v(db,
+                "INSERT INTO value_counts(board, value, n) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(board, value) DO UPDATE SET n=n+excluded.n");
+    Statement b(db,
+                "INSERT INTO bucket_counts(board, bucket, n) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(board, bucket) DO UPDATE SET n=n+excluded.n");
     return v.bind(1, board).bind(2, value).bind(3, step).run() &&
            b.bind(1, board).bind(2, value >> BUCKET_SHIFT).bind(3, step).run();
 }
@@ -133,22 +136,25 @@ bool raiseBest(sqlite3* db, int board, const std::string& player, int64_t value)
     if (!had && rc != SQLITE_DONE) return false;
     int64_t old = had ? get.integer(0) : 0;
     if (had && old >= value) return true;
-    Statement put(db, "INSERT INTO best(board, player, value) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(board, player) DO UPDATE SET value=excluded.value");
+    Statement put(db,
+                  "INSERT INTO best(board, player, value) VALUES(?1, ?2, ?3) "
+                  "ON CONFLICT(board, player) DO UPDATE SET value=excluded.value");
     if (!put.bind(1, board).bind(2, player).bind(3, value).run()) return false;
     if (had) {
         if (!countValue(db, board, old, -1)) return false;
     } else {
-        Statement size(db, "INSERT INTO board_sizes(board, players) VALUES(?1, 1) "
-                           "ON CONFLICT(board) DO UPDATE SET players=players+1");
+        Statement size(db,
+                       "INSERT INTO board_sizes(board, players) VALUES(?1, 1) "
+                       "ON CONFLICT(board) DO UPDATE SET players=players+1");
         if (!size.bind(1, board).run()) return false;
     }
     return countValue(db, board, value, 1);
 }
 
 bool rankOf(sqlite3* db, int board, int64_t value, int64_t& rank) {
-    Statement s(db, "SELECT (SELECT COALESCE(SUM(n), 0) FROM bucket_counts WHERE board=?1 AND bucket>?2) + "
-                    "(SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1 AND value>?3 AND value<?4)");
+    Statement s(db,
+                "SELECT (SELECT COALESCE(SUM(n), 0) FROM bucket_counts WHERE board=?1 AND bucket>?2) + "
+                "(SELECT COALESCE(SUM(n), 0) FROM value_counts WHERE board=?1 AND value>?3 AND value<?4)");
     const int64_t bucket = value >> BUCKET_SHIFT;
     if (s.bind(1, board).bind(2, bucket).bind(3, value).bind(4, (bucket + 1) << BUCKET_SHIFT).step() != SQLITE_ROW) {
         return false;
@@ -264,8 +270,8 @@ sqlite3* SqliteStore::take(std::string& error) {
         }
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -309,10 +315,16 @@ StoreOutcome SqliteStore::acceptRanked(const AcceptedRun& run) {
     }
     if (rc != SQLITE_DONE) return outcome;
     Statement put(db, "INSERT INTO runs(ticket, digest, player, score, hits, result) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    Statement name(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
-                       "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
-    if (put.bind(1, run.ticketId).bind(2, run.digest).bind(3, run.player).bind(4, run.score).bind(5, run.hits)
-            .bind(6, run.resultJson).run() &&
+    Statement name(db,
+                   "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                   "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+    if (put.bind(1, run.ticketId)
+            .bind(2, run.digest)
+            .bind(3, run.player)
+            .bind(4, run.score)
+            .bind(5, run.hits)
+            .bind(6, run.resultJson)
+            .run() &&
         name.bind(1, run.player).bind(2, run.name).run() &&
         raiseBest(db, static_cast<int>(Board::SCORE), run.player, run.score) &&
         raiseBest(db, static_cast<int>(Board::HITS), run.player, run.hits) && t.commit()) {
@@ -366,8 +378,9 @@ StoreStatus SqliteStore::top(Board board, int count, BoardPage& page) {
     sqlite3* db = lease.db;
     if (!db) return StoreStatus::DOWN;
     const int b = static_cast<int>(board);
-    Statement s(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b LEFT JOIN names n ON n.player=b.player "
-                    "WHERE b.board=?1 ORDER BY b.value DESC, b.player DESC LIMIT ?2");
+    Statement s(db,
+                "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b LEFT JOIN names n ON n.player=b.player "
+                "WHERE b.board=?1 ORDER BY b.value DESC, b.player DESC LIMIT ?2");
     s.bind(1, b).bind(2, static_cast<int64_t>(count));
     lease.healthy = readEntries(db, s, b, page.entries) && countPlayers(db, b, page.players);
     return lease.healthy ? StoreStatus::OK : StoreStatus::DOWN;
@@ -390,15 +403,17 @@ StoreStatus SqliteStore::around(Board board, const std::string& player, int coun
     const int64_t value = get.integer(0);
     // Those just above the player, nearest first (turned into board order below), then the
     // player and those below.
-    Statement above(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
-                        "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) > (?2, ?3) "
-                        "ORDER BY b.value ASC, b.player ASC LIMIT ?4");
+    Statement above(db,
+                    "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                    "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) > (?2, ?3) "
+                    "ORDER BY b.value ASC, b.player ASC LIMIT ?4");
     above.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count));
     std::vector<BoardEntry> before, rest;
     if (!readEntries(db, above, b, before)) return StoreStatus::DOWN;
-    Statement self(db, "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
-                       "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) <= (?2, ?3) "
-                       "ORDER BY b.value DESC, b.player DESC LIMIT ?4");
+    Statement self(db,
+                   "SELECT b.player, b.value, COALESCE(n.name, '') FROM best b "
+                   "LEFT JOIN names n ON n.player=b.player WHERE b.board=?1 AND (b.value, b.player) <= (?2, ?3) "
+                   "ORDER BY b.value DESC, b.player DESC LIMIT ?4");
     self.bind(1, b).bind(2, value).bind(3, player).bind(4, static_cast<int64_t>(count) + 1);
     if (!readEntries(db, self, b, rest) || rest.empty()) return StoreStatus::DOWN;
     page.entries.assign(before.rbegin(), before.rend());
@@ -418,8 +433,9 @@ StoreStatus SqliteStore::loadBests(const std::vector<BoardEntry>& entries, Board
     bool ok = t.begun();
     for (const BoardEntry& e : entries) {
         if (!ok) break;
-        Statement n(db, "INSERT INTO names(player, name) VALUES(?1, ?2) "
-                        "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
+        Statement n(db,
+                    "INSERT INTO names(player, name) VALUES(?1, ?2) "
+                    "ON CONFLICT(player) DO UPDATE SET name=excluded.name");
         ok = n.bind(1, e.player).bind(2, e.name).run() && raiseBest(db, static_cast<int>(board), e.player, e.value);
     }
     lease.healthy = ok && t.commit();

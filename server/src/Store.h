@@ -42,8 +42,8 @@ struct BoardPage {
 // What storing a ranked run did.
 struct StoreOutcome {
     StoreStatus status = StoreStatus::DOWN;
-    bool stored = false;       // false: the ticket was used already (see earlier)
-    AcceptedRun earlier;       // the run that used the ticket first (digest and result)
+    bool stored = false; // false: the ticket was used already (see earlier)
+    AcceptedRun earlier; // the run that used the ticket first (digest and result)
 };
 
 class Store {

@@ -82,7 +82,7 @@ int childMain(void* argument) {
     }
     close_range(3, ~0U, 0);
     // The server ignores SIGPIPE, and an ignored signal stays ignored across exec.
-    struct sigaction defaults{};
+    struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &defaults, nullptr);
     execve(c.argv[0], c.argv, c.envp);
@@ -111,9 +111,8 @@ VerifyResult interpretVerifierAnswer(int exitStatus, const std::string& out, con
         return result;
     }
     const bool shaped = answer.is_object() && answer.value("ok", false) == true && answer.contains("seed") &&
-                        answer["seed"].is_string() && isCount(answer, "bestScore") &&
-                        isCount(answer, "targetsHit") && isCount(answer, "updates") && answer.contains("levels") &&
-                        answer["levels"].is_array();
+                        answer["seed"].is_string() && isCount(answer, "bestScore") && isCount(answer, "targetsHit") &&
+                        isCount(answer, "updates") && answer.contains("levels") && answer["levels"].is_array();
     if (!shaped) {
         result.reason = "the verifier's answer is not a report";
         return result;
@@ -125,8 +124,12 @@ VerifyResult interpretVerifierAnswer(int exitStatus, const std::string& out, con
 
 VerifierPool::VerifierPool(std::string verifier, std::vector<std::string> extraArguments, int workers,
                            size_t queueLimit, VerifierLimits limits, std::string workDir)
-    : verifier_(std::move(verifier)), extraArguments_(std::move(extraArguments)), queueLimit_(queueLimit),
-      limits_(limits), workDir_(std::move(workDir)), workers_(workers) {
+    : verifier_(std::move(verifier)),
+      extraArguments_(std::move(extraArguments)),
+      queueLimit_(queueLimit),
+      limits_(limits),
+      workDir_(std::move(workDir)),
+      workers_(workers) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -173,8 +176,7 @@ void VerifierPool::work() {
             number = ++jobsStarted_;
         }
         VerifyResult result = replay(job, number);
-        result.queueSeconds =
-            std::chrono::duration<double>(Clock::now() - job.queued).count() - result.wallSeconds;
+        result.queueSeconds = std::chrono::duration<double>(Clock::now() - job.queued).count() - result.wallSeconds;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             meanSeconds_ = 0.9 * meanSeconds_ + 0.1 * result.wallSeconds;
@@ -205,7 +207,7 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
     std::vector<std::string> args{verifier_, "--verify-run", recordPath, "--max-updates",
                                   std::to_string(job.maxUpdates)};
     args.insert(args.end(), extraArguments_.begin(), extraArguments_.end());
-    std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + folder, "XDG_DATA_HOME=" + folder,
+    std::vector<std::string> env{"PATH=/usr/bin:/bin",        "HOME=" + folder,   "XDG_DATA_HOME=" + folder,
                                  "XDG_CONFIG_HOME=" + folder, "TMPDIR=" + folder, "LANG=C"};
     for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PLOVARIN_ASSERTS"}) {
         if (const char* v = std::getenv(pass)) env.push_back(std::string(pass) + "=" + v);
@@ -235,7 +237,7 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
     }
     const auto started = Clock::now();
     ChildSetup setup{argv.data(), envp.data(), folder.c_str(), outPipe[1], errPipe[1], limits_.memoryMegabytes > 0,
-                     cpu, memory, none, files, fileSize};
+                     cpu,         memory,      none,           files,      fileSize};
     std::vector<char> childStack(CHILD_STACK_BYTES);
     pid_t pid = clone(childMain, childStack.data() + childStack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
     ::close(outPipe[1]);
@@ -262,7 +264,8 @@ VerifyResult VerifierPool::replay(const Job& job, uint64_t number) {
             stalled = true;
             break;
         }
-        const int waitMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+        const int waitMs =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
         if (open > 0) {
             int n = poll(fds, 2, std::min(waitMs, 1000));
             if (n < 0 && errno != EINTR) break;

@@ -30,7 +30,7 @@ struct VerifierLimits {
 struct VerifyResult {
     enum class Kind { OK, REFUSAL, FAILURE };
     Kind kind = Kind::FAILURE;
-    std::string reason;  // for REFUSAL (the verifier's own) and FAILURE (what the worker did)
+    std::string reason;    // for REFUSAL (the verifier's own) and FAILURE (what the worker did)
     nlohmann::json report; // for OK: the verifier's JSON, checked for the fields the server uses
     double wallSeconds = 0, cpuSeconds = 0, queueSeconds = 0;
 };

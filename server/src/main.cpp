@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     }
     StoreSettings storeSettings;
     storeSettings.runRetentionMs = options.service.ticketLifetimeMs + 24LL * 3600 * 1000;
-    if (!options.storePasswordFile.empty() && !readPrivateFile(options.storePasswordFile, storeSettings.password, error)) {
+    if (!options.storePasswordFile.empty() &&
+        !readPrivateFile(options.storePasswordFile, storeSettings.password, error)) {
         std::fprintf(stderr, "plovarin-scores: %s\n", error.c_str());
         return 1;
     }

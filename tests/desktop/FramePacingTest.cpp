@@ -16,7 +16,7 @@ using desktop::WindowRun;
 
 namespace {
 
-#define SKIP_WITHOUT(program)                                                                                         \
+#define SKIP_WITHOUT(program) \
     if (WindowRun::findProgram(program).empty()) GTEST_SKIP() << "needs " program
 
 // The window's own account of its pacing, from the last lines of its log.

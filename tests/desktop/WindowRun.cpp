@@ -20,9 +20,7 @@ const char* const SCREEN = "-screen 0 1280x800x24 -fbdir ";
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Whether the child has ended, leaving it to be waited for.
 bool hasEnded(pid_t child) {
@@ -48,7 +46,12 @@ void WindowRun::launch(const std::vector<std::string>& extra) {
     game.insert(game.begin(), PLOVARIN_BINARY);
     game.insert(game.end(), extra.begin(), extra.end());
     // The shell in between tells the test which server the game is on.
-    std::vector<std::string> args = {findProgram("xvfb-run"), "-a", "-s", SCREEN + root_.string(), "/bin/sh", "-c",
+    std::vector<std::string> args = {findProgram("xvfb-run"),
+                                     "-a",
+                                     "-s",
+                                     SCREEN + root_.string(),
+                                     "/bin/sh",
+                                     "-c",
                                      "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > display.tmp && "
                                      "mv display.tmp display.txt && exec \"$@\"",
                                      "sh"};

@@ -12,7 +12,7 @@ using desktop::WindowRun;
 
 namespace {
 
-#define SKIP_WITHOUT_XVFB()                                                                                   \
+#define SKIP_WITHOUT_XVFB() \
     if (WindowRun::findProgram("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)"
 
 struct WindowSize {
@@ -45,11 +45,12 @@ TEST_P(WindowSizeTest, OpensAtItsSizeAndShowsTheSplashThenTheMenu) {
     SKIP_WITHOUT_XVFB();
     const WindowSize size = GetParam();
     WindowRun run;
-    run.script("0.5 screenshot splash.png\n"
-               "0.5 dump splash.json\n"
-               "2.5 screenshot menu.png\n"
-               "2.5 dump menu.json\n"
-               "2.6 quit\n");
+    run.script(
+        "0.5 screenshot splash.png\n"
+        "0.5 dump splash.json\n"
+        "2.5 screenshot menu.png\n"
+        "2.5 dump menu.json\n"
+        "2.6 quit\n");
     RunResult result = run.run(sizeOption(size));
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
@@ -102,8 +103,7 @@ TEST_P(WindowTapTest, TapOnHelpOpensHelpAndBackReturnsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowTapTest,
-                         ::testing::Values(WindowSize{nullptr, 960, 640}, WindowSize{"1136x640", 1136, 640}),
-                         sizeName);
+                         ::testing::Values(WindowSize{nullptr, 960, 640}, WindowSize{"1136x640", 1136, 640}), sizeName);
 
 // How many log lines of a run's final dump contain the text.
 int logLinesWith(const WindowRun& run, const std::string& text) {
@@ -186,10 +186,11 @@ TEST(WindowRunTest, BackOnTheMenuLeavesTheGameWithItsSettingsAndFinalDump) {
     WindowRun run;
     // Sound off (a stored setting), then Back: the game asks to leave, and
     // "Yes" (left of the question's centre) leaves.
-    run.script("2.5 tap 900 60\n"
-               "2.8 key back\n"
-               "3.4 tap 370 426\n"
-               "30 quit\n");
+    run.script(
+        "2.5 tap 900 60\n"
+        "2.8 key back\n"
+        "3.4 tap 370 426\n"
+        "30 quit\n");
     RunResult result = run.run();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(result.timedOut);

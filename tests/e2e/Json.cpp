@@ -83,9 +83,7 @@ const std::string& Json::asString() const {
     return node_ && node_->is_string() ? node_->get_ref<const std::string&>() : empty;
 }
 
-const Json& Json::operator[](std::size_t index) const {
-    return index < items_.size() ? items_[index] : nullValue();
-}
+const Json& Json::operator[](std::size_t index) const { return index < items_.size() ? items_[index] : nullValue(); }
 
 const Json& Json::operator[](const std::string& key) const {
     for (std::size_t i = 0; i < keys_.size(); i++)
@@ -98,6 +96,5 @@ bool Json::has(const std::string& key) const {
         if (k == key) return true;
     return false;
 }
-
 
 } // namespace e2e

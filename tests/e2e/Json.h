@@ -34,7 +34,9 @@ public:
     const std::vector<std::string>& keys() const { return keys_; }
     std::size_t size() const { return items_.size(); }
     const Json& operator[](std::size_t index) const;
-    const Json& operator[](int index) const { return (*this)[static_cast<std::size_t>(index < 0 ? items_.size() : index)]; }
+    const Json& operator[](int index) const {
+        return (*this)[static_cast<std::size_t>(index < 0 ? items_.size() : index)];
+    }
     // A missing key (or a non-object) gives a null value.
     const Json& operator[](const std::string& key) const;
     const Json& operator[](const char* key) const { return (*this)[std::string(key)]; }

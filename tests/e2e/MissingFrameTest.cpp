@@ -220,8 +220,7 @@ std::string playOneLevel(double start) {
     const double ys[] = {150, 250, 350, 200, 300, 420};
     int shot = 0;
     for (double t = start + 4.0; t < start + 60.0; t += 0.35, ++shot) {
-        if (shot % 9 == 8)
-            s += tapLine(t, 90, 520); // the reload button
+        if (shot % 9 == 8) s += tapLine(t, 90, 520); // the reload button
         else
             s += tapLine(t, xs[shot % 7], ys[shot % 6]);
     }
@@ -271,8 +270,7 @@ TEST_P(MissingFrame, IsLoggedOnceAndTheLevelIsPlayedToItsEnd) {
     EXPECT_GT(end["game"]["numOfShots"].asInt(), 0) << "the level was played";
     EXPECT_EQ(end["game"]["timeLeft"].asInt(), 0) << "the level ran to its end";
     EXPECT_FALSE(end["game"]["isPlaying"].asBool());
-    if (c.asked == ASKED)
-        EXPECT_EQ(linesNaming(result.err, c.frame), 1) << result.err;
+    if (c.asked == ASKED) EXPECT_EQ(linesNaming(result.err, c.frame), 1) << result.err;
     else
         EXPECT_LE(linesNaming(result.err, c.frame), 1) << result.err;
 }

@@ -190,7 +190,8 @@ TEST(PlayFlowTest, MusicGoesOnAcrossScreensAndOnlyTheSoundSwitchRestartsIt) {
     std::vector<std::string> music;
     for (const Json& request : run.finalDump()["sounds"].items()) {
         const std::string kind = request["kind"].asString();
-        if (kind == "music" || kind == "stopMusic") music.push_back(kind + "@" + (request["time"].asNumber() < 11.4 ? "before" : "switch"));
+        if (kind == "music" || kind == "stopMusic")
+            music.push_back(kind + "@" + (request["time"].asNumber() < 11.4 ? "before" : "switch"));
     }
     EXPECT_EQ(music, (std::vector<std::string>{"music@before", "stopMusic@switch", "music@switch"}));
 }

@@ -24,8 +24,7 @@ struct Box {
 // a 960 x 640 level at 0.5).
 inline Box boxOf(const Json& node, double pixels = 1.0) {
     const Json& s = node["screen"];
-    return Box{s[0].asNumber() / pixels, s[1].asNumber() / pixels, s[2].asNumber() / pixels,
-               s[3].asNumber() / pixels};
+    return Box{s[0].asNumber() / pixels, s[1].asNumber() / pixels, s[2].asNumber() / pixels, s[3].asNumber() / pixels};
 }
 
 // Every node of a class anywhere in a dump's scene, or under a node of it.

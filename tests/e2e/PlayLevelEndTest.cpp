@@ -138,8 +138,8 @@ TEST(PlayLevelEndTest, AWonLevelLeadsToTheNextWithTheScoreKeptAndALostOneBackToT
     EXPECT_EQ(e2e::screenClass(level2), "GameScene");
     EXPECT_EQ(level2["game"]["level"].asInt(), 1);
     EXPECT_EQ(level2["game"]["score"].asInt(), score);
-    EXPECT_LE(play::hostCalls(final, "showInterstitital", next) - play::hostCalls(final, "showInterstitital", next + 0.2),
-              1);
+    EXPECT_LE(
+        play::hostCalls(final, "showInterstitital", next) - play::hostCalls(final, "showInterstitital", next + 0.2), 1);
 
     // Lost without a shot: the game-over picture, Replay, the game-over phrase.
     const Json& lost = run.dump("lost.json");

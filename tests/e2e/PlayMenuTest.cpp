@@ -103,12 +103,14 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     EXPECT_EQ(play::soundsBetween(final, "ShootMiss.mp3", 4.3, 4.4), 1);
     EXPECT_EQ(e2e::screenClass(run.dump("menu-after-back.json")), "MenuScene");
     EXPECT_EQ(play::soundsBetween(final, "ShootMiss.mp3", 6.0, 6.1), 1);
-    EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 0) - play::hostCalls(final, "clickBackOnMenuScene", 7.9), 0)
+    EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 0) - play::hostCalls(final, "clickBackOnMenuScene", 7.9),
+              0)
         << "Back on the help screen is never the host's";
 
     // High score: both records posted (even at 0), then the board.
     EXPECT_EQ(play::hostCalls(final, "updateTopScoreLeaderboard", 7.0) -
-                  play::hostCalls(final, "updateTopScoreLeaderboard", 7.1), 2);
+                  play::hostCalls(final, "updateTopScoreLeaderboard", 7.1),
+              2);
     EXPECT_EQ(play::hostCalls(final, "showLeaderboard", 7.0), 1);
     const Json& board = run.dump("board.json");
     EXPECT_TRUE(play::showsLabel(board, "Leaderboard"));
@@ -119,7 +121,8 @@ TEST(PlayMenuTest, SoundSwitchHelpLeaderboardMoreGamesAndBackOnTheMenu) {
     // More games: a headless run names the store link and opens nothing; the menu stays.
     EXPECT_EQ(e2e::screenClass(run.dump("more.json")), "MenuScene");
     // A desktop has no store app: the store link is named as its web page.
-    EXPECT_EQ(e2e::countLogLines(run.dump("more.json"), "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
+    EXPECT_EQ(
+        e2e::countLogLines(run.dump("more.json"), "https://play.google.com/store/search?q=pub:Pildrax not opened"), 1);
 
     // Back on the menu goes to the host, which asks, and Yes ends the desktop game.
     EXPECT_EQ(play::hostCalls(final, "clickBackOnMenuScene", 7.9), 1);

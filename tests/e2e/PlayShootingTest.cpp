@@ -176,8 +176,7 @@ TEST_F(PlayShootingTest, HitMissScrollEmptyGunReloadPauseResumeBackAndMenu) {
     EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootEmpty.mp3", T + 4.3, T + 4.4), 2);
     EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootMiss.mp3", T + 4.3, T + 4.4), 0);
     EXPECT_EQ(play::soundsBetween(run.finalDump(), "ShootEmpty.mp3", 0, T + 4.3), 0);
-    EXPECT_EQ((*play::firstNode(run.dump("after-blink.json"), "ButtonReload"))["frame"].asString(),
-              "btn_reload.png");
+    EXPECT_EQ((*play::firstNode(run.dump("after-blink.json"), "ButtonReload"))["frame"].asString(), "btn_reload.png");
 
     // Reload: eight shells again, with its sound.
     const Json& reloaded = run.dump("reloaded.json");

@@ -358,8 +358,10 @@ TEST(RunRecordTest, ForgedAndBrokenRecordsAreRefusedWithTheirReason) {
                             }),
                      "the replay had not ended",
                      {}});
-    cases.push_back({"an unknown start", edited("start.plvr", [](engine::RunRecord& r) { r.startKind = 7; }),
-                     "began in an unknown way (7)", {}});
+    cases.push_back({"an unknown start",
+                     edited("start.plvr", [](engine::RunRecord& r) { r.startKind = 7; }),
+                     "began in an unknown way (7)",
+                     {}});
     cases.push_back({"a billion updates",
                      edited("billion.plvr", [](engine::RunRecord& r) { r.updates = 1000000000; }),
                      "holds 1000000000 updates, over the limit of 216000",

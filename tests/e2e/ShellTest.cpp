@@ -31,12 +31,13 @@ TEST(ShellTest, TheGamesOwnLinesReachTheTerminalOnlyWithVerbose) {
 
 TEST(ShellTest, LaunchLogsAndTheSplashHandsOverAfterOneSecondThroughAHalfSecondFade) {
     GameRun run;
-    run.script("0.5 dump splash.json\n"
-               "0.98 dump before.json\n"
-               "1.02 dump fading.json\n"
-               "1.45 dump late-fade.json\n"
-               "1.55 dump menu.json\n"
-               "1.6 quit\n");
+    run.script(
+        "0.5 dump splash.json\n"
+        "0.98 dump before.json\n"
+        "1.02 dump fading.json\n"
+        "1.45 dump late-fade.json\n"
+        "1.55 dump menu.json\n"
+        "1.6 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
@@ -68,13 +69,14 @@ TEST(ShellTest, LaunchLogsAndTheSplashHandsOverAfterOneSecondThroughAHalfSecondF
 
 TEST(ShellTest, GoingToTheBackgroundDuringTheSplashFreezesItUntilItComesBack) {
     GameRun run;
-    run.script("0.5 background\n"
-               "3.0 dump hidden.json\n"
-               "3.0 foreground\n"
-               "3.45 dump back.json\n"
-               "3.55 dump fading.json\n"
-               "4.1 dump menu.json\n"
-               "4.2 quit\n");
+    run.script(
+        "0.5 background\n"
+        "3.0 dump hidden.json\n"
+        "3.0 foreground\n"
+        "3.45 dump back.json\n"
+        "3.55 dump fading.json\n"
+        "4.1 dump menu.json\n"
+        "4.2 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(e2e::screenClass(run.dump("hidden.json")), "SplashScene");
@@ -173,9 +175,10 @@ TEST(ShellTest, ALevelBuiltDirectlyUsesTheFixedHeightRule) {
 TEST(ShellTest, BackOnTheMainMenuAsksQuitAndYesEndsTheGameCleanly) {
     GameRun run;
     // "Yes" sits left of the question's centre, low on the table.
-    run.script("2.0 key back\n2.5 dump asking.json\n"
-               "3.0 key back\n3.5 dump stayed.json\n"
-               "4.0 key back\n4.5 tap 370 426\n6.0 dump later.json\n7.0 quit\n");
+    run.script(
+        "2.0 key back\n2.5 dump asking.json\n"
+        "3.0 key back\n3.5 dump stayed.json\n"
+        "4.0 key back\n4.5 tap 370 426\n6.0 dump later.json\n7.0 quit\n");
     auto result = run.start();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(play::showsLabel(run.dump("asking.json"), "Quit?"));
@@ -203,9 +206,13 @@ TEST(ShellTest, BackOnTheMainMenuAsksQuitAndYesEndsTheGameCleanly) {
 std::string recordEntries(const std::string& key, int value, int nonce) {
     std::string nonceKey = md5(key);
     std::string check = md5(std::to_string(value) + std::to_string(nonce) + PLOVARIN_TEST_SALT);
-    return "<entry key=\"" + key + "\" type=\"int\">" + std::to_string(value) + "</entry>"
-           "<entry key=\"" + nonceKey + "\" type=\"int\">" + std::to_string(nonce) + "</entry>"
-           "<entry key=\"" + md5(nonceKey) + "\" type=\"string\">" + check + "</entry>";
+    return "<entry key=\"" + key + "\" type=\"int\">" + std::to_string(value) +
+           "</entry>"
+           "<entry key=\"" +
+           nonceKey + "\" type=\"int\">" + std::to_string(nonce) +
+           "</entry>"
+           "<entry key=\"" +
+           md5(nonceKey) + "\" type=\"string\">" + check + "</entry>";
 }
 
 TEST(ShellTest, AHandEditedRecordReadsBackAsZeroInTheNextRun) {
@@ -223,9 +230,8 @@ TEST(ShellTest, AHandEditedRecordReadsBackAsZeroInTheNextRun) {
 
     // A hand edit of one value between the runs.
     std::string xml = e2e::readText(settings);
-    std::string edited = std::regex_replace(
-        xml, std::regex("<entry key=\"PlovarinScore\" type=\"int\">1200</entry>"),
-        "<entry key=\"PlovarinScore\" type=\"int\">999999</entry>");
+    std::string edited = std::regex_replace(xml, std::regex("<entry key=\"PlovarinScore\" type=\"int\">1200</entry>"),
+                                            "<entry key=\"PlovarinScore\" type=\"int\">999999</entry>");
     ASSERT_NE(edited, xml) << xml;
     e2e::writeText(settings, edited);
 

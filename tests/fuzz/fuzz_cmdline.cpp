@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const engine::RunOptions& o = result.options;
     if (!engine::surfaceFits(o.width, o.height)) fail("a window size past the largest drawing surface");
-    if (o.quitAfter && (!std::isfinite(*o.quitAfter) || *o.quitAfter < 0.0 || *o.quitAfter > 86400.0)) fail("--quit-after out of range");
+    if (o.quitAfter && (!std::isfinite(*o.quitAfter) || *o.quitAfter < 0.0 || *o.quitAfter > 86400.0))
+        fail("--quit-after out of range");
     return 0;
 }

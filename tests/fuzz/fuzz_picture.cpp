@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int largest = engine::largestPictureSide();
         if (image.width < 1 || image.height < 1 || image.width > largest || image.height > largest ||
             image.pixels.size() != std::size_t(image.width) * image.height * 4) {
-            std::fprintf(stderr, "fuzz_picture: a %dx%d picture with %zu bytes of pixels\n", image.width,
-                         image.height, image.pixels.size());
+            std::fprintf(stderr, "fuzz_picture: a %dx%d picture with %zu bytes of pixels\n", image.width, image.height,
+                         image.pixels.size());
             std::abort();
         }
     } else if (error.empty()) {

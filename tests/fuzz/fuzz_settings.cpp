@@ -45,8 +45,8 @@ std::string readFile(const std::filesystem::path& path) {
 // One scratch folder per fuzzing process (-jobs / -workers run several).
 const std::filesystem::path& scratchDir() {
     static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                     ("plovarin-fuzz-settings-" + std::to_string(::getpid()));
+        std::filesystem::path base =
+            std::filesystem::temp_directory_path() / ("plovarin-fuzz-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(base);
         return base;
     }();
@@ -55,7 +55,8 @@ const std::filesystem::path& scratchDir() {
 
 void clearScratch() {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(scratchDir(), ec)) std::filesystem::remove_all(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(scratchDir(), ec))
+        std::filesystem::remove_all(e.path(), ec);
 }
 
 // Whatever the parser accepts, the store must be able to write and read back

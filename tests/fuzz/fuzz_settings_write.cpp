@@ -28,8 +28,8 @@ using engine::SettingsStore;
 
 const std::filesystem::path& scratchDir() {
     static const std::filesystem::path dir = [] {
-        auto base = std::filesystem::temp_directory_path() /
-                    ("plovarin-fuzz-settings-write-" + std::to_string(::getpid()));
+        auto base =
+            std::filesystem::temp_directory_path() / ("plovarin-fuzz-settings-write-" + std::to_string(::getpid()));
         std::filesystem::create_directories(base);
         return base;
     }();
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(scratchDir(), ec)) std::filesystem::remove_all(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(scratchDir(), ec))
+        std::filesystem::remove_all(e.path(), ec);
     SettingsStore* store = SettingsStore::getInstance();
     store->setDataDirectory(scratchDir().string());
     FuzzedDataProvider input(data, size);

@@ -100,7 +100,8 @@ namespace {
 TEST(DesktopHostLinks, StoreLinksBecomeWebPagesAndNothingElseIsOpened) {
     const std::pair<const char*, const char*> cases[] = {
         {"market://search?q=pub:Pildrax", "https://play.google.com/store/search?q=pub:Pildrax"},
-        {"market://details?id=com.pildrax.plovarin", "https://play.google.com/store/apps/details?id=com.pildrax.plovarin"},
+        {"market://details?id=com.pildrax.plovarin",
+         "https://play.google.com/store/apps/details?id=com.pildrax.plovarin"},
         {"market://", "https://play.google.com/store"},
         {"https://example.org/games", "https://example.org/games"},
         {"file:///etc/passwd", ""},

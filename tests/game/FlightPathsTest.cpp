@@ -38,8 +38,8 @@ std::vector<int> foresee(unsigned seed, const std::vector<std::pair<int, int>>& 
 }
 
 // The first seed whose draws satisfy pred.
-unsigned findSeed(const std::vector<std::pair<int, int>>& ranges, const std::function<bool(const std::vector<int>&)>& pred,
-                  unsigned limit = 3000000) {
+unsigned findSeed(const std::vector<std::pair<int, int>>& ranges,
+                  const std::function<bool(const std::vector<int>&)>& pred, unsigned limit = 3000000) {
     for (unsigned seed = 1; seed < limit; ++seed)
         if (pred(foresee(seed, ranges))) return seed;
     return 0;
@@ -124,8 +124,7 @@ std::vector<engine::Vec2> legTargets(const PathCase& c, const std::vector<int>& 
     const float sign = c.right ? 1.0f : -1.0f;
     const float offEnd = c.right ? 2880 + W : -W;
     switch (c.shape) {
-    case Shape::STRAIGHT:
-        return {{offEnd, s.y + float(draws[0] - draws[1])}};
+    case Shape::STRAIGHT: return {{offEnd, s.y + float(draws[0] - draws[1])}};
     case Shape::UP: return {{s.x + sign * float(1000 + draws[0]), 640 + H / 2}};
     case Shape::DOWN: return {{s.x + sign * float(1000 + draws[0]), -H / 2}};
     case Shape::TWO_LEGS: {
@@ -307,7 +306,7 @@ TEST_F(FlightPathsTest, TheTwelveLaunchPatternsStartWhereTabled) {
 TEST_F(FlightPathsTest, AtTheLandscapesEndsPatternsTwoAndThreeHeadInwards) {
     struct EdgeCase {
         int k;
-        float scrollX;  // container x (-S)
+        float scrollX; // container x (-S)
         float startX;
         bool right;
     };

@@ -5,7 +5,8 @@
 namespace gametest {
 
 RecordingHost::RecordingHost() {
-    for (const char* method : {"showBanner", "hideBanner", "showInterstitital", "showLeaderboard", "clickBackOnMenuScene"})
+    for (const char* method :
+         {"showBanner", "hideBanner", "showInterstitital", "showLeaderboard", "clickBackOnMenuScene"})
         registerMethod(method, "()V", [](const std::vector<int>&) {});
     registerMethod("updateTopScoreLeaderboard", "(II)V", [](const std::vector<int>&) {});
 }

@@ -180,7 +180,8 @@ TEST_F(LandscapeTargetsTest, TheCountdownPassingTheBonusSecondTwiceMakesASecondB
         auto bonusTargets = [&] {
             std::vector<Chicken*> found;
             for (engine::Node* child : landscape->getChildren())
-                if (auto* t = dynamic_cast<Chicken*>(child); t && t->getType() == c.bonus && t->getLevel() == Chicken::LANDSCAPE)
+                if (auto* t = dynamic_cast<Chicken*>(child);
+                    t && t->getType() == c.bonus && t->getLevel() == Chicken::LANDSCAPE)
                     found.push_back(t);
             return found;
         };

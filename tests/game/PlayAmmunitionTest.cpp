@@ -104,7 +104,7 @@ TEST_F(PlayAmmunitionTest, TheEmptyGunBlinksThreeTimesWithOneClickAndAlwaysEndsO
             pictures.push_back(button->getNormalImageName());
     }
     EXPECT_EQ(pictures, (std::vector<std::string>{"btn_reload2.png", "btn_reload.png", "btn_reload2.png",
-                                                   "btn_reload.png", "btn_reload2.png", "btn_reload.png"}));
+                                                  "btn_reload.png", "btn_reload2.png", "btn_reload.png"}));
     EXPECT_EQ(fixtures::playedEffects(), std::vector<std::string>{"ShootEmpty.mp3"});
 
     // Two overlapping blinks (a tap's touch-down and lift) still end on normal.

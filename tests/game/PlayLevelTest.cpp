@@ -271,7 +271,8 @@ TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLif
         touch(engine::TouchPhase::BEGAN, 300, 100);
         stage.frames(1);
         if (beforePlay) layer->startGame();
-        else layer->clickReload(layer, engine::Widget::TouchEventType::ENDED);
+        else
+            layer->clickReload(layer, engine::Widget::TouchEventType::ENDED);
         ChickenManager::getInstance()->clearChicken();
         layer->unscheduleAllCallbacks();
         touch(engine::TouchPhase::ENDED, 300, 100);
@@ -290,10 +291,10 @@ TEST_F(PlayLevelTest, AFingerThatCameDownWhenNoShotCouldBeFiredIsNoShotWhenItLif
 TEST_F(PlayLevelTest, EachOfTwoFingersShootsAsAFirstFingerWould) {
     struct Case {
         const char* name;
-        bool firstDrags;       // the first finger scrolls between the other's down and up
-        bool firstLiftsFirst;  // which finger leaves the glass first
-        bool secondHits;       // the second finger comes down on a target
-        int shots;             // shots fired by the two fingers together
+        bool firstDrags;      // the first finger scrolls between the other's down and up
+        bool firstLiftsFirst; // which finger leaves the glass first
+        bool secondHits;      // the second finger comes down on a target
+        int shots;            // shots fired by the two fingers together
     };
     const Case cases[] = {
         {"a tap during a drag", true, false, false, 1},

@@ -38,8 +38,8 @@ TEST_F(PlayPanelsTest, TheBannerShowsTheLevelFromOneAndItsTarget) {
         const char* levelText;
         const char* targetText;
     };
-    for (const Case& c : {Case{0, "Level:1", "Target:500"}, Case{1, "Level:2", "Target:1500"},
-                          Case{7, "Level:8", "Target:16000"}}) {
+    for (const Case& c :
+         {Case{0, "Level:1", "Target:500"}, Case{1, "Level:2", "Target:1500"}, Case{7, "Level:8", "Target:16000"}}) {
         NodeStart* banner = NodeStart::create();
         banner->setLevel(c.level);
         EXPECT_EQ(banner->getLabelLevel()->getString(), c.levelText);
@@ -72,8 +72,8 @@ TEST_F(PlayPanelsTest, TheBonusTableFollowsAccuracyAndHits) {
         int total, shots, bonus;
     };
     const Case cases[] = {
-        {64, 64, 0},    {85, 85, 2000}, {70, 70, 0},    {70, 72, 1000}, {150, 151, 0},
-        {95, 100, 1000}, {90, 100, 500}, {89, 100, 100}, {80, 100, 100}, {79, 100, 0}, {0, 0, 0},
+        {64, 64, 0},    {85, 85, 2000}, {70, 70, 0},    {70, 72, 1000}, {150, 151, 0}, {95, 100, 1000},
+        {90, 100, 500}, {89, 100, 100}, {80, 100, 100}, {79, 100, 0},   {0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.total) + " of " + std::to_string(c.shots));
@@ -97,9 +97,8 @@ TEST_F(PlayPanelsTest, TheReportShowsItsLinesAndADefeatKeepsTheGameOverPicture) 
 
     engine::AudioEngine::getInstance()->clearJournal();
     report->moveIn(0, 16);
-    EXPECT_EQ(reportTexts(report), (std::vector<std::string>{"x 2", "x 4", "x 3", "x 1", "Total 10/20",
-                                                              "Accuracy 62%", "Bonus 0", "Target 500",
-                                                              "Total Score 120"}));
+    EXPECT_EQ(reportTexts(report), (std::vector<std::string>{"x 2", "x 4", "x 3", "x 1", "Total 10/20", "Accuracy 62%",
+                                                             "Bonus 0", "Target 500", "Total Score 120"}));
     EXPECT_EQ(report->getSpriteResult()->getSpriteFrameName(), "GameOver.png");
     EXPECT_EQ(report->getButtonReplay()->getNormalImageName(), "btn_RePlay.png");
     EXPECT_EQ(fixtures::playedEffects(), std::vector<std::string>{"GameOver.mp3"});

@@ -21,8 +21,8 @@ TEST(ScoreManagerTargetTest, TargetScoresOfTheFirstLevelsAndBeyond) {
         int level;
         int target;
     } table[] = {
-        {0, 500},    {1, 1500},   {2, 3000},   {3, 5200},   {4, 7600},   {5, 10200},   {6, 13000},
-        {7, 16000},  {8, 18100},  {9, 20200},  {10, 22300}, {11, 24400}, {20, 43300},  {100, 211300},
+        {0, 500},   {1, 1500},  {2, 3000},  {3, 5200},   {4, 7600},   {5, 10200},  {6, 13000},
+        {7, 16000}, {8, 18100}, {9, 20200}, {10, 22300}, {11, 24400}, {20, 43300}, {100, 211300},
     };
     for (const auto& row : table) EXPECT_EQ(ScoreManager::targetScore(row.level), row.target) << "level " << row.level;
 }

@@ -70,8 +70,7 @@ protected:
     // The main menu's sound button, in its fixed order of calls.
     static void pressSoundButton() {
         SoundManager::playClickButton();
-        if (SoundManager::getIsSound() == 1)
-            SoundManager::setIsSound(0);
+        if (SoundManager::getIsSound() == 1) SoundManager::setIsSound(0);
         else
             SoundManager::setIsSound(1);
     }
@@ -164,14 +163,14 @@ TEST_F(SoundManagerTest, EveryEffectPlaysItsOwnFile) {
         void (*play)();
         const char* file;
     } table[] = {
-        {SoundManager::playChickenShoot0, "Shoot0.mp3"},       {SoundManager::playChickenShoot1, "Shoot1.mp3"},
-        {SoundManager::playChickenShoot2, "Shoot2.mp3"},       {SoundManager::playChickenShoot3, "Shoot3.mp3"},
-        {SoundManager::playChickenShootEch, "ShootEch.mp3"},   {SoundManager::playChickenKhobau, "ShootKhoBau.mp3"},
-        {SoundManager::playChickenBuNhin, "ShootBuNhin.mp3"},  {SoundManager::playShootThuyen, "ShootThuyen.mp3"},
-        {SoundManager::playChickenMiss, "ShootMiss.mp3"},      {SoundManager::playShootEmpty, "ShootEmpty.mp3"},
-        {SoundManager::playReload, "ReloadSound.mp3"},         {SoundManager::playClickButton, "ClickSound.mp3"},
-        {SoundManager::playTimer, "time_running_out.mp3"},     {SoundManager::playGameWin, "Complete.mp3"},
-        {SoundManager::playGameOver, "GameOver.mp3"},          {SoundManager::playRain, "aRain.mp3"},
+        {SoundManager::playChickenShoot0, "Shoot0.mp3"},      {SoundManager::playChickenShoot1, "Shoot1.mp3"},
+        {SoundManager::playChickenShoot2, "Shoot2.mp3"},      {SoundManager::playChickenShoot3, "Shoot3.mp3"},
+        {SoundManager::playChickenShootEch, "ShootEch.mp3"},  {SoundManager::playChickenKhobau, "ShootKhoBau.mp3"},
+        {SoundManager::playChickenBuNhin, "ShootBuNhin.mp3"}, {SoundManager::playShootThuyen, "ShootThuyen.mp3"},
+        {SoundManager::playChickenMiss, "ShootMiss.mp3"},     {SoundManager::playShootEmpty, "ShootEmpty.mp3"},
+        {SoundManager::playReload, "ReloadSound.mp3"},        {SoundManager::playClickButton, "ClickSound.mp3"},
+        {SoundManager::playTimer, "time_running_out.mp3"},    {SoundManager::playGameWin, "Complete.mp3"},
+        {SoundManager::playGameOver, "GameOver.mp3"},         {SoundManager::playRain, "aRain.mp3"},
     };
     SoundManager::getIsSound();
     for (const auto& row : table) {

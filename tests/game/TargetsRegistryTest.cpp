@@ -49,8 +49,8 @@ TEST_F(TargetsRegistryTest, HitTestOrderIsStandNearMiddleLandscapeFarEachNewestF
     auto boat = make(Chicken::THUYEN, Chicken::LANDSCAPE);
     auto frog = make(Chicken::ECH, Chicken::LANDSCAPE);
 
-    for (Chicken* target : {farOld.get(), boat.get(), nearOld.get(), middle.get(), farNew.get(), frog.get(),
-                            stand.get(), nearNew.get()})
+    for (Chicken* target :
+         {farOld.get(), boat.get(), nearOld.get(), middle.get(), farNew.get(), frog.get(), stand.get(), nearNew.get()})
         registry.addChicken(target);
 
     std::vector<Chicken*> expected = {stand.get(), nearNew.get(), nearOld.get(), middle.get(),

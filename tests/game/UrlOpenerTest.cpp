@@ -36,7 +36,8 @@ protected:
 
     fs::path opened() const { return dir_.path() / "opened.txt"; }
     std::string waitForOpened() const {
-        for (int i = 0; i < 250 && !fs::exists(opened()); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 250 && !fs::exists(opened()); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return fs::exists(opened()) ? gametest::readText(opened()) : "";
     }
 

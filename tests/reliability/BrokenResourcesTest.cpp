@@ -65,12 +65,13 @@ TEST_P(BrokenResource, IsReportedOnceByNameAndNeverCrashes) {
 
     // Through the splash and the menu into a level and some shots, so that
     // every picture, the font, both particle effects and most sounds are used.
-    run.script("2.0 tap 480 380\n"  // Play on the menu (design y 260)
-               "3.0 tap 480 320\n"  // the first touch drops the banner
-               "6.0 tap 300 300\n"
-               "6.5 tap 600 200\n"
-               "7.0 dump playing.json\n"
-               "7.1 quit\n");
+    run.script(
+        "2.0 tap 480 380\n" // Play on the menu (design y 260)
+        "3.0 tap 480 320\n" // the first touch drops the banner
+        "6.0 tap 300 300\n"
+        "6.5 tap 600 200\n"
+        "7.0 dump playing.json\n"
+        "7.1 quit\n");
     auto result = run.start({"--resources", resources.string()});
     const std::string fileName = fs::path(c.file).filename().string();
     EXPECT_EQ(result.err.find("ERROR: AddressSanitizer"), std::string::npos) << result.err;
@@ -92,20 +93,20 @@ TEST_P(BrokenResource, IsReportedOnceByNameAndNeverCrashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtLaunch, BrokenResource,
-    ::testing::Values(
-        ResourceCase{"AtlasDescriptionMissing", "Chicken.plist", removeFile, Expect::EXIT_2},
-        ResourceCase{"AtlasTextureMissing", "Lua.pvr.ccz", removeFile, Expect::EXIT_2},
-        ResourceCase{"AtlasTextureTruncated", "sp.pvr.ccz", truncateToHalf, Expect::EXIT_2},
-        ResourceCase{"AtlasTextureNoise", "Sm1.pvr.ccz", fillWithNoise, Expect::EXIT_2},
-        ResourceCase{"AtlasDescriptionTruncated", "sp_sm.plist", truncateToHalf, Expect::EXIT_2},
-        ResourceCase{"FontMissing", "BrushScript.ttf", removeFile, Expect::PLAYS_ON},
-        ResourceCase{"FontNoise", "BrushScript.ttf", fillWithNoise, Expect::PLAYS_ON},
-        ResourceCase{"SplashMissing", "Splash.png", removeFile, Expect::PLAYS_ON},
-        ResourceCase{"RainParticlesTruncated", "particle_rain.plist", truncateToHalf, Expect::PLAYS_ON_WHEN_USED},
-        ResourceCase{"FireParticlesEmpty", "FireBall_.plist", emptyFile, Expect::PLAYS_ON_WHEN_USED},
-        ResourceCase{"ShotSoundMissing", "Sound/ShootMiss.mp3", removeFile, Expect::PLAYS_ON},
-        ResourceCase{"MusicNoise", "Sound/background_huhn.mp3", fillWithNoise, Expect::PLAYS_ON},
-        ResourceCase{"ShotSoundEmpty", "Sound/ShootMiss.mp3", emptyFile, Expect::PLAYS_ON}),
+    ::testing::Values(ResourceCase{"AtlasDescriptionMissing", "Chicken.plist", removeFile, Expect::EXIT_2},
+                      ResourceCase{"AtlasTextureMissing", "Lua.pvr.ccz", removeFile, Expect::EXIT_2},
+                      ResourceCase{"AtlasTextureTruncated", "sp.pvr.ccz", truncateToHalf, Expect::EXIT_2},
+                      ResourceCase{"AtlasTextureNoise", "Sm1.pvr.ccz", fillWithNoise, Expect::EXIT_2},
+                      ResourceCase{"AtlasDescriptionTruncated", "sp_sm.plist", truncateToHalf, Expect::EXIT_2},
+                      ResourceCase{"FontMissing", "BrushScript.ttf", removeFile, Expect::PLAYS_ON},
+                      ResourceCase{"FontNoise", "BrushScript.ttf", fillWithNoise, Expect::PLAYS_ON},
+                      ResourceCase{"SplashMissing", "Splash.png", removeFile, Expect::PLAYS_ON},
+                      ResourceCase{"RainParticlesTruncated", "particle_rain.plist", truncateToHalf,
+                                   Expect::PLAYS_ON_WHEN_USED},
+                      ResourceCase{"FireParticlesEmpty", "FireBall_.plist", emptyFile, Expect::PLAYS_ON_WHEN_USED},
+                      ResourceCase{"ShotSoundMissing", "Sound/ShootMiss.mp3", removeFile, Expect::PLAYS_ON},
+                      ResourceCase{"MusicNoise", "Sound/background_huhn.mp3", fillWithNoise, Expect::PLAYS_ON},
+                      ResourceCase{"ShotSoundEmpty", "Sound/ShootMiss.mp3", emptyFile, Expect::PLAYS_ON}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,9 +24,10 @@ const char* COUNT = "PlovarinCount";
 
 // A level is built, shown for a moment and left for the menu: the records are
 // read at the start and written back when the level's layer leaves.
-const char* LOOK_AND_LEAVE = "0.5 dump loaded.json\n"
-                             "0.6 key back\n"  // the level has not started: Back does nothing
-                             "0.7 quit\n";
+const char* LOOK_AND_LEAVE =
+    "0.5 dump loaded.json\n"
+    "0.6 key back\n" // the level has not started: Back does nothing
+    "0.7 quit\n";
 
 SettingsEntries goodFile() {
     SettingsEntries e;
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                  37},
         EditCase{"NegativeRecord", [](SettingsEntries& e) { reliability::putRecord(e, SCORE, -50, 100000); }, -50, 37},
         EditCase{"HugeUnrelatedText",
-                 [](SettingsEntries& e) { e["notes"] = {false, std::string(1 << 20, 'x')}; }, 1200, 37}),
+                 [](SettingsEntries& e) {
+                     e["notes"] = {false, std::string(1 << 20, 'x')};
+                 },
+                 1200, 37}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
@@ -128,43 +132,44 @@ TEST_P(BrokenFile, IsKeptAsideUntouchedAndTheGameStartsEmpty) {
 
 std::string validText() { return reliability::settingsXml(goodFile()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damaged, BrokenFile,
-    ::testing::Values(BrokenCase{"TruncatedHalfway",
-                                 [] {
-                                     const std::string full = validText();
-                                     return full.substr(0, full.size() / 2);
-                                 }},
-                      BrokenCase{"TruncatedInsideANumber",
-                                 [] {
-                                     const std::string full = validText();
-                                     return full.substr(0, full.find(">1200<") + 3);
-                                 }},
-                      BrokenCase{"Empty", [] { return std::string(); }},
-                      BrokenCase{"RandomBytes",
-                                 [] {
-                                     std::mt19937 random(20240611);
-                                     std::string bytes(4096, '\0');
-                                     for (char& b : bytes) b = static_cast<char>(random() & 0xff);
-                                     return bytes;
-                                 }},
-                      BrokenCase{"ZerosFromACrashedFilesystem", [] { return std::string(512, '\0'); }},
-                      BrokenCase{"ValueTooBigForAnInteger",
-                                 [] {
-                                     std::string text = validText();
-                                     return text.replace(text.find(">1200<"), 6, ">99999999999<");
-                                 }},
-                      BrokenCase{"ValueNotANumber",
-                                 [] {
-                                     std::string text = validText();
-                                     return text.replace(text.find(">1200<"), 6, ">12e3<");
-                                 }},
-                      BrokenCase{"UnknownVersion",
-                                 [] {
-                                     std::string text = validText();
-                                     return text.replace(text.find("version=\"1\">"), 12, "version=\"7\">");
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damaged, BrokenFile,
+                         ::testing::Values(BrokenCase{"TruncatedHalfway",
+                                                      [] {
+                                                          const std::string full = validText();
+                                                          return full.substr(0, full.size() / 2);
+                                                      }},
+                                           BrokenCase{"TruncatedInsideANumber",
+                                                      [] {
+                                                          const std::string full = validText();
+                                                          return full.substr(0, full.find(">1200<") + 3);
+                                                      }},
+                                           BrokenCase{"Empty", [] { return std::string(); }},
+                                           BrokenCase{"RandomBytes",
+                                                      [] {
+                                                          std::mt19937 random(20240611);
+                                                          std::string bytes(4096, '\0');
+                                                          for (char& b : bytes) b = static_cast<char>(random() & 0xff);
+                                                          return bytes;
+                                                      }},
+                                           BrokenCase{"ZerosFromACrashedFilesystem",
+                                                      [] { return std::string(512, '\0'); }},
+                                           BrokenCase{"ValueTooBigForAnInteger",
+                                                      [] {
+                                                          std::string text = validText();
+                                                          return text.replace(text.find(">1200<"), 6, ">99999999999<");
+                                                      }},
+                                           BrokenCase{"ValueNotANumber",
+                                                      [] {
+                                                          std::string text = validText();
+                                                          return text.replace(text.find(">1200<"), 6, ">12e3<");
+                                                      }},
+                                           BrokenCase{"UnknownVersion",
+                                                      [] {
+                                                          std::string text = validText();
+                                                          return text.replace(text.find("version=\"1\">"), 12,
+                                                                              "version=\"7\">");
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BrokenFile, AFolderInPlaceOfTheFileIsMovedAsideToo) {
     GameRun run;
@@ -198,10 +203,11 @@ TEST(BrokenFile, TheNextSaveWritesAReadableFile) {
     e2e::writeText(run.dataDir() / "settings.xml", "<settings version=\"1\"><entry key=");
     // Open the level, let the banner pass, pause and leave for the menu: the
     // menu button saves the records.
-    run.script("0.5 tap 480 320\n"
-               "3.0 key back\n"
-               "4.0 dump paused.json\n"
-               "4.1 quit\n");
+    run.script(
+        "0.5 tap 480 320\n"
+        "3.0 key back\n"
+        "4.0 dump paused.json\n"
+        "4.1 quit\n");
     auto result = run.start({"--start-level", "0"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Json& paused = run.dump("paused.json");
@@ -215,8 +221,7 @@ TEST(BrokenFile, TheNextSaveWritesAReadableFile) {
     const double x = (*menu)["screen"][0].asNumber() + (*menu)["screen"][2].asNumber() / 2;
     const double y = (*menu)["screen"][1].asNumber() + (*menu)["screen"][3].asNumber() / 2;
     char script[512];
-    std::snprintf(script, sizeof script,
-                  "0.5 tap 480 320\n3.0 key back\n4.0 tap %.0f %.0f\n5.0 quit\n", x, y);
+    std::snprintf(script, sizeof script, "0.5 tap 480 320\n3.0 key back\n4.0 tap %.0f %.0f\n5.0 quit\n", x, y);
     e2e::writeText(run.dataDir() / "settings.xml", "<settings version=\"1\"><entry key=");
     run.script(script);
     result = run.start({"--start-level", "0"});

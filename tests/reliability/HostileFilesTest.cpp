@@ -72,9 +72,7 @@ void makeSparse(const fs::path& path, std::uintmax_t bytes) {
     fs::resize_file(path, bytes);
 }
 
-std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 // A PNG signature and an IHDR claiming this size, then filler: the header is
 // all a careful reader needs to refuse it.
@@ -167,7 +165,8 @@ TEST_P(HostileFiles, RefusedWithOneClearLineNeverHangsOrBlowsUp) {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_LT(result.peakKb, MAX_PEAK_KB);
-    for (const std::string& text : c.said) EXPECT_NE(result.err.find(text), std::string::npos) << text << "\n" << result.err;
+    for (const std::string& text : c.said)
+        EXPECT_NE(result.err.find(text), std::string::npos) << text << "\n" << result.err;
     for (const char* crash : {"Sanitizer", "runtime error", "terminate called", "bad_alloc"})
         EXPECT_EQ(result.err.find(crash), std::string::npos) << result.err;
     c.check(run, result);
@@ -183,9 +182,7 @@ std::vector<std::string> plantLink(GameRun& run, const std::string& linkName, co
     return {};
 }
 
-void bystanderUntouched(GameRun& run, const RunResult&) {
-    EXPECT_EQ(e2e::readText(bystander(run)), "not the game's");
-}
+void bystanderUntouched(GameRun& run, const RunResult&) { EXPECT_EQ(e2e::readText(bystander(run)), "not the game's"); }
 
 const std::string TAP_SWITCH_AND_QUIT = std::string("2.0 tap ") + SOUND_SWITCH + "\n2.5 quit\n";
 const std::string TAP_SCORES_AND_QUIT = std::string("2.0 tap ") + SCORE_BUTTON + "\n2.5 quit\n";
@@ -197,20 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GameRun& run) {
                         run.script("2.0 quit\n");
                         return std::vector<std::string>{
-                            "--resources", resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(65535, 65535, 8))
-                                               .string()};
+                            "--resources",
+                            resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(65535, 65535, 8)).string()};
                     },
                     0,
                     {"Splash.png", "65535x65535"}},
-        HostileCase{"SplashOf20000SquareInAMegabyte",
-                    [](GameRun& run) {
-                        run.script("2.0 quit\n");
-                        return std::vector<std::string>{
-                            "--resources",
-                            resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(20000, 20000, 1 << 20)).string()};
-                    },
-                    0,
-                    {"Splash.png", "20000x20000"}},
+        HostileCase{
+            "SplashOf20000SquareInAMegabyte",
+            [](GameRun& run) {
+                run.script("2.0 quit\n");
+                return std::vector<std::string>{
+                    "--resources",
+                    resourcesWith(run.workDir() / "res", "Splash.png", pngClaiming(20000, 20000, 1 << 20)).string()};
+            },
+            0,
+            {"Splash.png", "20000x20000"}},
         HostileCase{"SettingsIsAFifo",
                     [](GameRun& run) {
                         ::mkfifo((run.dataDir() / "settings.xml").c_str(), 0644);
@@ -242,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"SettingsOf100Megabytes",
                     [](GameRun& run) {
                         std::string big = goodSettings();
-                        big.insert(big.find("</settings>"), "<entry key=\"pad\" type=\"string\">" +
-                                                                std::string(100u << 20, 'x') + "</entry>");
+                        big.insert(big.find("</settings>"),
+                                   "<entry key=\"pad\" type=\"string\">" + std::string(100u << 20, 'x') + "</entry>");
                         writeBytes(run.dataDir() / "settings.xml", big);
                         run.script(TAP_SWITCH_AND_QUIT);
                         return std::vector<std::string>{};
@@ -441,7 +439,8 @@ TEST(HostileFiles, FilesThatMayNotBeReadAreLeftWhereTheyAre) {
     report("SettingsMayNotBeRead", result);
     if (result.exitCode == 127) GTEST_SKIP() << "the game cannot be run as nobody here";
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("settings.xml cannot be read (cannot open: Permission denied); left as it is"), std::string::npos)
+    EXPECT_NE(result.err.find("settings.xml cannot be read (cannot open: Permission denied); left as it is"),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(countLines(result.err, "settings: "), 1) << result.err;
     EXPECT_NE(result.err.find("leaderboard.xml: the leaderboard cannot be read (cannot open: Permission denied)"),
@@ -469,9 +468,7 @@ public:
     }
     bool mounted() const { return mounted_; }
     const std::string& error() const { return error_; }
-    bool makeReadOnly() {
-        return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool makeReadOnly() { return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
 private:
     fs::path where_;

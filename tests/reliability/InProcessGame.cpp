@@ -28,9 +28,7 @@ namespace reliability {
 InProcessGame::InProcessGame(std::uint64_t seed, const std::filesystem::path& dataDir)
     : dataDir_(dataDir), seed_(seed) {}
 
-InProcessGame::~InProcessGame() {
-    engine::HostBridge::setCurrent(nullptr);
-}
+InProcessGame::~InProcessGame() { engine::HostBridge::setCurrent(nullptr); }
 
 std::filesystem::path InProcessGame::resources() { return std::filesystem::path(PLOVARIN_RESOURCES_DIR); }
 

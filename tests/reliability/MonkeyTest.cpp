@@ -63,8 +63,8 @@ public:
 
     // Returns "" or what broke, with the frame.
     std::string run(double minutes, std::uint64_t& framesRun) {
-        const fs::path data = fs::temp_directory_path() /
-                              ("plovarin-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(seed_));
+        const fs::path data =
+            fs::temp_directory_path() / ("plovarin-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(seed_));
         fs::remove_all(data);
         reliability::InProcessGame game(seed_, data);
         if (!game.launch()) return "the launch failed";
@@ -112,7 +112,8 @@ private:
             } else if (chance(0.4)) {
                 down_ = false;
                 if (chance(0.05)) in.touchCancel(0, finger_);
-                else in.touchUp(0, finger_);
+                else
+                    in.touchUp(0, finger_);
             }
             return;
         }
@@ -162,8 +163,7 @@ private:
         // node would call back into something that has gone.
         const std::size_t all = engine::Director::getInstance()->getActionManager()->getNumberOfRunningActions();
         const std::size_t staged = actionsInGraph(engine::Director::getInstance()->getRunningScene());
-        if (all != staged)
-            return std::to_string(all - staged) + " actions run on nodes that are not in the scene";
+        if (all != staged) return std::to_string(all - staged) + " actions run on nodes that are not in the scene";
         return checkScore(level);
     }
 

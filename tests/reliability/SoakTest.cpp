@@ -63,8 +63,8 @@ TEST(Soak, TheBuiltInPlayerPlaysOnAndTheRecordsAreWhatItReached) {
             lastLevel = GameScene::getInstance();
             // The journals kept for the state dump grow with every sound, host
             // call and log line by design; the game's own memory is what is left.
-            journalled += engine::AudioEngine::getInstance()->getJournalSize() +
-                          engine::HostBridge::journal().size() + engine::Log::lines().size();
+            journalled += engine::AudioEngine::getInstance()->getJournalSize() + engine::HostBridge::journal().size() +
+                          engine::Log::lines().size();
             engine::AudioEngine::getInstance()->clearJournal();
             engine::HostBridge::clearJournal();
             engine::Log::clear();
@@ -76,10 +76,11 @@ TEST(Soak, TheBuiltInPlayerPlaysOnAndTheRecordsAreWhatItReached) {
         }
     }
     const Autoplay::Stats& s = player.stats();
-    std::printf("soak: %d levels (%d won, highest %d), %llu frames, %d shots, %lld hits, %d reloads, %d pauses, "
-                "%d help visits, best %d\n",
-                s.levelsPlayed, s.levelsWon, s.highestLevel + 1, static_cast<unsigned long long>(frames), s.shots,
-                s.hits, s.reloads, s.pauses, s.helpVisits, s.bestScore);
+    std::printf(
+        "soak: %d levels (%d won, highest %d), %llu frames, %d shots, %lld hits, %d reloads, %d pauses, "
+        "%d help visits, best %d\n",
+        s.levelsPlayed, s.levelsWon, s.highestLevel + 1, static_cast<unsigned long long>(frames), s.shots, s.hits,
+        s.reloads, s.pauses, s.helpVisits, s.bestScore);
     ASSERT_TRUE(player.finished()) << "the player got stuck after " << s.levelsPlayed << " levels (seed " << seed
                                    << ")";
     EXPECT_EQ(s.levelsPlayed, levels);
@@ -106,12 +107,14 @@ TEST(Soak, TheBuiltInPlayerPlaysOnAndTheRecordsAreWhatItReached) {
     for (std::size_t i = 2; i < heapAtStart.size(); ++i) {
         const double delta = static_cast<double>(heapAtStart[i]) - static_cast<double>(heapAtStart[i - 1]);
         if (delta > cacheStep) cacheFills++;
-        else drift += delta;
+        else
+            drift += delta;
     }
     const double perLevel = drift / static_cast<double>(heapAtStart.size() - 2);
-    std::printf("soak: heap at the start of level 2 %zu bytes, of the last %zu bytes; %d cache fills, drift %.0f "
-                "bytes a level; %zu journal entries (sounds, host calls, log lines) dropped on the way\n",
-                heapAtStart[1], heapAtStart.back(), cacheFills, perLevel, journalled);
+    std::printf(
+        "soak: heap at the start of level 2 %zu bytes, of the last %zu bytes; %d cache fills, drift %.0f "
+        "bytes a level; %zu journal entries (sounds, host calls, log lines) dropped on the way\n",
+        heapAtStart[1], heapAtStart.back(), cacheFills, perLevel, journalled);
     EXPECT_LT(perLevel, 16 * 1024) << "the heap creeps up level after level";
     EXPECT_LE(cacheFills, 12) << "more first-time fills than the game has seasons, weathers and bonuses";
     fs::remove_all(data);

@@ -24,9 +24,9 @@ struct Family {
     int first, last;
 };
 const Family FAMILIES[] = {
-    {"SpriteChicken%d.png", 1, 13}, {"chickenDie%d.png", 1, 6}, {"bigChicken%d.png", 1, 2},
-    {"bigChickenDie%d.png", 1, 3},  {"Dan%d.png", 1, 16},       {"Thuyenlac%d.png", 1, 4},
-    {"damthuyen%d.png", 1, 7},      {"khobau%d.png", 1, 3},     {"canh%d.png", 1, 3},
+    {"SpriteChicken%d.png", 1, 13}, {"chickenDie%d.png", 1, 6},   {"bigChicken%d.png", 1, 2},
+    {"bigChickenDie%d.png", 1, 3},  {"Dan%d.png", 1, 16},         {"Thuyenlac%d.png", 1, 4},
+    {"damthuyen%d.png", 1, 7},      {"khobau%d.png", 1, 3},       {"canh%d.png", 1, 3},
     {"sp_may%d.png", 1, 4},         {"menu_Btn_Loa%d.png", 1, 2},
 };
 
@@ -67,11 +67,13 @@ std::vector<Use> framesUsedByTheGame(std::vector<std::string>& problems) {
                 const std::string text = (*m)[1].str();
                 if (text == ".png") continue; // the tail of a joined name, handled above
                 if (text.find('%') != std::string::npos) patterns.push_back(text);
-                else uses.push_back({text, where});
+                else
+                    uses.push_back({text, where});
             }
             if (line.find("\".png\"") != std::string::npos && !std::regex_search(line, joined))
-                problems.push_back(where + ": a frame name is put together in a way this test cannot follow; "
-                                           "write it as \"prefix\" + number + \".png\" on one line");
+                problems.push_back(where +
+                                   ": a frame name is put together in a way this test cannot follow; "
+                                   "write it as \"prefix\" + number + \".png\" on one line");
             for (const std::string& pattern : patterns) {
                 const Family* family = nullptr;
                 for (const Family& f : FAMILIES)
@@ -154,7 +156,8 @@ TEST(AtlasFrameNames, AtlasesHoldExactlyWhatTheListSays) {
         std::string first, second;
         words >> first >> second;
         if (first == "atlas") current = second;
-        else if (!first.empty()) listed[first] = current;
+        else if (!first.empty())
+            listed[first] = current;
     }
     ASSERT_FALSE(listed.empty());
     const auto atlases = framesInAtlases();

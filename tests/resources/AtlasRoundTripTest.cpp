@@ -76,9 +76,8 @@ Image pictureOf(const engine::SpriteFrame& frame) {
             for (int c = 0; c < channels; ++c) {
                 const int ch = channels == 1 ? 3 : c;
                 if (std::abs(int(e[ch]) - int(a[ch])) > tolerance)
-                    return ::testing::AssertionFailure()
-                           << "pixel " << x << "," << y << " channel " << ch << " is " << int(a[ch]) << ", expected "
-                           << int(e[ch]);
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " channel " << ch << " is "
+                                                         << int(a[ch]) << ", expected " << int(e[ch]);
             }
         }
     return ::testing::AssertionSuccess();
@@ -113,16 +112,14 @@ TEST_F(EngineAtlasTest, SyntheticAtlasLoadsWithTheSameFramesAndPixels) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const atlaspack::AtlasFrame& packed = atlas.frames[i];
             SCOPED_TRACE(packed.name + " " + engine::pvrFormatName(format));
-            const engine::SpriteFrame* frame =
-                engine::SpriteFrameCache::getInstance()->findSpriteFrame(packed.name);
+            const engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(packed.name);
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame->isRotated(), packed.rotated);
             sawRotated = sawRotated || frame->isRotated();
             EXPECT_EQ(frame->getRect(), engine::Rect(float(packed.frame.x), float(packed.frame.y),
-                                                      float(packed.frame.w), float(packed.frame.h)));
+                                                     float(packed.frame.w), float(packed.frame.h)));
             EXPECT_EQ(frame->getOffset(), engine::Vec2(float(packed.offset.x), float(packed.offset.y)));
-            EXPECT_EQ(frame->getOriginalSize(),
-                      engine::Size(float(packed.sourceWidth), float(packed.sourceHeight)));
+            EXPECT_EQ(frame->getOriginalSize(), engine::Size(float(packed.sourceWidth), float(packed.sourceHeight)));
             const int tolerance = format == PvrFormat::RGBA8888 ? 0 : 17;
             EXPECT_TRUE(samePicture(frames[i].picture, pictureOf(*frame), tolerance));
         }

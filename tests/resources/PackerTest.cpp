@@ -51,9 +51,9 @@ const AtlasFrame& frameNamed(const Atlas& atlas, const std::string& name) {
 class ScratchDir {
 public:
     ScratchDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("packer-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ =
+            std::filesystem::temp_directory_path() / ("packer-test-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -276,12 +276,12 @@ TEST(PackerFiles, PlistHasTheFormatTwoLayout) {
     std::string error;
     ASSERT_TRUE(buildAtlas("Layout", {{"dot.png", patterned(4, 4, {1, 1, 2, 2})}}, {}, atlas, error)) << error;
     const std::string text = writeAtlasPlist(atlas);
-    for (const char* expected : {"<key>dot.png</key>", "<key>frame</key><string>{{1,1},{2,2}}</string>",
-                                 "<key>offset</key><string>{0,0}</string>", "<key>rotated</key><false/>",
-                                 "<key>sourceColorRect</key><string>{{1,1},{2,2}}</string>",
-                                 "<key>sourceSize</key><string>{4,4}</string>", "<key>format</key><integer>2</integer>",
-                                 "<key>textureFileName</key><string>Layout.pvr.ccz</string>",
-                                 "<key>size</key><string>{4,4}</string>"})
+    for (const char* expected :
+         {"<key>dot.png</key>", "<key>frame</key><string>{{1,1},{2,2}}</string>",
+          "<key>offset</key><string>{0,0}</string>", "<key>rotated</key><false/>",
+          "<key>sourceColorRect</key><string>{{1,1},{2,2}}</string>", "<key>sourceSize</key><string>{4,4}</string>",
+          "<key>format</key><integer>2</integer>", "<key>textureFileName</key><string>Layout.pvr.ccz</string>",
+          "<key>size</key><string>{4,4}</string>"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -364,8 +364,9 @@ TEST(PackerFiles, BrokenDescriptionIsReportedByFile) {
     ScratchDir dir;
     const std::string path = dir.str() + "/Broken.plist";
     std::string error;
-    const std::string text = "<plist><dict><key>frames</key><dict><key>x.png</key><dict>"
-                             "<key>frame</key><string>{{0,0},{9,9}}</string></dict></dict></dict></plist>";
+    const std::string text =
+        "<plist><dict><key>frames</key><dict><key>x.png</key><dict>"
+        "<key>frame</key><string>{{0,0},{9,9}}</string></dict></dict></dict></plist>";
     ASSERT_TRUE(engine::writeFileAtomically(path, text, error)) << error;
     Atlas atlas;
     EXPECT_FALSE(loadAtlas(path, atlas, error));

@@ -31,7 +31,7 @@ fs::path resourcesDir() {
 #ifdef PLOVARIN_RESOURCES_DIR
     return PLOVARIN_RESOURCES_DIR;
 #else
-    return "Resources";  // ctest runs in the build directory
+    return "Resources"; // ctest runs in the build directory
 #endif
 }
 
@@ -135,22 +135,22 @@ TEST_P(EverySound, DecodesToASensibleLength) {
     ASSERT_GT(d.rate, 0);
     const double len = d.seconds();
     switch (s.kind) {
-        case Kind::Effect:
-            EXPECT_GE(len, 0.05) << s.name;
-            EXPECT_LE(len, 3.0) << s.name;
-            break;
-        case Kind::Tick:  // played once a second: must be over before the next one
-            EXPECT_GE(len, 0.1) << s.name;
-            EXPECT_LE(len, 1.0) << s.name;
-            break;
-        case Kind::Weather:  // started again every 15 to 20 s over itself: it lasts until the next one
-            EXPECT_GE(len, 20.0) << s.name;
-            EXPECT_LE(len, 30.0) << s.name;
-            break;
-        case Kind::Music:
-            EXPECT_GE(len, 30.0) << s.name;
-            EXPECT_LE(len, 180.0) << s.name;
-            break;
+    case Kind::Effect:
+        EXPECT_GE(len, 0.05) << s.name;
+        EXPECT_LE(len, 3.0) << s.name;
+        break;
+    case Kind::Tick: // played once a second: must be over before the next one
+        EXPECT_GE(len, 0.1) << s.name;
+        EXPECT_LE(len, 1.0) << s.name;
+        break;
+    case Kind::Weather: // started again every 15 to 20 s over itself: it lasts until the next one
+        EXPECT_GE(len, 20.0) << s.name;
+        EXPECT_LE(len, 30.0) << s.name;
+        break;
+    case Kind::Music:
+        EXPECT_GE(len, 30.0) << s.name;
+        EXPECT_LE(len, 180.0) << s.name;
+        break;
     }
     // Audible, and not squashed against full scale.
     EXPECT_GT(peak(d), 0.1f) << s.name << " is (nearly) silent";
@@ -165,8 +165,8 @@ TEST(SoundLevels, NoEffectIsMuchLouderThanTheRest) {
     for (const SoundCase& s : SOUNDS)
         if (s.kind == Kind::Effect || s.kind == Kind::Tick) loud[s.name] = loudestWindowDb(decode(s.name));
     ASSERT_EQ(loud.size(), 18u);
-    auto [lo, hi] = std::minmax_element(loud.begin(), loud.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto [lo, hi] =
+        std::minmax_element(loud.begin(), loud.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_LE(hi->second - lo->second, 8.0)
         << hi->first << " at " << hi->second << " dBFS against " << lo->first << " at " << lo->second;
 }
@@ -328,7 +328,7 @@ TEST(RainParticles, CoverTheWholeScreenAndReachTheGround) {
     const Plist p = readParticlePlist(resourcesDir() / "particle_rain.plist", error);
     ASSERT_TRUE(error.empty()) << error;
     const double halfSpread = 1.2 * number(p, "sourcePositionVariancex");
-    for (double width : {960.0, 1138.0, 1422.0}) {  // 3:2, 16:9, 20:9 at 640 high
+    for (double width : {960.0, 1138.0, 1422.0}) { // 3:2, 16:9, 20:9 at 640 high
         EXPECT_LE(0.63 * width - halfSpread, 0.0) << "left edge dry at width " << width;
         EXPECT_GE(0.63 * width + halfSpread, width) << "right edge dry at width " << width;
     }
@@ -362,4 +362,4 @@ TEST(Font, BrushScriptAndItsLicenceAreInPlace) {
     EXPECT_GT(fs::file_size(resourcesDir() / "BrushScript.LICENSE"), 100u);
 }
 
-}  // namespace
+} // namespace

@@ -14,15 +14,21 @@ TEST(PlayerName, NamesAreCleanedToCharactersTheFontDraws) {
     } cases[] = {
         {"Ann", "Ann"},
         {"  Ann \t  Lee  ", "Ann Lee"},
-        {"Zo\xc3\xab", "Zo\xc3\xab"},                 // ë
-        {"\xe4\xb8\xad", "?"},                         // a CJK letter the font lacks
-        {"a\x07" "b\x1b[31m", "a?b?[31m"},             // control characters
-        {"\xff\xfe" "x", "??x"},                       // bytes that are not UTF-8
-        {"\xc0\xaf", "?"},                             // an overlong '/'
-        {"\xed\xa0\x80", "?"},                         // a UTF-16 surrogate
-        {"\xf0\x9f\x98\x80!", "?!"},                   // an emoji
-        {"\xe2\x80\xae" "abc", "?abc"},                // right-to-left override
-        {"x\xc2\xa0y", "x y"},                         // a no-break space is a space
+        {"Zo\xc3\xab", "Zo\xc3\xab"}, // ë
+        {"\xe4\xb8\xad", "?"},        // a CJK letter the font lacks
+        {"a\x07"
+         "b\x1b[31m",
+         "a?b?[31m"}, // control characters
+        {"\xff\xfe"
+         "x",
+         "??x"},                     // bytes that are not UTF-8
+        {"\xc0\xaf", "?"},           // an overlong '/'
+        {"\xed\xa0\x80", "?"},       // a UTF-16 surrogate
+        {"\xf0\x9f\x98\x80!", "?!"}, // an emoji
+        {"\xe2\x80\xae"
+         "abc",
+         "?abc"},              // right-to-left override
+        {"x\xc2\xa0y", "x y"}, // a no-break space is a space
     };
     for (const auto& c : cases) {
         std::string name, error;

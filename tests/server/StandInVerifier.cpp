@@ -60,17 +60,23 @@ int main(int argc, char** argv) {
         std::string word;
         words >> word;
         if (word == "standin") header = true;
-        else if (word == "version") words >> version;
-        else if (word == "digest") words >> digest;
-        else if (word == "seed") words >> seed;
-        else if (word == "updates") words >> updates;
+        else if (word == "version")
+            words >> version;
+        else if (word == "digest")
+            words >> digest;
+        else if (word == "seed")
+            words >> seed;
+        else if (word == "updates")
+            words >> updates;
         else if (word == "hit") {
             long long points = 0;
             words >> points;
             score += points;
             ++hits;
-        } else if (word == "end") ended = true;
-        else misbehave = word;
+        } else if (word == "end")
+            ended = true;
+        else
+            misbehave = word;
     }
     if (!header) return refuse("malformed record: not a run record");
     if (!ended) return refuse("truncated record");
@@ -101,9 +107,10 @@ int main(int argc, char** argv) {
         std::puts("{\"ok\":true,\"bestScore\":\"lots\"}");
         return 0;
     }
-    std::printf("{\"ok\":true,\"format\":1,\"version\":\"test-1\",\"resourceDigest\":\"cafe\",\"seed\":\"%s\","
-                "\"levels\":[{\"level\":0,\"score\":%lld,\"hits\":%lld,\"shots\":%lld,\"outcome\":\"lost\"}],"
-                "\"bestScore\":%lld,\"targetsHit\":%lld,\"updates\":%lld}\n",
-                seed.c_str(), score, hits, hits, score, hits, updates);
+    std::printf(
+        "{\"ok\":true,\"format\":1,\"version\":\"test-1\",\"resourceDigest\":\"cafe\",\"seed\":\"%s\","
+        "\"levels\":[{\"level\":0,\"score\":%lld,\"hits\":%lld,\"shots\":%lld,\"outcome\":\"lost\"}],"
+        "\"bestScore\":%lld,\"targetsHit\":%lld,\"updates\":%lld}\n",
+        seed.c_str(), score, hits, hits, score, hits, updates);
     return 0;
 }

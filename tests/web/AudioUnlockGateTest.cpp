@@ -74,7 +74,8 @@ TEST(AudioUnlockGate, MusicStoppedOrReleasedBeforeTheUnlockStaysSilent) {
         Gate g;
         g.gate.playMusic("background_huhn.mp3", false);
         if (release) g.gate.unloadMusic();
-        else g.gate.stopMusic();
+        else
+            g.gate.stopMusic();
         EXPECT_FALSE(g.gate.isMusicPlaying());
         g.gate.unlock();
         for (const auto& call : g.calls) EXPECT_EQ(call.rfind("playMusic", 0), std::string::npos) << call;

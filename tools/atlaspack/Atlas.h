@@ -18,7 +18,7 @@ struct AtlasFrame {
     // turned 90 degrees clockwise.
     IntRect frame;
     bool rotated = false;
-    Offset offset;          // untrimmed centre to trimmed centre, y up
+    Offset offset;           // untrimmed centre to trimmed centre, y up
     IntRect sourceColorRect; // the trimmed part within the untrimmed picture
     int sourceWidth = 0, sourceHeight = 0;
 };

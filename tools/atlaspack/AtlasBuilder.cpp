@@ -74,9 +74,9 @@ bool buildAtlas(const std::string& atlasName, const std::vector<SourceFrame>& fr
 
     const std::optional<PackResult> packed = packSmallest(boxes, options.maxSide, options.allowRotation);
     if (!packed) {
-        error = "atlas " + atlasName + ": its " + std::to_string(frames.size()) + " frames (" +
-                std::to_string(area) + " pixels with padding) do not fit in " + std::to_string(options.maxSide) +
-                "x" + std::to_string(options.maxSide) + "; move some frames to another atlas";
+        error = "atlas " + atlasName + ": its " + std::to_string(frames.size()) + " frames (" + std::to_string(area) +
+                " pixels with padding) do not fit in " + std::to_string(options.maxSide) + "x" +
+                std::to_string(options.maxSide) + "; move some frames to another atlas";
         return false;
     }
 

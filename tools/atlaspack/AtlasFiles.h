@@ -11,7 +11,6 @@
 
 namespace atlaspack {
 
-
 // Reads a picture file (PNG, or a texture the game reads).
 bool loadPicture(const std::string& path, engine::Image& out, std::string& error);
 

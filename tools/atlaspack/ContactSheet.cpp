@@ -114,8 +114,8 @@ public:
     }
     // Draws text centred on cx (or left-aligned at x when cx < 0), clipped to maxWidth.
     int draw(Image& dst, const std::string& text, bool detail, int x, int y, int maxWidth, Colour c) {
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(detail ? detail_.get() : name_.get(), text.c_str(),
-                                                       SDL_Color{c.r, c.g, c.b, 255});
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(detail ? detail_.get() : name_.get(), text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
         if (!rendered) return 0;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(rendered);
@@ -214,10 +214,11 @@ bool renderContactSheet(const std::vector<Atlas>& atlases, const std::vector<Pla
             // A sky strip a pixel or two wide would vanish; show it widened.
             const bool strip = picture.width * 16 <= picture.height || picture.height * 16 <= picture.width;
             if (strip) picture = widenStrip(picture, style.cellWidth / 3);
-            const double scale = std::min({1.0, double(style.cellWidth) / picture.width,
-                                           double(style.cellHeight) / picture.height});
+            const double scale =
+                std::min({1.0, double(style.cellWidth) / picture.width, double(style.cellHeight) / picture.height});
             if (scale < 1.0)
-                picture = shrink(picture, std::max(1, int(picture.width * scale)), std::max(1, int(picture.height * scale)));
+                picture =
+                    shrink(picture, std::max(1, int(picture.width * scale)), std::max(1, int(picture.height * scale)));
             blendOver(picture, sheet, x + (style.cellWidth - picture.width) / 2,
                       top + (style.cellHeight - picture.height) / 2);
             const int nameY = top + style.cellHeight + 2;

@@ -11,9 +11,9 @@ namespace atlaspack {
 
 struct ContactSheetStyle {
     int columns = 8;
-    int cellWidth = 200;  // thumbnail box; larger frames are scaled down
+    int cellWidth = 200; // thumbnail box; larger frames are scaled down
     int cellHeight = 150;
-    int nameSize = 15;    // font sizes in pixels
+    int nameSize = 15; // font sizes in pixels
     int detailSize = 12;
 };
 

@@ -132,14 +132,16 @@ std::optional<PackResult> packSmallest(const std::vector<BoxSize>& boxes, int ma
     const int step = std::max(4, (maxSide - minWidth) / 256);
     std::optional<PackResult> best;
     auto better = [](const PackResult& a, const PackResult& b) {
-        const long long aa = static_cast<long long>(a.width) * a.height, ab = static_cast<long long>(b.width) * b.height;
+        const long long aa = static_cast<long long>(a.width) * a.height,
+                        ab = static_cast<long long>(b.width) * b.height;
         if (aa != ab) return aa < ab;
         const int sa = std::abs(a.width - a.height), sb = std::abs(b.width - b.height);
         if (sa != sb) return sa < sb;
         // Turning a frame costs the loader nothing, but an upright atlas is
         // easier to look at.
         auto turned = [](const PackResult& r) {
-            return std::count_if(r.placements.begin(), r.placements.end(), [](const Placement& p) { return p.rotated; });
+            return std::count_if(r.placements.begin(), r.placements.end(),
+                                 [](const Placement& p) { return p.rotated; });
         };
         return turned(a) < turned(b);
     };

@@ -20,7 +20,7 @@ struct Placement {
 enum class PlacementRule { BEST_SHORT_SIDE_FIT, BOTTOM_LEFT, BEST_AREA_FIT };
 
 struct PackResult {
-    int width = 0, height = 0; // the extent actually used
+    int width = 0, height = 0;         // the extent actually used
     std::vector<Placement> placements; // in the order of the input boxes
 };
 

@@ -44,24 +44,29 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--name" && hasValue) name = argv[++i];
-        else if (arg == "--out" && hasValue) outDir = argv[++i];
+        else if (arg == "--out" && hasValue)
+            outDir = argv[++i];
         else if (arg == "--format" && hasValue) {
             const std::string f = argv[++i];
             if (f == "rgba8888") options.format = engine::PvrFormat::RGBA8888;
-            else if (f == "rgba4444") options.format = engine::PvrFormat::RGBA4444;
-            else return fail("unknown format \"" + f + "\" (rgba8888 or rgba4444)");
+            else if (f == "rgba4444")
+                options.format = engine::PvrFormat::RGBA4444;
+            else
+                return fail("unknown format \"" + f + "\" (rgba8888 or rgba4444)");
         } else if (arg == "--max-size" && hasValue) {
             if (!parseInt(argv[++i], 16, engine::MAX_PICTURE_SIDE, options.maxSide)) return fail("bad --max-size");
         } else if (arg == "--padding" && hasValue) {
             if (!parseInt(argv[++i], 0, 64, options.padding)) return fail("bad --padding");
-        } else if (arg == "--no-rotate") options.allowRotation = false;
+        } else if (arg == "--no-rotate")
+            options.allowRotation = false;
         else if (arg == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fputs(USAGE, stderr);
             return fail("unknown option " + arg);
-        } else inputs.push_back(arg);
+        } else
+            inputs.push_back(arg);
     }
     if (name.empty() || outDir.empty() || name.find('/') != std::string::npos) {
         std::fputs(USAGE, stderr);

@@ -24,15 +24,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) out = argv[++i];
-        else if (arg == "--font" && i + 1 < argc) font = argv[++i];
-        else if (arg == "--picture" && i + 1 < argc) pictures.push_back(argv[++i]);
+        else if (arg == "--font" && i + 1 < argc)
+            font = argv[++i];
+        else if (arg == "--picture" && i + 1 < argc)
+            pictures.push_back(argv[++i]);
         else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: contactsheet --out SHEET.png --font FONT [--picture PLAIN.png]... ATLAS.plist...\n");
+            std::fprintf(stderr,
+                         "usage: contactsheet --out SHEET.png --font FONT [--picture PLAIN.png]... ATLAS.plist...\n");
             return 1;
-        } else plists.push_back(arg);
+        } else
+            plists.push_back(arg);
     }
     if (out.empty() || font.empty() || plists.empty()) {
-        std::fprintf(stderr, "usage: contactsheet --out SHEET.png --font FONT [--picture PLAIN.png]... ATLAS.plist...\n");
+        std::fprintf(stderr,
+                     "usage: contactsheet --out SHEET.png --font FONT [--picture PLAIN.png]... ATLAS.plist...\n");
         return 1;
     }
     std::vector<atlaspack::Atlas> atlases;

@@ -241,13 +241,9 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-bool Sequence::isDone() const {
-    return current_ >= actions_.size();
-}
+bool Sequence::isDone() const { return current_ >= actions_.size(); }
 
-float Sequence::getLeftover() const {
-    return isDone() ? leftover_ : 0.0f;
-}
+float Sequence::getLeftover() const { return isDone() ? leftover_ : 0.0f; }
 
 // --- Repeat ----------------------------------------------------------------
 
@@ -330,13 +326,9 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-bool Repeat::isDone() const {
-    return done_ >= times_;
-}
+bool Repeat::isDone() const { return done_ >= times_; }
 
-float Repeat::getLeftover() const {
-    return isDone() ? leftover_ : 0.0f;
-}
+float Repeat::getLeftover() const { return isDone() ? leftover_ : 0.0f; }
 
 // --- RepeatForever ---------------------------------------------------------
 
@@ -419,9 +411,7 @@ void EaseBounceOut::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
-void EaseBounceOut::update(float t) {
-    inner_->update(ease::bounceOut(t));
-}
+void EaseBounceOut::update(float t) { inner_->update(ease::bounceOut(t)); }
 
 void EaseBounceOut::stop() {
     inner_->stop();

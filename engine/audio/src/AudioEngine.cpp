@@ -20,7 +20,10 @@ public:
     bool loadMusic(const std::string&, std::string&) override { return true; }
     void unloadEffect(const std::string&) override {}
     void unloadMusic() override {}
-    bool playMusic(const std::string&, bool) override { playing_ = true; return true; }
+    bool playMusic(const std::string&, bool) override {
+        playing_ = true;
+        return true;
+    }
     void stopMusic() override { playing_ = false; }
     bool isMusicPlaying() const override { return playing_; }
     unsigned playEffect(const std::string&, bool, float, float, float) override { return ++next_; }
@@ -45,8 +48,10 @@ AudioEngine::AudioEngine() {
     // Going to the background silences the game; coming back resumes it.
     Lifecycle::addListener([this](LifecycleEvent event) {
         if (event == LifecycleEvent::BACKGROUND) pauseOutput();
-        else if (event == LifecycleEvent::FOREGROUND) resumeOutput();
-        else if (event == LifecycleEvent::EXIT && backend_) backend_->stopAllEffects();
+        else if (event == LifecycleEvent::FOREGROUND)
+            resumeOutput();
+        else if (event == LifecycleEvent::EXIT && backend_)
+            backend_->stopAllEffects();
     });
     StateDump::registerSection("sounds", [this](JsonWriter& json) {
         json.beginArray();
@@ -102,14 +107,13 @@ std::vector<SoundRequest> AudioEngine::getJournal() const {
     requests.reserve(journal_.size());
     for (std::size_t i = 0; i < journal_.size(); ++i) {
         const SoundJournal::Entry& entry = journal_[i];
-        requests.push_back(SoundRequest{entry.time, entry.file ? *entry.file : std::string(), soundKindName(entry.kind)});
+        requests.push_back(
+            SoundRequest{entry.time, entry.file ? *entry.file : std::string(), soundKindName(entry.kind)});
     }
     return requests;
 }
 
-void AudioEngine::record(const std::string* file, SoundKind kind) {
-    journal_.record(GameClock::seconds(), file, kind);
-}
+void AudioEngine::record(const std::string* file, SoundKind kind) { journal_.record(GameClock::seconds(), file, kind); }
 
 AudioEngine::Known& AudioEngine::known(std::string_view file) {
     auto found = known_.find(file);
@@ -156,7 +160,9 @@ bool AudioEngine::load(Known& sound, Loader loader, std::uint64_t KnownSound::*f
     return false;
 }
 
-bool AudioEngine::loadEffect(Known& sound) { return load(sound, &AudioBackend::loadEffect, &KnownSound::effectFailedIn); }
+bool AudioEngine::loadEffect(Known& sound) {
+    return load(sound, &AudioBackend::loadEffect, &KnownSound::effectFailedIn);
+}
 
 bool AudioEngine::loadMusic(Known& sound) { return load(sound, &AudioBackend::loadMusic, &KnownSound::musicFailedIn); }
 

@@ -258,8 +258,7 @@ int removeLeftoverTemporaries(const std::string& path) {
     while (const dirent* entry = ::readdir(listing)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
         struct stat info {};
-        if (::fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            continue;
+        if (::fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
         // Another copy of the game may be writing it right now: it goes only
         // when its writer is gone and holds no lock on it.
         if (writerMayBeAlive(entry->d_name, prefix)) continue;

@@ -18,17 +18,13 @@ std::vector<Lifecycle::FrameListener>& frameListeners() {
 
 } // namespace
 
-void Lifecycle::addEndOfFrameListener(FrameListener listener) {
-    frameListeners().push_back(std::move(listener));
-}
+void Lifecycle::addEndOfFrameListener(FrameListener listener) { frameListeners().push_back(std::move(listener)); }
 
 void Lifecycle::endOfFrame(double frameSeconds) {
     for (const FrameListener& listener : frameListeners()) listener(frameSeconds);
 }
 
-void Lifecycle::addListener(Listener listener) {
-    listeners().push_back(std::move(listener));
-}
+void Lifecycle::addListener(Listener listener) { listeners().push_back(std::move(listener)); }
 
 void Lifecycle::notify(LifecycleEvent event) {
     // A copy: a listener may add listeners.

@@ -83,9 +83,7 @@ void Log::assertFailed(const char* message, const char* file, int line) {
     assertHandler()(message ? message : "", file ? file : "", line);
 }
 
-void Log::setAssertHandler(AssertHandler handler) {
-    state().assertHandler = handler;
-}
+void Log::setAssertHandler(AssertHandler handler) { state().assertHandler = handler; }
 
 Log::AssertHandler Log::assertHandler() {
     LogState& s = state();
@@ -93,9 +91,7 @@ Log::AssertHandler Log::assertHandler() {
     return s.assertHandler;
 }
 
-void Log::logAssert(const char* message, const char*, int) {
-    add(std::string("Assert failed: ") + message);
-}
+void Log::logAssert(const char* message, const char*, int) { add(std::string("Assert failed: ") + message); }
 
 void Log::abortOnAssert(const char* message, const char* file, int line) {
     // Straight to stderr, whatever the echo setting: this is the last word.
@@ -104,20 +100,12 @@ void Log::abortOnAssert(const char* message, const char* file, int line) {
     std::abort();
 }
 
-const std::vector<std::string>& Log::lines() {
-    return state().lines;
-}
+const std::vector<std::string>& Log::lines() { return state().lines; }
 
-void Log::clear() {
-    state().lines.clear();
-}
+void Log::clear() { state().lines.clear(); }
 
-void Log::setEcho(bool echo) {
-    state().echo = echo;
-}
+void Log::setEcho(bool echo) { state().echo = echo; }
 
-void Log::setVerbose(bool verbose) {
-    state().verbose = verbose;
-}
+void Log::setVerbose(bool verbose) { state().verbose = verbose; }
 
 } // namespace engine

@@ -113,8 +113,6 @@ float Random::float01() {
     return static_cast<float>(source().next() >> 40) * (1.0f / 16777216.0f);
 }
 
-float Random::floatInRange(float low, float high) {
-    return low + (high - low) * float01();
-}
+float Random::floatInRange(float low, float high) { return low + (high - low) * float01(); }
 
 } // namespace engine

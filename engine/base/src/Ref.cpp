@@ -7,9 +7,7 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    ++referenceCount_;
-}
+void Ref::retain() { ++referenceCount_; }
 
 void Ref::release() {
     if (referenceCount_ == 0) {
@@ -30,9 +28,7 @@ AutoreleasePool& AutoreleasePool::instance() {
     return *pool;
 }
 
-void AutoreleasePool::add(Ref* object) {
-    pending_.push_back(object);
-}
+void AutoreleasePool::add(Ref* object) { pending_.push_back(object); }
 
 void AutoreleasePool::drain() {
     if (draining_) return;

@@ -62,8 +62,8 @@ FileReadResult readInto(const std::string& path, std::size_t limit, Bytes& out) 
     const auto size = static_cast<std::size_t>(info.st_size);
     if (info.st_size < 0 || size > limit) {
         ::close(fd);
-        return failure(Status::TOO_BIG, "is " + megabytes(size) + ", over the limit of " + megabytes(limit) +
-                                            "; not read");
+        return failure(Status::TOO_BIG,
+                       "is " + megabytes(size) + ", over the limit of " + megabytes(limit) + "; not read");
     }
     out.resize(size);
     std::size_t got = 0;

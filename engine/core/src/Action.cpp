@@ -16,15 +16,11 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() {
-    target_ = nullptr;
-}
+void Action::stop() { target_ = nullptr; }
 
 void Action::update(float) {}
 
-bool Action::isDone() const {
-    return true;
-}
+bool Action::isDone() const { return true; }
 
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = duration > 0.0f ? duration : 0.0f;
@@ -44,9 +40,7 @@ bool ActionInterval::step(float dt) {
     return done;
 }
 
-bool ActionInterval::isDone() const {
-    return elapsed_ + END_TOLERANCE >= static_cast<double>(duration_);
-}
+bool ActionInterval::isDone() const { return elapsed_ + END_TOLERANCE >= static_cast<double>(duration_); }
 
 float ActionInterval::getLeftover() const {
     return isDone() ? static_cast<float>(std::max(0.0, elapsed_ - static_cast<double>(duration_))) : 0.0f;
@@ -65,8 +59,6 @@ bool ActionInstant::step(float dt) {
     return done_; // the call may have started it again
 }
 
-bool ActionInstant::isDone() const {
-    return done_;
-}
+bool ActionInstant::isDone() const { return done_; }
 
 } // namespace engine

@@ -88,7 +88,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     // May call back in and grow the list: the element is found again by index.
     action->startWithTarget(target);
     if (updating_) pendingAdds_.emplace_back(target, action);
-    else push(elements_[index], action);
+    else
+        push(elements_[index], action);
 }
 
 // Takes the action in the slot out (the slot stays null until compact()).
@@ -230,8 +231,7 @@ void ActionManager::update(float dt) {
             __builtin_prefetch(ahead.local[0]);
         }
         if (i + AHEAD_INNER < n) {
-            if (const Action* first = elements_[i + AHEAD_INNER].local[0])
-                __builtin_prefetch(first->getSteppedInner());
+            if (const Action* first = elements_[i + AHEAD_INNER].local[0]) __builtin_prefetch(first->getSteppedInner());
         }
         if (i + AHEAD_INNER2 < n) {
             if (const Action* first = elements_[i + AHEAD_INNER2].local[0])
@@ -285,7 +285,8 @@ void ActionManager::compact() {
         // Adds first: an element emptied this frame may have got a new action.
         for (const auto& [target, action] : pendingAdds_) {
             if (Element* element = findElement(target)) push(*element, action);
-            else finished_.push_back(action); // its target was cleared meanwhile
+            else
+                finished_.push_back(action); // its target was cleared meanwhile
         }
         pendingAdds_.clear();
         // In list order, so that targets are released in the order they came.

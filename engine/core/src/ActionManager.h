@@ -46,7 +46,7 @@ private:
         Node* target = nullptr;  // null: a hole left by a finished target, dropped by pack()
         std::uint32_t count = 0; // slots in use, emptied ones included until compact()
         bool paused = false;
-        bool dirty = false;      // listed in dirty_: holds null slots, or may be empty
+        bool dirty = false; // listed in dirty_: holds null slots, or may be empty
         Action* local[INLINE_ACTIONS] = {};
         std::vector<Action*> spill; // every slot, once there are more than INLINE_ACTIONS
 
@@ -67,8 +67,8 @@ private:
     std::uint32_t holes_ = 0;
     std::vector<std::uint32_t> dirty_;
     std::vector<std::pair<Node*, Action*>> pendingAdds_;
-    std::vector<Action*> finished_;        // taken out, released by compact()
-    std::vector<Node*> releasedTargets_;   // elements that emptied, released by compact()
+    std::vector<Action*> finished_;      // taken out, released by compact()
+    std::vector<Node*> releasedTargets_; // elements that emptied, released by compact()
     std::vector<Action*> releasing_;
     std::vector<Node*> releasingTargets_;
     std::vector<std::vector<Action*>> spareSpills_; // their capacity, kept for the next crowded target

@@ -18,17 +18,13 @@ Application::OpenURLHandler& urlHandler() {
 
 } // namespace
 
-Application::Application() {
-    currentApplication = this;
-}
+Application::Application() { currentApplication = this; }
 
 Application::~Application() {
     if (currentApplication == this) currentApplication = nullptr;
 }
 
-Application* Application::getInstance() {
-    return currentApplication;
-}
+Application* Application::getInstance() { return currentApplication; }
 
 bool Application::openURL(const std::string& url) {
     if (urlHandler()) return urlHandler()(url);
@@ -36,9 +32,7 @@ bool Application::openURL(const std::string& url) {
     return false;
 }
 
-void Application::setOpenURLHandler(OpenURLHandler handler) {
-    urlHandler() = std::move(handler);
-}
+void Application::setOpenURLHandler(OpenURLHandler handler) { urlHandler() = std::move(handler); }
 
 void Application::dispatchDidEnterBackground() {
     if (inBackground) return;

@@ -27,45 +27,35 @@ Director* Director::getInstance() {
 
 Director::Director()
     : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
-    StateDump::registerSection("time", [](JsonWriter& json) { json.value(GameClock::seconds()); }, 10);
+    StateDump::registerSection(
+        "time", [](JsonWriter& json) { json.value(GameClock::seconds()); }, 10);
     StateDump::registerSection(
         "frame", [](JsonWriter& json) { json.value(static_cast<long long>(GameClock::frames())); }, 11);
     StateDump::registerSection(
         "scene",
         [this](JsonWriter& json) {
             if (runningScene_) writeNodeDump(json, *runningScene_);
-            else json.valueNull();
+            else
+                json.valueNull();
         },
         12);
 }
 
-void Director::setView(View* view) {
-    view_ = view;
-}
+void Director::setView(View* view) { view_ = view; }
 
-Size Director::getWinSize() const {
-    return view_ ? view_->getWinSize() : DEFAULT_DESIGN_SIZE;
-}
+Size Director::getWinSize() const { return view_ ? view_->getWinSize() : DEFAULT_DESIGN_SIZE; }
 
-Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : DEFAULT_DESIGN_SIZE;
-}
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : DEFAULT_DESIGN_SIZE; }
 
-Vec2 Director::getVisibleOrigin() const {
-    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
-}
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
 
-Size Director::getFrameSize() const {
-    return view_ ? view_->getFrameSize() : DEFAULT_DESIGN_SIZE;
-}
+Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : DEFAULT_DESIGN_SIZE; }
 
 Vec2 Director::convertToDesign(const Vec2& p) const {
     return view_ ? view_->convertToDesign(p) : Vec2(p.x, DEFAULT_DESIGN_SIZE.height - p.y);
 }
 
-Vec2 Director::convertToWindow(const Vec2& p) const {
-    return getDesignToWindowTransform().apply(p);
-}
+Vec2 Director::convertToWindow(const Vec2& p) const { return getDesignToWindowTransform().apply(p); }
 
 AffineTransform Director::getDesignToWindowTransform() const {
     if (view_) return view_->getDesignToWindowTransform();
@@ -79,13 +69,9 @@ void Director::setAnimationInterval(float seconds) {
     if (seconds > 0.0f) animationInterval_ = seconds;
 }
 
-void Director::stopAnimation() {
-    animationStopped_ = true;
-}
+void Director::stopAnimation() { animationStopped_ = true; }
 
-void Director::startAnimation() {
-    animationStopped_ = false;
-}
+void Director::startAnimation() { animationStopped_ = false; }
 
 // --- scenes ----------------------------------------------------------------
 

@@ -69,9 +69,7 @@ void collectInDrawOrder(Node* node, std::vector<Node*>& out) {
     for (; i < children.size(); ++i) collectInDrawOrder(children.at(i), out);
 }
 
-bool listening(const Node* node) {
-    return node && node->isRunning() && !node->isPaused();
-}
+bool listening(const Node* node) { return node && node->isRunning() && !node->isPaused(); }
 
 } // namespace
 
@@ -149,9 +147,15 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
             continue;
         }
         switch (phase) {
-        case TouchPhase::MOVED: if (l->onTouchMoved) l->onTouchMoved(touch.get()); break;
-        case TouchPhase::ENDED: if (l->onTouchEnded) l->onTouchEnded(touch.get()); break;
-        case TouchPhase::CANCELLED: if (l->onTouchCancelled) l->onTouchCancelled(touch.get()); break;
+        case TouchPhase::MOVED:
+            if (l->onTouchMoved) l->onTouchMoved(touch.get());
+            break;
+        case TouchPhase::ENDED:
+            if (l->onTouchEnded) l->onTouchEnded(touch.get());
+            break;
+        case TouchPhase::CANCELLED:
+            if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
+            break;
         case TouchPhase::BEGAN: break;
         }
     }
@@ -162,9 +166,9 @@ void EventDispatcher::letGo(int touchId, const EventListenerTouchOneByOne* liste
     ActiveTouch* active = findDown(touchId);
     if (!active) return;
     auto& claimedBy = active->claimedBy;
-    claimedBy.erase(std::remove_if(claimedBy.begin(), claimedBy.end(),
-                                   [listener](const auto& l) { return l.get() == listener; }),
-                    claimedBy.end());
+    claimedBy.erase(
+        std::remove_if(claimedBy.begin(), claimedBy.end(), [listener](const auto& l) { return l.get() == listener; }),
+        claimedBy.end());
 }
 
 EventDispatcher::ActiveTouch* EventDispatcher::findDown(int touchId) {

@@ -34,9 +34,7 @@ Node::Node() : orderOfArrival_(nextOrderOfArrival()) {}
 
 Node* Node::create() { return keepCreated(new (std::nothrow) Node()); }
 
-bool Node::init() {
-    return true;
-}
+bool Node::init() { return true; }
 
 Node::~Node() {
     Director* director = Director::getInstance();
@@ -120,9 +118,7 @@ void Node::removeAllChildren(bool cleanup) {
     children_.clear();
 }
 
-void Node::removeFromParent() {
-    removeFromParentAndCleanup(true);
-}
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -148,7 +144,10 @@ void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
 const Vec2& Node::getAnchorPoint() const { return anchor_; }
 void Node::setContentSize(const Size& size) { contentSize_ = size; }
 const Size& Node::getContentSize() const { return contentSize_; }
-void Node::setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+void Node::setScale(float scale) {
+    setScaleX(scale);
+    setScaleY(scale);
+}
 void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
 void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
 float Node::getScale() const { return scaleX_; }
@@ -189,9 +188,7 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getNodeToWorldTransform().inverse().apply(worldPoint);
@@ -291,7 +288,9 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { if (action) actions().removeAction(action); }
+void Node::stopAction(Action* action) {
+    if (action) actions().removeAction(action);
+}
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
 std::size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }

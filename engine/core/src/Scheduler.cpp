@@ -26,15 +26,13 @@ struct Scheduler::Timer {
     double elapsed = 0.0; // time since the last firing (or start)
     unsigned fired = 0;
     bool removed = false;
-    bool fresh = false;   // scheduled during the current update
+    bool fresh = false; // scheduled during the current update
     TargetRecord* record = nullptr;
 };
 
 Scheduler::Scheduler() : targets_(new std::unordered_map<const Node*, TargetRecord>()) {}
 
-Scheduler::~Scheduler() {
-    delete targets_;
-}
+Scheduler::~Scheduler() { delete targets_; }
 
 Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) const {
     auto it = targets_->find(target);
@@ -110,13 +108,9 @@ void Scheduler::unscheduleAll() {
     needsCompact_ = true;
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-    return find(target, key) != nullptr;
-}
+bool Scheduler::isScheduled(const Node* target, const std::string& key) const { return find(target, key) != nullptr; }
 
-std::size_t Scheduler::timerCount() const {
-    return liveCount_;
-}
+std::size_t Scheduler::timerCount() const { return liveCount_; }
 
 void Scheduler::pauseTarget(Node* target) {
     auto it = targets_->find(target);
@@ -170,7 +164,8 @@ void Scheduler::compact() {
     // A record without timers goes; the next schedule passes the paused state anew.
     for (auto it = targets_->begin(); it != targets_->end();) {
         if (it->second.timers.empty()) it = targets_->erase(it);
-        else ++it;
+        else
+            ++it;
     }
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->removed; }),
                   timers_.end());

@@ -78,9 +78,7 @@ void TransitionScene::finish() {
     }
 }
 
-void TransitionScene::onExit() {
-    Scene::onExit();
-}
+void TransitionScene::onExit() { Scene::onExit(); }
 
 void TransitionScene::cleanup() {
     // Only the transition's own timer: the in-scene lives on, the out-scene is done.

@@ -54,7 +54,8 @@ View* View::createWithRect(const std::string&, const Rect& rect) {
 void View::setFrameSize(float width, float height) {
     frameSize_ = Size(width > 0 ? width : 1, height > 0 ? height : 1);
     if (laidOut_) fit();
-    else layOut();
+    else
+        layOut();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -97,9 +98,7 @@ Vec2 View::convertToDesign(const Vec2& p) const {
     return {(p.x - offsetX_) / scaleX_, (offsetY_ + winSize_.height * scaleY_ - p.y) / scaleY_};
 }
 
-Vec2 View::convertToWindow(const Vec2& p) const {
-    return getDesignToWindowTransform().apply(p);
-}
+Vec2 View::convertToWindow(const Vec2& p) const { return getDesignToWindowTransform().apply(p); }
 
 void View::setDefaultFrameSize(const Size& size) { defaultFrameSize() = size; }
 

@@ -51,7 +51,8 @@ bool convert(const tinyxml2::XMLElement* element, PlistValue& out, int depth, st
     if (std::strcmp(name, "dict") == 0) {
         out.type = PlistValue::Type::DICT;
         for (auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-            if (std::strcmp(child->Name(), "key") != 0) return fail(std::string("<") + child->Name() + "> where a <key> belongs");
+            if (std::strcmp(child->Name(), "key") != 0)
+                return fail(std::string("<") + child->Name() + "> where a <key> belongs");
             const char* key = child->GetText();
             auto* valueElement = child->NextSiblingElement();
             if (!valueElement) return fail(std::string("key '") + (key ? key : "") + "' has no value");
@@ -164,9 +165,21 @@ bool parseBracedNumbers(const std::string& text, float* values, int count) {
     int depth = 0;
     while (*p) {
         char c = *p;
-        if (c == '{') { ++depth; ++p; continue; }
-        if (c == '}') { --depth; ++p; if (depth < 0) return false; continue; }
-        if (c == ',' || c == ' ' || c == '\t') { ++p; continue; }
+        if (c == '{') {
+            ++depth;
+            ++p;
+            continue;
+        }
+        if (c == '}') {
+            --depth;
+            ++p;
+            if (depth < 0) return false;
+            continue;
+        }
+        if (c == ',' || c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
         char* end = nullptr;
         errno = 0;
         float value = std::strtof(p, &end);
@@ -207,13 +220,21 @@ bool decodeBase64(const std::string& text, std::vector<std::uint8_t>& out) {
     for (unsigned char c : text) {
         int value;
         if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else if (c == '=') { padding = true; continue; }
-        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        else return false;
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else if (c == '=') {
+            padding = true;
+            continue;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        else
+            return false;
         if (padding) return false; // data after padding
         accumulator = (accumulator << 6) | std::uint32_t(value);
         bits += 6;

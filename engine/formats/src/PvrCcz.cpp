@@ -25,9 +25,12 @@ constexpr std::uint64_t MAX_PVR_METADATA = 1u << 20;
 
 std::string formatName(std::uint64_t format) {
     // Formats with a known number (the high 32 bits are zero).
-    static const char* const named[] = {"PVRTC 2bpp RGB", "PVRTC 2bpp RGBA", "PVRTC 4bpp RGB", "PVRTC 4bpp RGBA",
-                                        "PVRTC-II 2bpp", "PVRTC-II 4bpp", "ETC1", "DXT1", "DXT2", "DXT3", "DXT4",
-                                        "DXT5"};
+    static const char* const named[] = {"PVRTC 2bpp RGB", "PVRTC 2bpp RGBA",
+                                        "PVRTC 4bpp RGB", "PVRTC 4bpp RGBA",
+                                        "PVRTC-II 2bpp",  "PVRTC-II 4bpp",
+                                        "ETC1",           "DXT1",
+                                        "DXT2",           "DXT3",
+                                        "DXT4",           "DXT5"};
     char buffer[64];
     if ((format >> 32) == 0) {
         if (format < sizeof named / sizeof named[0]) return named[format];
@@ -123,12 +126,14 @@ bool inflateCcz(const std::uint8_t* data, std::size_t size, PixelBytes& out, std
             error = "compressed data ends early (truncated) after " + std::to_string(produced) + " of " +
                     std::to_string(length) + " bytes";
         else
-            error = "compressed data is corrupt" + (zlibMessage.empty() ? std::string() : " (zlib: " + zlibMessage + ")");
+            error =
+                "compressed data is corrupt" + (zlibMessage.empty() ? std::string() : " (zlib: " + zlibMessage + ")");
         out.clear();
         return false;
     }
     if (produced != length) {
-        error = "compressed data holds " + std::to_string(produced) + " bytes, the header gives " + std::to_string(length);
+        error =
+            "compressed data holds " + std::to_string(produced) + " bytes, the header gives " + std::to_string(length);
         out.clear();
         return false;
     }
@@ -151,8 +156,7 @@ bool readLayout(const std::uint8_t* data, std::size_t size, PvrLayout& layout, s
     }
     std::uint32_t version = readLe32(data);
     if (version != PVR3_VERSION) {
-        if (version == 0x50565203)
-            error = "big-endian PVR files are not supported";
+        if (version == 0x50565203) error = "big-endian PVR files are not supported";
         else if (readLe32(data + 44) == 0x21525650)
             error = "PVR version 2 files are not supported (only version 3)";
         else
@@ -170,7 +174,8 @@ bool readLayout(const std::uint8_t* data, std::size_t size, PvrLayout& layout, s
 
     int bytesPerPixel;
     if (format == PVR3_FORMAT_RGBA8888) bytesPerPixel = 4;
-    else if (format == PVR3_FORMAT_RGBA4444) bytesPerPixel = 2;
+    else if (format == PVR3_FORMAT_RGBA4444)
+        bytesPerPixel = 2;
     else {
         error = "pixel format " + formatName(format) + " is not supported (only RGBA8888 and RGBA4444)";
         return false;

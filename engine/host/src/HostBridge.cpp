@@ -31,7 +31,8 @@ void writeJournal(JsonWriter& json, const std::vector<HostBridge::Call>& journal
 std::vector<HostBridge::Call>& calls() {
     static auto* list = [] {
         auto* made = new std::vector<HostBridge::Call>();
-        StateDump::registerSection("host", [made](JsonWriter& json) { writeJournal(json, *made); }, 30);
+        StateDump::registerSection(
+            "host", [made](JsonWriter& json) { writeJournal(json, *made); }, 30);
         return made;
     }();
     return *list;
@@ -69,21 +70,15 @@ void HostBridge::callStaticVoid(const std::string& className, const std::string&
     journal.push_back(std::move(call));
 }
 
-HostBridge* HostBridge::current() {
-    return currentBridge;
-}
+HostBridge* HostBridge::current() { return currentBridge; }
 
 void HostBridge::setCurrent(HostBridge* bridge) {
     calls();
     currentBridge = bridge;
 }
 
-const std::vector<HostBridge::Call>& HostBridge::journal() {
-    return calls();
-}
+const std::vector<HostBridge::Call>& HostBridge::journal() { return calls(); }
 
-void HostBridge::clearJournal() {
-    calls().clear();
-}
+void HostBridge::clearJournal() { calls().clear(); }
 
 } // namespace engine

@@ -56,7 +56,8 @@ bool isRendererName(const std::string& value) { return value == "auto" || value 
 namespace {
 
 AppOption flag(const char* name, const char* help, bool& target, bool fromQuery = false) {
-    return {name, "", help, [&target](const std::string&) {
+    return {name, "", help,
+            [&target](const std::string&) {
                 target = true;
                 return std::string();
             },

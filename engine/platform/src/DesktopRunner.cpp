@@ -40,7 +40,9 @@ private:
 } // namespace
 
 DesktopRunner::DesktopRunner(const RunOptions& options)
-    : options_(options), clock_(std::make_unique<PerformanceClock>()), loop_(options, clock_.get()),
+    : options_(options),
+      clock_(std::make_unique<PerformanceClock>()),
+      loop_(options, clock_.get()),
       events_(std::make_unique<SdlInput>(loop_.input(), [this] {
           int w = 0, h = 0;
           if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
@@ -125,8 +127,7 @@ std::unique_ptr<Renderer> DesktopRunner::makeRenderer() {
             const std::string drawer = gpu->softwareDrawer();
             if (drawer.empty()) return gpu;
             // A software GL costs a core or more where our own renderer costs a tenth of one.
-            Log::print("Renderer: no GPU (%s); the window is drawn by the engine's software renderer",
-                       drawer.c_str());
+            Log::print("Renderer: no GPU (%s); the window is drawn by the engine's software renderer", drawer.c_str());
         }
     }
     return SoftwareRenderer::createForWindow(window_);
@@ -165,9 +166,10 @@ std::string DesktopRunner::openWindow(std::unique_ptr<Renderer>& renderer) {
     }
     std::string reason;
     if (!hasDisplay(reason)) return reason;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(options_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
     if (!window_) return std::string("cannot open a window (") + SDL_GetError() + ")";
     limitWindowSize(window_);
     events_->setWindow(window_);

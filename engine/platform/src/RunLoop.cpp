@@ -127,7 +127,8 @@ int RunLoop::finish() {
 
 int reportRunFailure(const RunOptions& options, const std::string& message) {
     if (options.appName.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    else std::fprintf(stderr, "%s: %s\n", options.appName.c_str(), message.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", options.appName.c_str(), message.c_str());
     return 2;
 }
 

@@ -19,7 +19,7 @@ constexpr double MAX_TIME = 1e7;
 struct Syntax {
     const char* name;
     ScriptCommand::Kind kind;
-    int numbers;      // numeric arguments
+    int numbers;       // numeric arguments
     bool textArgument; // one word after the numbers (key name, file)
     const char* usage;
 };
@@ -100,7 +100,8 @@ ScriptParseResult parseScript(const std::string& text, const std::string& fileNa
         if (syntax->textArgument) c.argument = w.back();
         if (c.kind == ScriptCommand::Kind::KEY) {
             const KeyCode code = FrameLoop::keyCodeForName(c.argument);
-            if (code == KeyCode::NONE) return fail("unknown key \"" + c.argument + "\" (back, backspace, enter, space, f11)");
+            if (code == KeyCode::NONE)
+                return fail("unknown key \"" + c.argument + "\" (back, backspace, enter, space, f11)");
             c.keyCode = static_cast<int>(code);
         }
         result.commands.push_back(std::move(c));

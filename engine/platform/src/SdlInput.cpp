@@ -122,7 +122,8 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& event) {
         const KeyCode code = keyCodeForSdlKey(event.key.keysym.sym);
         if (code == KeyCode::NONE) break;
         if (down) input_.keyPress(code);
-        else input_.keyRelease(code);
+        else
+            input_.keyRelease(code);
         break;
     }
     case SDL_WINDOWEVENT: return handleWindow(event.window);

@@ -21,9 +21,11 @@ public:
 } // namespace
 
 WebRunner::WebRunner(const RunOptions& options)
-    : clock_(std::make_unique<BrowserClock>()), loop_(options, clock_.get()),
+    : clock_(std::make_unique<BrowserClock>()),
+      loop_(options, clock_.get()),
       events_(std::make_unique<SdlInput>(loop_.input(), [this] {
-          return renderer_ ? renderer_->getOutputSize() : Size(float(loop_.options().width), float(loop_.options().height));
+          return renderer_ ? renderer_->getOutputSize()
+                           : Size(float(loop_.options().width), float(loop_.options().height));
       })) {
     // The same order and the same end as a headless run, so a script gives the same dump.
     loop_.setEndsWithScript(true);
@@ -87,7 +89,8 @@ void WebRunner::browserFrame() {
     handleEvents();
     loop_.runPass();
     if (loop_.ended()) endRun();
-    else if (afterFrame_) afterFrame_();
+    else if (afterFrame_)
+        afterFrame_();
 }
 
 int WebRunner::stepFrames(int n) {
@@ -97,7 +100,8 @@ int WebRunner::stepFrames(int n) {
         if (!loop_.stepOnce()) break;
     }
     if (loop_.ended()) endRun();
-    else if (afterFrame_) afterFrame_();
+    else if (afterFrame_)
+        afterFrame_();
     return done;
 }
 

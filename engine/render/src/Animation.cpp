@@ -38,9 +38,7 @@ Animate* Animate::create(Animation* animation) {
     });
 }
 
-Animate* Animate::clone() const {
-    return create(animation_.get());
-}
+Animate* Animate::clone() const { return create(animation_.get()); }
 
 Animate* Animate::reverse() const {
     std::vector<SpriteFrame*> frames(animation_->getFrames().data().rbegin(), animation_->getFrames().data().rend());

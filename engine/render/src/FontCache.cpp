@@ -44,7 +44,8 @@ TTF_Font* openFont(const std::string& fontFile, int pixelSize) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
     TTF_Font* font = nullptr;
     if (path.empty()) {
-        if (cache.reported.insert(fontFile).second) Log::print("%s: font not found; labels stay empty", fontFile.c_str());
+        if (cache.reported.insert(fontFile).second)
+            Log::print("%s: font not found; labels stay empty", fontFile.c_str());
     } else {
         font = TTF_OpenFont(path.c_str(), pixelSize);
         if (!font && cache.reported.insert(fontFile).second)
@@ -64,8 +65,8 @@ GlyphAtlas* glyphAtlas(const std::string& fontFile, int pixelSize) {
     if (!font) return nullptr;
     // Null when the font engine refuses so large a size: kerning is then
     // taken in whole pixels.
-    TTF_Font* fineFont = pixelSize <= MAX_FINE_PIXEL_SIZE ? openFont(fontFile, pixelSize * GlyphAtlas::KERNING_UNIT)
-                                                         : nullptr;
+    TTF_Font* fineFont =
+        pixelSize <= MAX_FINE_PIXEL_SIZE ? openFont(fontFile, pixelSize * GlyphAtlas::KERNING_UNIT) : nullptr;
     GlyphAtlas* atlas = GlyphAtlas::create(font, fineFont, fontFile);
     if (!atlas) return nullptr;
     cache.atlases[key] = atlas;

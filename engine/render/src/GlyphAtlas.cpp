@@ -264,7 +264,8 @@ void GlyphAtlas::rebuildTexture() {
     if (coverage_.empty()) std::fill(image.pixels.begin(), image.pixels.end(), 0);
     texture_ = Texture::createWithImage(std::move(image));
     if (texture_) texture_->setSourceName(sourceName_);
-    else Log::print("%s: cannot make the glyph texture", sourceName_.c_str());
+    else
+        Log::print("%s: cannot make the glyph texture", sourceName_.c_str());
     stale_ = false;
 }
 

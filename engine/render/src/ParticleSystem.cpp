@@ -128,7 +128,9 @@ void ParticleSystem::emitOne() {
     float startSize = std::max(0.0f, d.startParticleSize + d.startParticleSizeVariance * spread());
     p.size = startSize;
     if (d.finishParticleSize < 0) p.deltaSize = 0;
-    else p.deltaSize = (std::max(0.0f, d.finishParticleSize + d.finishParticleSizeVariance * spread()) - startSize) / life;
+    else
+        p.deltaSize =
+            (std::max(0.0f, d.finishParticleSize + d.finishParticleSizeVariance * spread()) - startSize) / life;
 
     float startRotation = d.rotationStart + d.rotationStartVariance * spread();
     float endRotation = d.rotationEnd + d.rotationEndVariance * spread();
@@ -186,7 +188,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
     // Particles live in world, parent or own space; bring that space to the window.
     AffineTransform base = transform;
     if (positionType_ == PositionType::FREE) base = transform.concat(getNodeToWorldTransform().inverse());
-    else if (positionType_ == PositionType::RELATIVE) base = transform.concat(getNodeToParentTransform().inverse());
+    else if (positionType_ == PositionType::RELATIVE)
+        base = transform.concat(getNodeToParentTransform().inverse());
 
     Quad quad;
     quad.texture = texture_.get();

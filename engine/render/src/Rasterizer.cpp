@@ -111,8 +111,8 @@ void modulatedOverRow(std::uint32_t* out, const std::uint32_t* in, int n, const 
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i factors = _mm_set_epi16(short(m.a), short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
-                                          short(m.g), short(m.r));
+    const __m128i factors =
+        _mm_set_epi16(short(m.a), short(m.b), short(m.g), short(m.r), short(m.a), short(m.b), short(m.g), short(m.r));
     const __m128i half = _mm_set1_epi16(128);
     auto modulate = [&](__m128i texels) {
         __m128i x = _mm_add_epi16(_mm_mullo_epi16(texels, factors), half);
@@ -226,8 +226,7 @@ void rowsReached(const RasterClip& clip, const RasterPlacement& p, int& yBegin, 
 // Calls span(y, xBegin, xEnd) for every row of the clip the placement
 // covers, with the pixels whose centres lie inside it.
 template <class Span>
-void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const InverseMap& m,
-                 Span&& span) {
+void forEachSpan(const RasterClip& clip, const RasterPlacement& p, const InverseMap& m, Span&& span) {
     int yBegin = 0, yEnd = 0;
     rowsReached(clip, p, yBegin, yEnd);
     for (int y = yBegin; y < yEnd; ++y) {
@@ -278,7 +277,8 @@ bool drawRuns(std::uint32_t* out, int n, std::int64_t fu, std::int64_t fv, std::
         if (kv >= src.y && kv <= lastY && first >= src.x && last <= lastX) {
             const std::uint32_t* texels = image.pixels + kv * image.width + first;
             if (whole) op(out + i, texels, length);
-            else op.constant(out + i, *texels, length);
+            else
+                op.constant(out + i, *texels, length);
         } else {
             // At the picture's edge a step may reach past it: the edge texel is taken.
             const std::uint32_t* row = image.pixels + std::clamp<std::int64_t>(kv, src.y, lastY) * image.width;
@@ -308,8 +308,8 @@ inline void gatherRow(std::uint32_t* out, const std::uint32_t* texels, int n, st
 // once, as forEachSpan and drawWith work it out for each row, and only the
 // row of texels changes from row to row.
 template <class Op>
-void drawUpright(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-                 const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
+void drawUpright(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& src,
+                 const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
     double lo = clip.x0 + 0.5, hi = clip.x1 - 0.5 + 1e-9;
@@ -382,8 +382,8 @@ void drawUpright(const RasterTarget& target, const RasterClip& clip, const Raste
 
 // A turned or sheared picture, texels stepped along each row's span.
 template <class Op>
-void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-              const RasterSource& src, const RasterPlacement& placement, const InverseMap& m, const Op& op) {
+void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& src,
+              const RasterPlacement& placement, const InverseMap& m, const Op& op) {
     constexpr double ONE = 65536.0;
     const int lastX = src.x + src.w - 1, lastY = src.y + src.h - 1;
     // Texels that do not lie side by side in the image are gathered first.
@@ -413,15 +413,14 @@ void drawWith(const RasterTarget& target, const RasterClip& clip, const RasterIm
 // A picture laid out texel for pixel from the pixel (x, y): a plain copy
 // of rows, with nothing to solve per row.
 template <class Op>
-void drawAlignedWith(const RasterTarget& target, const RasterClip& clip,
-                     const RasterImage& image, const RasterSource& src, int x, int y, const Op& op) {
+void drawAlignedWith(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
+                     const RasterSource& src, int x, int y, const Op& op) {
     const int x0 = std::max(clip.x0, x), x1 = std::min(clip.x1, x + src.w);
     const int y0 = std::max(clip.y0, y), y1 = std::min(clip.y1, y + src.h);
     if (x0 >= x1) return;
     constexpr int AHEAD = 4; // rows of texels asked for before they are needed
     for (int row = y0; row < y1; ++row) {
-        const std::uint32_t* texels =
-            image.pixels + std::ptrdiff_t(src.y + row - y) * image.width + (src.x + x0 - x);
+        const std::uint32_t* texels = image.pixels + std::ptrdiff_t(src.y + row - y) * image.width + (src.x + x0 - x);
 #if defined(__GNUC__)
         if (row + AHEAD < y1) {
             // A tile's rows of texels lie an atlas's width apart, too far for
@@ -436,8 +435,8 @@ void drawAlignedWith(const RasterTarget& target, const RasterClip& clip,
 }
 
 template <class Op>
-void drawPlaced(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-                const RasterSource& src, const RasterPlacement& placement, const Op& op) {
+void drawPlaced(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& src,
+                const RasterPlacement& placement, const Op& op) {
     int x = 0, y = 0;
     if (pixelAligned(placement, src, x, y)) {
         drawAlignedWith(target, clip, image, src, x, y, op);
@@ -446,13 +445,13 @@ void drawPlaced(const RasterTarget& target, const RasterClip& clip, const Raster
     InverseMap m;
     if (!invert(placement, m)) return;
     if (m.sy == 0.0 && m.tx == 0.0) drawUpright(target, clip, image, src, placement, m, op);
-    else drawWith(target, clip, image, src, placement, m, op);
+    else
+        drawWith(target, clip, image, src, placement, m, op);
 }
 
 template <BlendMode BLEND>
-void drawBlended(const RasterTarget& target, const RasterClip& clip,
-                 const RasterImage& image, const RasterSource& source, const RasterPlacement& placement,
-                 const Modulation& modulation) {
+void drawBlended(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
+                 const RasterSource& source, const RasterPlacement& placement, const Modulation& modulation) {
     if (modulation.a == 255 && !modulation.tintsColour())
         drawPlaced(target, clip, image, source, placement, RowOp<BLEND, false>{modulation});
     else
@@ -490,9 +489,8 @@ void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& co
     }
 }
 
-void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
-               BlendMode blend) {
+void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& source,
+               const RasterPlacement& placement, const Color4B& modulation, BlendMode blend) {
     if (!target.pixels || !image.pixels || source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 ||
         source.x + source.w > image.width || source.y + source.h > image.height)
         return;
@@ -501,15 +499,13 @@ void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterI
     const Modulation mod{modulation.r, modulation.g, modulation.b, modulation.a};
     switch (blend) {
     case BlendMode::ALPHA: drawBlended<BlendMode::ALPHA>(target, c, image, source, placement, mod); break;
-    case BlendMode::ADDITIVE:
-        drawBlended<BlendMode::ADDITIVE>(target, c, image, source, placement, mod);
-        break;
+    case BlendMode::ADDITIVE: drawBlended<BlendMode::ADDITIVE>(target, c, image, source, placement, mod); break;
     case BlendMode::NONE: drawBlended<BlendMode::NONE>(target, c, image, source, placement, mod); break;
     }
 }
 
-void fill(const RasterTarget& target, const RasterClip& clip,
-          const RasterPlacement& placement, const Color4B& color, BlendMode blend) {
+void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement, const Color4B& color,
+          BlendMode blend) {
     if (!target.pixels || (color.a == 0 && blend != BlendMode::NONE)) return;
     InverseMap m;
     if (!invert(placement, m)) return;

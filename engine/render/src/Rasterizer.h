@@ -74,13 +74,12 @@ void clear(const RasterTarget& target, const RasterClip& clip, const Color4B& co
 
 // Draws the source texels of the image over the placement. A source that is
 // empty or reaches outside the image draws nothing.
-void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image,
-               const RasterSource& source, const RasterPlacement& placement, const Color4B& modulation,
-               BlendMode blend);
+void drawImage(const RasterTarget& target, const RasterClip& clip, const RasterImage& image, const RasterSource& source,
+               const RasterPlacement& placement, const Color4B& modulation, BlendMode blend);
 
 // Fills the placement with one colour.
-void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement,
-          const Color4B& color, BlendMode blend);
+void fill(const RasterTarget& target, const RasterClip& clip, const RasterPlacement& placement, const Color4B& color,
+          BlendMode blend);
 
 } // namespace raster
 } // namespace engine

@@ -41,7 +41,7 @@ bool placeAsSdlCopy(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, 
 }
 
 bool placeNearlyRectangular(Vec2 origin, Vec2 rowAxis, Vec2 columnAxis, SDL_FRect& dst, double& angle,
-                       SDL_RendererFlip& flip) {
+                            SDL_RendererFlip& flip) {
     constexpr float MAX_CORNER_SHIFT = 1.0f; // pixels
     const float w = rowAxis.length(), h = columnAxis.length();
     if (!(w > 0.0f) || !(h > 0.0f)) return false;

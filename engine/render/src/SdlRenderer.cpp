@@ -207,7 +207,8 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
         // plain copy is clipped first. The stretched sky strips of the
         // landscape are mostly off screen, so this halves a level's draw.
         if (angle == 0.0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
+        else
+            SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
         return;
     }
     // Sheared: two triangles.
@@ -215,8 +216,10 @@ void SdlRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
     float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
     SDL_Color c{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
     Vec2 p00 = origin, p10 = origin + rowAxis, p01 = origin + columnAxis, p11 = origin + rowAxis + columnAxis;
-    SDL_Vertex corners[4] = {{{p00.x, p00.y}, c, {u0, v0}}, {{p10.x, p10.y}, c, {u1, v0}},
-                             {{p01.x, p01.y}, c, {u0, v1}}, {{p11.x, p11.y}, c, {u1, v1}}};
+    SDL_Vertex corners[4] = {{{p00.x, p00.y}, c, {u0, v0}},
+                             {{p10.x, p10.y}, c, {u1, v0}},
+                             {{p01.x, p01.y}, c, {u0, v1}},
+                             {{p11.x, p11.y}, c, {u1, v1}}};
     const int indices[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
 }
@@ -236,8 +239,8 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& m, const Col
         return;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
-    SDL_Vertex corners[4] = {{{p0.x, p0.y}, c, {0, 0}}, {{p1.x, p1.y}, c, {0, 0}},
-                             {{p2.x, p2.y}, c, {0, 0}}, {{p3.x, p3.y}, c, {0, 0}}};
+    SDL_Vertex corners[4] = {
+        {{p0.x, p0.y}, c, {0, 0}}, {{p1.x, p1.y}, c, {0, 0}}, {{p2.x, p2.y}, c, {0, 0}}, {{p3.x, p3.y}, c, {0, 0}}};
     const int indices[6] = {0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(renderer_, nullptr, corners, 4, indices, 6);
 }

@@ -85,7 +85,8 @@ bool trimToShown(const RasterSource& shown, RasterSource& source, RasterPlacemen
         p.rowAxis = Vec2(float(w), 0);
         p.columnAxis = Vec2(0, float(h));
     } else {
-        p.origin = p.origin + p.rowAxis * (float(left) / float(source.w)) + p.columnAxis * (float(top) / float(source.h));
+        p.origin =
+            p.origin + p.rowAxis * (float(left) / float(source.w)) + p.columnAxis * (float(top) / float(source.h));
         p.rowAxis = p.rowAxis * (float(w) / float(source.w));
         p.columnAxis = p.columnAxis * (float(h) / float(source.h));
     }
@@ -170,9 +171,7 @@ std::unique_ptr<SoftwareRenderer> SoftwareRenderer::createForWindow(SDL_Window* 
     return result;
 }
 
-RasterTarget SoftwareRenderer::target() {
-    return RasterTarget{pixels_.data(), width_, height_, width_};
-}
+RasterTarget SoftwareRenderer::target() { return RasterTarget{pixels_.data(), width_, height_, width_}; }
 
 RasterClip SoftwareRenderer::currentClip() const {
     return clips_.empty() ? RasterClip{0, 0, width_, height_} : clips_.back();
@@ -320,9 +319,7 @@ void SoftwareRenderer::present() {
     SDL_UpdateWindowSurface(window_);
 }
 
-Size SoftwareRenderer::getOutputSize() const {
-    return Size(float(width_), float(height_));
-}
+Size SoftwareRenderer::getOutputSize() const { return Size(float(width_), float(height_)); }
 
 bool SoftwareRenderer::readPixels(Image& out) {
     if (pixels_.empty()) {

@@ -70,7 +70,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 std::vector<std::string> FileUtils::getSearchPaths() const {
     std::vector<std::string> result;
     result.push_back(root_);
-    for (const auto& path : searchPaths_) result.push_back(isAbsolute(path) ? withSlash(path) : root_ + withSlash(path));
+    for (const auto& path : searchPaths_)
+        result.push_back(isAbsolute(path) ? withSlash(path) : root_ + withSlash(path));
     return result;
 }
 
@@ -111,8 +112,7 @@ std::string FileUtils::whyNotFound(const std::string& filename) const {
     return "file not found";
 }
 
-bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out,
-                                std::string& error) const {
+bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const {
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty()) {

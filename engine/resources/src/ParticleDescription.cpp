@@ -29,7 +29,10 @@ bool gunzip(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out)
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) break;
         out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        if (out.size() > MAX_IMAGE_DATA) { status = Z_MEM_ERROR; break; }
+        if (out.size() > MAX_IMAGE_DATA) {
+            status = Z_MEM_ERROR;
+            break;
+        }
     } while (status != Z_STREAM_END && (stream.avail_in > 0 || stream.avail_out == 0));
     inflateEnd(&stream);
     return status == Z_STREAM_END;

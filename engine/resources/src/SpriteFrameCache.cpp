@@ -165,9 +165,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& descripti
               rect.origin.x + storedWidth <= textureWidth && rect.origin.y + storedHeight <= textureHeight) ||
             rect.origin.x != std::floor(rect.origin.x) || rect.origin.y != std::floor(rect.origin.y) ||
             storedWidth != std::floor(storedWidth) || storedHeight != std::floor(storedHeight)) {
-            Log::print("%s: frame '%s' {{%g,%g},{%g,%g}} lies outside its %gx%g texture; skipped", source,
-                       name.c_str(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, textureWidth,
-                       textureHeight);
+            Log::print("%s: frame '%s' {{%g,%g},{%g,%g}} lies outside its %gx%g texture; skipped", source, name.c_str(),
+                       rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, textureWidth, textureHeight);
             continue;
         }
         // The untrimmed size can never be smaller than the trimmed picture.

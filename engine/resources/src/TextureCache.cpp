@@ -63,9 +63,7 @@ TextureCache* TextureCache::getInstance() {
     return instance;
 }
 
-Texture* TextureCache::addImage(const std::string& filename) {
-    return addImages({filename}).front();
-}
+Texture* TextureCache::addImage(const std::string& filename) { return addImages({filename}).front(); }
 
 namespace {
 
@@ -118,7 +116,8 @@ std::vector<Texture*> TextureCache::addImages(const std::vector<std::string>& fi
     if (errors) errors->assign(filenames.size(), std::string());
     auto fail = [&](std::size_t i, const std::string& reason) {
         if (errors) (*errors)[i] = reason;
-        else Log::print("%s: %s", filenames[i].c_str(), reason.c_str());
+        else
+            Log::print("%s: %s", filenames[i].c_str(), reason.c_str());
     };
     std::vector<Job> jobs;
     std::vector<std::size_t> jobOf(filenames.size(), SIZE_MAX);

@@ -74,7 +74,8 @@ SettingsStore::SettingsStore() {
             for (const auto& entry : entries()) {
                 json.key(entry.key);
                 if (entry.type == Type::INTEGER) json.value(entry.intValue);
-                else json.value(entry.text);
+                else
+                    json.value(entry.text);
             }
             json.endObject();
         },
@@ -120,9 +121,7 @@ void SettingsStore::setStringForKey(const std::string& key, const std::string& v
     dirty_ = true;
 }
 
-bool SettingsStore::hasKey(const std::string& key) const {
-    return entries_.count(key) != 0;
-}
+bool SettingsStore::hasKey(const std::string& key) const { return entries_.count(key) != 0; }
 
 void SettingsStore::deleteValueForKey(const std::string& key) {
     if (entries_.erase(key)) dirty_ = true;
@@ -221,9 +220,10 @@ void SettingsStore::keepAside(const std::string& path, const std::string& reason
     if (aside.empty()) {
         // Saving would replace what could not be moved.
         handsOff_ = true;
-        Log::print("settings: %s is unreadable (%s) and could not be moved aside (%s); starting empty, "
-                   "nothing is saved over it",
-                   path.c_str(), reason.c_str(), error.c_str());
+        Log::print(
+            "settings: %s is unreadable (%s) and could not be moved aside (%s); starting empty, "
+            "nothing is saved over it",
+            path.c_str(), reason.c_str(), error.c_str());
     } else {
         Log::print("settings: %s is unreadable (%s); kept as %s, starting empty", path.c_str(), reason.c_str(),
                    aside.c_str());

@@ -45,8 +45,9 @@ WriteObserver writeStopHookFromEnvironment() {
     WriteStage stage;
     long count = 0;
     if (!parseSwitch(text, stage, count)) {
-        std::fprintf(stderr, "PLOVARIN_TEST_STOP_AT: expected STAGE:N (starting, begun, before-rename, "
-                             "after-rename; N >= 1); ignored\n");
+        std::fprintf(stderr,
+                     "PLOVARIN_TEST_STOP_AT: expected STAGE:N (starting, begun, before-rename, "
+                     "after-rename; N >= 1); ignored\n");
         return {};
     }
     auto writes = std::make_shared<long>(0);

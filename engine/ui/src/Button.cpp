@@ -83,8 +83,10 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, std::uin
     SpriteFrame* picture = normal_.get();
     bool zoom = false;
     if (!isEnabled() && disabled_) picture = disabled_.get();
-    else if (isHighlighted() && pressed_) picture = pressed_.get();
-    else if (isHighlighted() && isEnabled()) zoom = true;
+    else if (isHighlighted() && pressed_)
+        picture = pressed_.get();
+    else if (isHighlighted() && isEnabled())
+        zoom = true;
     if (!picture || opacity == 0) return;
     const Color3B& tint = getColor();
     Color4B color(tint.r, tint.g, tint.b, opacity);
@@ -93,7 +95,8 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, std::uin
     Size pictureSize = picture->getOriginalSize();
     float scale = zoom ? 1.0f + PRESSED_ZOOM : 1.0f;
     float cx = size.width * 0.5f, cy = size.height * 0.5f;
-    AffineTransform place{scale, 0, 0, scale, cx - pictureSize.width * 0.5f * scale, cy - pictureSize.height * 0.5f * scale};
+    AffineTransform place{
+        scale, 0, 0, scale, cx - pictureSize.width * 0.5f * scale, cy - pictureSize.height * 0.5f * scale};
     drawSpriteFrame(renderer, *picture, transform.concat(place), color);
 }
 

@@ -84,15 +84,19 @@ void ScrollView::moveBy(const Vec2& delta) {
 // Node's own addChild forms call one another; only the container itself is
 // a direct child, everything else goes into it.
 void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
-void ScrollView::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->getTag() : Node::INVALID_TAG); }
+void ScrollView::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->getTag() : Node::INVALID_TAG);
+}
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
     if (!inner_ || child == inner_) Widget::addChild(child, localZOrder, tag);
-    else inner_->addChild(child, localZOrder, tag);
+    else
+        inner_->addChild(child, localZOrder, tag);
 }
 
 void ScrollView::removeChild(Node* child, bool cleanup) {
     if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
-    else if (child != inner_) Widget::removeChild(child, cleanup);
+    else if (child != inner_)
+        Widget::removeChild(child, cleanup);
 }
 
 void ScrollView::removeAllChildren(bool cleanup) { inner_->removeAllChildren(cleanup); }

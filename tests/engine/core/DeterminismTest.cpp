@@ -87,8 +87,10 @@ private:
         n->setPosition(randomPoint());
         parent->addChild(n, Random::intInRange(-3, 3));
         live_.pushBack(n);
-        if (Random::intInRange(0, 3) == 0) n->runAction(RepeatForever::create(MoveBy::create(randomTime(), randomPoint())));
-        else n->runAction(randomAction(2));
+        if (Random::intInRange(0, 3) == 0)
+            n->runAction(RepeatForever::create(MoveBy::create(randomTime(), randomPoint())));
+        else
+            n->runAction(randomAction(2));
         if (Random::intInRange(0, 4) == 0) {
             n->schedule([this, n](float) { onTimer(n); }, randomTime(), "soup");
         }
@@ -97,7 +99,9 @@ private:
     void onTimer(Node* n) {
         ++firings_;
         switch (Random::intInRange(0, 5)) {
-        case 0: if (live_.size() < 6000) spawn(); break;
+        case 0:
+            if (live_.size() < 6000) spawn();
+            break;
         case 1: {
             // Remove some other node (never the scene); its subtree leaves the live list.
             if (live_.size() < 2) break;
@@ -108,7 +112,10 @@ private:
             break;
         }
         case 2: n->runAction(randomAction(1)); break;
-        case 3: n->pause(); n->scheduleOnce([](float) {}, 0.1f, "noop"); break;
+        case 3:
+            n->pause();
+            n->scheduleOnce([](float) {}, 0.1f, "noop");
+            break;
         case 4: n->resume(); break;
         default: n->setLocalZOrder(Random::intInRange(-3, 3)); break;
         }

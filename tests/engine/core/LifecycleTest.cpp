@@ -35,12 +35,29 @@ public:
         --alive;
         note("destroyed");
     }
-    void onEnter() override { Layer::onEnter(); note("onEnter"); }
-    void onEnterTransitionDidFinish() override { Layer::onEnterTransitionDidFinish(); note("didFinish"); }
-    void onExitTransitionDidStart() override { Layer::onExitTransitionDidStart(); note("exitStart"); }
-    void onExit() override { Layer::onExit(); note("onExit"); }
-    void cleanup() override { Layer::cleanup(); note("cleanup"); }
-    void note(const char* what) { if (journal) journal->push_back(getName() + "." + what); }
+    void onEnter() override {
+        Layer::onEnter();
+        note("onEnter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Layer::onEnterTransitionDidFinish();
+        note("didFinish");
+    }
+    void onExitTransitionDidStart() override {
+        Layer::onExitTransitionDidStart();
+        note("exitStart");
+    }
+    void onExit() override {
+        Layer::onExit();
+        note("onExit");
+    }
+    void cleanup() override {
+        Layer::cleanup();
+        note("cleanup");
+    }
+    void note(const char* what) {
+        if (journal) journal->push_back(getName() + "." + what);
+    }
 };
 
 Scene* sceneWith(const std::string& name) {
@@ -60,7 +77,8 @@ TEST_F(LifecycleTest, RemovingANodeStopsItsActionsAndTimersRecursively) {
     int calls = 0;
     child->schedule([&](float) { ++calls; }, 0.1f, "tick");
     child->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
-    parent->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { ++calls; })})));
+    parent->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { ++calls; })})));
     step(5);
     RefPtr<Node> keep(parent); // still alive, but out of the graph
     parent->removeFromParent();
@@ -148,7 +166,8 @@ TEST_F(LifecycleTest, ReplacingTheSceneStopsEveryTimerAndActionOfTheOldOne) {
     a->addChild(n);
     int calls = 0;
     n->schedule([&](float) { ++calls; }, 0.0f, "every-frame");
-    n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})));
+    n->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})));
     step(10);
     const int before = calls;
     director().replaceScene(Scene::create());

@@ -84,7 +84,10 @@ TEST_F(NodeAndEventsTest, TouchesGoTopmostFirstAndSwallowingStopsThem) {
     auto listen = [&](Node* n, const char* name, bool claim, bool swallow) {
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(swallow);
-        l->onTouchBegan = [&seen, name, claim](Touch*) { seen.push_back(std::string(name) + ".began"); return claim; };
+        l->onTouchBegan = [&seen, name, claim](Touch*) {
+            seen.push_back(std::string(name) + ".began");
+            return claim;
+        };
         l->onTouchEnded = [&seen, name](Touch*) { seen.push_back(std::string(name) + ".ended"); };
         director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
         return l;
@@ -114,7 +117,10 @@ TEST_F(NodeAndEventsTest, ANodePausedUnderAFingerHearsItCancelledOnceAndNothingM
     scene->addChild(held);
     std::vector<std::string> seen;
     auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*) { seen.push_back("began"); return true; };
+    l->onTouchBegan = [&](Touch*) {
+        seen.push_back("began");
+        return true;
+    };
     l->onTouchMoved = [&](Touch*) { seen.push_back("moved"); };
     l->onTouchEnded = [&](Touch*) { seen.push_back("ended"); };
     l->onTouchCancelled = [&](Touch*) { seen.push_back("cancelled"); };
@@ -223,6 +229,7 @@ TEST_F(NodeAndEventsTest, JsonWriterEscapesAndNests) {
         .endArray()
         .field("nan", std::nan(""))
         .endObject();
-    EXPECT_EQ(j.str(), "{\"text\":\"a\\\"b\\\\c\\n\\u0001 \xC3\xA9 \xEF\xBF\xBD\",\"n\":-3,\"f\":0.1,"
-                       "\"list\":[true,null,{}],\"nan\":null}");
+    EXPECT_EQ(j.str(),
+              "{\"text\":\"a\\\"b\\\\c\\n\\u0001 \xC3\xA9 \xEF\xBF\xBD\",\"n\":-3,\"f\":0.1,"
+              "\"list\":[true,null,{}],\"nan\":null}");
 }

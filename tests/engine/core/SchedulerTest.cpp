@@ -81,9 +81,18 @@ TEST_F(SchedulerTest, UnscheduleFromInsideACallbackAndRepeatCount) {
     Node* node = Node::create();
     scene->addChild(node);
     int a = 0, b = 0, c = 0;
-    node->schedule([&](float) { if (++a == 2) node->unschedule("a"); }, 0.1f, "a");
+    node->schedule(
+        [&](float) {
+            if (++a == 2) node->unschedule("a");
+        },
+        0.1f, "a");
     // A callback that unschedules another timer that is due on the same frame.
-    node->schedule([&](float) { ++b; node->unschedule("c"); }, 0.5f, "b");
+    node->schedule(
+        [&](float) {
+            ++b;
+            node->unschedule("c");
+        },
+        0.5f, "b");
     node->schedule([&](float) { ++c; }, 0.5f, "c");
     node->schedule([&](float) {}, 0.0f, Scheduler::REPEAT_FOREVER, 0.0f, "every-frame");
     step(120);
@@ -112,7 +121,10 @@ TEST_F(SchedulerTest, UpdateRunsEveryFrameWithTheFrameTime) {
     struct Updater : Node {
         int calls = 0;
         float total = 0;
-        void update(float dt) override { ++calls; total += dt; }
+        void update(float dt) override {
+            ++calls;
+            total += dt;
+        }
     };
     Scene* scene = runScene();
     auto* u = new Updater();

@@ -203,4 +203,3 @@ TEST(CommandLine, APageTakesOnlyTheOptionsMarkedForTheQuery) {
         EXPECT_TRUE(parseCommandLine(2, argv, own).ok) << name;
     }
 }
-

@@ -238,7 +238,8 @@ protected:
         ScrollTest::SetUp();
         view->addTouchEventListener([this](Ref*, Phase phase) {
             if (phase != Phase::MOVED)
-                reported.push_back({phase, view->getTouchId(), view->getTouchBeganPosition(), view->getTouchEndPosition()});
+                reported.push_back(
+                    {phase, view->getTouchId(), view->getTouchBeganPosition(), view->getTouchEndPosition()});
         });
     }
     void finger(TouchPhase phase, int id, float x, float y = 300) {
@@ -247,7 +248,8 @@ protected:
     }
     // Finger id walks from x by dx in steps of 10, a step a frame.
     void walk(int id, float from, float dx) {
-        for (int i = 1; i <= int(std::abs(dx) / 10); ++i) finger(TouchPhase::MOVED, id, from + (dx < 0 ? -10.0f : 10.0f) * i);
+        for (int i = 1; i <= int(std::abs(dx) / 10); ++i)
+            finger(TouchPhase::MOVED, id, from + (dx < 0 ? -10.0f : 10.0f) * i);
     }
     std::vector<Reported> reported;
 };

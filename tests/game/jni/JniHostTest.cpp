@@ -37,7 +37,8 @@ JavaVM* startJvm() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;
@@ -133,9 +134,8 @@ TEST_F(JniHostTest, ACallTheHostCannotTakeIsSkippedAndTheNextOneStillArrives) {
         {"plovarin/test/NoSuchHost", "showBanner", "()V"},                          // no such class
     };
     for (const auto& c : cases) {
-        engine::HostBridge::callStaticVoid(c.className, c.method, c.signature, c.signature[1] == 'I'
-                                                                                    ? std::vector<int>{1, 2}
-                                                                                    : std::vector<int>{});
+        engine::HostBridge::callStaticVoid(c.className, c.method, c.signature,
+                                           c.signature[1] == 'I' ? std::vector<int>{1, 2} : std::vector<int>{});
         EXPECT_FALSE(lastCallHandled()) << c.className << "." << c.method;
         EXPECT_FALSE(env->ExceptionCheck()) << "pending exception after " << c.className << "." << c.method;
         EXPECT_EQ(received(), "") << c.className << "." << c.method;
@@ -178,7 +178,8 @@ TEST_F(JniHostTest, TheLibrarysLoadHookPutsTheBridgeInPlaceWithTheHostClassFound
     ThirdPartyManager::submitScore(5, "com.pildrax.plovarin.score");
     EXPECT_FALSE(env->ExceptionCheck());
     const std::string got = received();
-    EXPECT_EQ(got.size(), std::string("hideBanner;").size() * 20000 + std::string("updateTopScoreLeaderboard(5,0)").size());
+    EXPECT_EQ(got.size(),
+              std::string("hideBanner;").size() * 20000 + std::string("updateTopScoreLeaderboard(5,0)").size());
     EXPECT_EQ(got.substr(got.rfind(';') + 1), "updateTopScoreLeaderboard(5,0)");
 }
 
@@ -200,7 +201,8 @@ TEST_F(JniHostTest, WithoutAnInstalledHostTheActivityDropsTheRequests) {
 TEST_F(JniHostTest, ManyCallsDoNotExhaustLocalReferences) {
     // Each call frees its class reference; without that a native frame of
     // this length would run out of local references.
-    for (int i = 0; i < 20000; i++) engine::HostBridge::callStaticVoid("plovarin/test/HostLacking", "hideBanner", "()V");
+    for (int i = 0; i < 20000; i++)
+        engine::HostBridge::callStaticVoid("plovarin/test/HostLacking", "hideBanner", "()V");
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(received().size(), std::string("HostLacking.hideBanner;").size() * 20000 - 1);
 }

@@ -23,9 +23,9 @@ class AudioBackend;
 // One journal entry as readers see it (a copy; the journal itself keeps
 // only a reference to the name).
 struct SoundRequest {
-    double time = 0;   // game time in seconds
-    std::string file;  // as the caller named it
-    std::string kind;  // "music", "effect", "stopMusic" or "stopEffects" (file "" for the stops)
+    double time = 0;  // game time in seconds
+    std::string file; // as the caller named it
+    std::string kind; // "music", "effect", "stopMusic" or "stopEffects" (file "" for the stops)
 };
 
 // Sounds are named as the game names them (a file under the search paths).
@@ -82,11 +82,11 @@ private:
     // What is known of one name. A failed lookup is kept as well: its
     // message was given once and the file is not looked for on every play.
     struct KnownSound {
-        std::string path;                  // "" when the file is not found
-        std::uint64_t pathGeneration = 0;  // FileUtils lookup generation of path; 0: not looked up
-        std::uint64_t effectFailedIn = 0;  // backend epoch in which it could not be decoded as an effect
-        std::uint64_t musicFailedIn = 0;   // the same for music
-        bool reported = false;             // its one message (missing or broken) was given
+        std::string path;                 // "" when the file is not found
+        std::uint64_t pathGeneration = 0; // FileUtils lookup generation of path; 0: not looked up
+        std::uint64_t effectFailedIn = 0; // backend epoch in which it could not be decoded as an effect
+        std::uint64_t musicFailedIn = 0;  // the same for music
+        bool reported = false;            // its one message (missing or broken) was given
     };
     struct NameHash {
         using is_transparent = void;

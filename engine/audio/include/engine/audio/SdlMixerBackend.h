@@ -36,7 +36,6 @@ public:
     void pause() override;
     void resume() override;
 
-
     // How many effects can sound at once; one more is dropped.
     static constexpr int MIXING_CHANNELS = 32;
 

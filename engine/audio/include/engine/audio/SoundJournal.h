@@ -18,7 +18,7 @@ const char* soundKindName(SoundKind kind);
 class SoundJournal {
 public:
     struct Entry {
-        double time = 0;                  // game time in seconds
+        double time = 0;                   // game time in seconds
         const std::string* file = nullptr; // null for the stops
         SoundKind kind = SoundKind::EFFECT;
     };

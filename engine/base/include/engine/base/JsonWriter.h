@@ -40,7 +40,10 @@ public:
 
     // key + value in one call.
     template <class T>
-    JsonWriter& field(std::string_view name, const T& v) { key(name); return value(v); }
+    JsonWriter& field(std::string_view name, const T& v) {
+        key(name);
+        return value(v);
+    }
 
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }

@@ -52,7 +52,7 @@ public:
 
 } // namespace engine
 
-#define ENGINE_ASSERT(cond, message)                                   \
-    do {                                                               \
-        if (!(cond)) ::engine::Log::assertFailed(message);             \
+#define ENGINE_ASSERT(cond, message)                       \
+    do {                                                   \
+        if (!(cond)) ::engine::Log::assertFailed(message); \
     } while (0)

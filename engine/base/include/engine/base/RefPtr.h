@@ -9,17 +9,30 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : ptr_(object) { if (ptr_) ptr_->retain(); }
+    RefPtr(T* object) : ptr_(object) {
+        if (ptr_) ptr_->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.ptr_) {}
     RefPtr(RefPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-    ~RefPtr() { if (ptr_) ptr_->release(); }
+    ~RefPtr() {
+        if (ptr_) ptr_->release();
+    }
 
-    RefPtr& operator=(const RefPtr& other) { reset(other.ptr_); return *this; }
-    RefPtr& operator=(RefPtr&& other) noexcept {
-        if (this != &other) { if (ptr_) ptr_->release(); ptr_ = std::exchange(other.ptr_, nullptr); }
+    RefPtr& operator=(const RefPtr& other) {
+        reset(other.ptr_);
         return *this;
     }
-    RefPtr& operator=(T* object) { reset(object); return *this; }
+    RefPtr& operator=(RefPtr&& other) noexcept {
+        if (this != &other) {
+            if (ptr_) ptr_->release();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+        }
+        return *this;
+    }
+    RefPtr& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
 
     void reset(T* object = nullptr) {
         if (object) object->retain();

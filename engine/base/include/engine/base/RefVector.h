@@ -16,7 +16,9 @@ public:
     using iterator = typename std::vector<T*>::const_iterator;
 
     RefVector() = default;
-    RefVector(std::initializer_list<T*> items) { for (T* item : items) pushBack(item); }
+    RefVector(std::initializer_list<T*> items) {
+        for (T* item : items) pushBack(item);
+    }
     RefVector(const RefVector& other) : items_(other.items_) { retainAll(); }
     RefVector(RefVector&& other) noexcept : items_(std::move(other.items_)) { other.items_.clear(); }
     ~RefVector() { clear(); }
@@ -31,13 +33,22 @@ public:
         return *this;
     }
     RefVector& operator=(RefVector&& other) noexcept {
-        if (this != &other) { releaseAll(); items_ = std::move(other.items_); other.items_.clear(); }
+        if (this != &other) {
+            releaseAll();
+            items_ = std::move(other.items_);
+            other.items_.clear();
+        }
         return *this;
     }
 
     void reserve(std::size_t n) { items_.reserve(n); }
-    void pushBack(T* item) { item->retain(); items_.push_back(item); }
-    void pushBack(const RefVector& other) { for (T* item : other.items_) pushBack(item); }
+    void pushBack(T* item) {
+        item->retain();
+        items_.push_back(item);
+    }
+    void pushBack(const RefVector& other) {
+        for (T* item : other.items_) pushBack(item);
+    }
     void insert(std::size_t index, T* item) {
         item->retain();
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())), item);
@@ -74,8 +85,14 @@ public:
     const std::vector<T*>& data() const { return items_; }
 
 private:
-    void retainAll() { for (T* item : items_) item->retain(); }
-    void releaseAll() { std::vector<T*> old; old.swap(items_); for (T* item : old) item->release(); }
+    void retainAll() {
+        for (T* item : items_) item->retain();
+    }
+    void releaseAll() {
+        std::vector<T*> old;
+        old.swap(items_);
+        for (T* item : old) item->release();
+    }
 
     std::vector<T*> items_;
 };

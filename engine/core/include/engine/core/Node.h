@@ -57,7 +57,10 @@ public:
     const Size& getContentSize() const;
 
     virtual void setScale(float scale);
-    void setScale(float scaleX, float scaleY) { setScaleX(scaleX); setScaleY(scaleY); }
+    void setScale(float scaleX, float scaleY) {
+        setScaleX(scaleX);
+        setScaleY(scaleY);
+    }
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
     float getScale() const; // scale x (the uniform scale when both agree)
@@ -146,9 +149,13 @@ public:
         scheduleOnce([this, method](float dt) { (static_cast<T*>(this)->*method)(dt); }, delay, memberKey(method));
     }
     template <class T>
-    void unschedule(void (T::*method)(float)) { unschedule(memberKey(method)); }
+    void unschedule(void (T::*method)(float)) {
+        unschedule(memberKey(method));
+    }
     template <class T>
-    bool isScheduled(void (T::*method)(float)) const { return isScheduled(memberKey(method)); }
+    bool isScheduled(void (T::*method)(float)) const {
+        return isScheduled(memberKey(method));
+    }
 
     // Pauses this node's own timers, actions and event listeners (not its children's).
     virtual void pause();
@@ -206,8 +213,8 @@ private:
     std::uint64_t orderOfArrival_ = 0;
     bool running_ = false;
     bool transitionFinished_ = false;
-    bool paused_ = false;           // pause() by the game
-    bool managersPaused_ = true;    // what the scheduler / action manager were told (not running yet)
+    bool paused_ = false;        // pause() by the game
+    bool managersPaused_ = true; // what the scheduler / action manager were told (not running yet)
 };
 
 } // namespace engine

@@ -19,7 +19,6 @@
 
 namespace engine {
 
-
 enum class BlendMode : std::uint8_t {
     ALPHA,    // straight alpha: src * a + dst * (1 - a)
     ADDITIVE, // src * a + dst (glows, sparks)

@@ -51,7 +51,9 @@ public:
     // The screen's edges a notch or a rounded corner may hide, in window
     // pixels (the web page reads them from the browser). They belong to the
     // screen, not to one view, so every view sees them.
-    struct Insets { float left = 0, top = 0, right = 0, bottom = 0; };
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
     static void setSafeAreaInsets(const Insets& insets);
     static Insets getSafeAreaInsets();
     // The part of the design space no edge hides: what a display and its

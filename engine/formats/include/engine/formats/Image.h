@@ -15,9 +15,7 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     // Not empty, and its bytes cover width x height pixels.
-    bool holdsItsPixels() const {
-        return !empty() && pixels.size() >= std::size_t(width) * std::size_t(height) * 4;
-    }
+    bool holdsItsPixels() const { return !empty() && pixels.size() >= std::size_t(width) * std::size_t(height) * 4; }
     std::uint8_t* pixelAt(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
     const std::uint8_t* pixelAt(int x, int y) const {
         return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;

@@ -23,8 +23,8 @@ public:
     virtual ~HostBridge() = default;
 
     // Calls through the current bridge; without one the call is logged and skipped.
-    static void callStaticVoid(const std::string& className, const std::string& method,
-                               const std::string& signature, std::vector<int> args = {});
+    static void callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
+                               std::vector<int> args = {});
 
     // The process-wide bridge (not owned). Null by default.
     static HostBridge* current();

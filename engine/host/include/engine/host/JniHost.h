@@ -39,7 +39,6 @@ private:
     JavaVM* vm_;
     std::string cachedName_;
     jclass cached_ = nullptr; // a global reference
-
 };
 
 } // namespace engine

@@ -25,10 +25,10 @@ struct ScriptCommand {
     double time = 0.0;
     Kind kind = Kind::QUIT;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double seconds = 0.0;   // drag duration, stall length
-    int keyCode = 0;        // engine key code (KEY)
-    std::string argument;   // key name, or file of screenshot / dump
-    int line = 0;           // line number in the file, from 1
+    double seconds = 0.0; // drag duration, stall length
+    int keyCode = 0;      // engine key code (KEY)
+    std::string argument; // key name, or file of screenshot / dump
+    int line = 0;         // line number in the file, from 1
 };
 
 struct ScriptParseResult {

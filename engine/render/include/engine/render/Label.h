@@ -31,8 +31,7 @@ public:
     // makes the label exactly as large as its text. There is no width limit:
     // lines never wrap.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                      TextHAlignment hAlignment, TextVAlignment vAlignment);
@@ -87,8 +86,8 @@ private:
     void updateLayout();
     // Every glyph once (its outlined ink when outlined), moved by (dx, dy)
     // in node units, in the quad's colour.
-    void drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top,
-                    float dx, float dy, bool outlined) const;
+    void drawGlyphs(Renderer& renderer, const AffineTransform& transform, Quad& quad, float left, float top, float dx,
+                    float dy, bool outlined) const;
     // Lays one line's glyphs out from the pen at 0; returns the line's width.
     int layOutLine(std::size_t begin, std::size_t end, int top);
 

@@ -51,7 +51,7 @@ protected:
 
 private:
     struct Particle {
-        Vec2 position;  // FREE: world space; RELATIVE: parent space; GROUPED: own space
+        Vec2 position; // FREE: world space; RELATIVE: parent space; GROUPED: own space
         Vec2 velocity;
         float radialAccel, tangentialAccel;
         ParticleColor color, deltaColor;

@@ -43,8 +43,7 @@ public:
     bool saveScreenshot(const std::string& path) override;
 
     void drawQuad(const Quad& quad, const AffineTransform& transform) override;
-    void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
-                  BlendMode blend) override;
+    void fillRect(const Rect& rect, const AffineTransform& transform, const Color4B& color, BlendMode blend) override;
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
 

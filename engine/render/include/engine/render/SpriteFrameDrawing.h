@@ -8,7 +8,6 @@ namespace engine {
 class SpriteFrame;
 
 void drawSpriteFrame(Renderer& renderer, const SpriteFrame& frame, const AffineTransform& transform,
-                     const Color4B& color, bool flipX = false, bool flipY = false,
-                     BlendMode blend = BlendMode::ALPHA);
+                     const Color4B& color, bool flipX = false, bool flipY = false, BlendMode blend = BlendMode::ALPHA);
 
 } // namespace engine

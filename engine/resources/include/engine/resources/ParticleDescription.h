@@ -16,14 +16,14 @@ struct ParticleColor {
 
 struct ParticleDescription {
     int maxParticles = 0;
-    float duration = -1.0f; // seconds; -1 emits forever
-    int emitterType = 0;    // 0 gravity, 1 radius
+    float duration = -1.0f;             // seconds; -1 emits forever
+    int emitterType = 0;                // 0 gravity, 1 radius
     float angle = 0, angleVariance = 0; // degrees, counter-clockwise from +x
     float speed = 0, speedVariance = 0;
     Vec2 gravity;
     float radialAcceleration = 0, radialAccelVariance = 0;
     float tangentialAcceleration = 0, tangentialAccelVariance = 0;
-    Vec2 sourcePosition;        // emitter origin (design units)
+    Vec2 sourcePosition; // emitter origin (design units)
     Vec2 sourcePositionVariance;
     float particleLifespan = 0, particleLifespanVariance = 0;
     float startParticleSize = 0, startParticleSizeVariance = 0;

@@ -132,9 +132,9 @@ private:
     // The file is there but may not be read: it is not the game's to replace.
     bool handsOff_ = false;
     bool failing_ = false;
-    double retryIn_ = 0.0;   // seconds until a failed save is tried again
-    double backoff_ = 3.0;   // the wait after the next failure
-    std::string failure_;    // the reason last reported
+    double retryIn_ = 0.0; // seconds until a failed save is tried again
+    double backoff_ = 3.0; // the wait after the next failure
+    std::string failure_;  // the reason last reported
 };
 
 } // namespace engine

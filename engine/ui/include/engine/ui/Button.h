@@ -29,7 +29,6 @@ public:
     // The name the normal picture was given by ("" when none).
     const std::string& getNormalImageName() const { return normalName_; }
 
-
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity) override;
     void dumpProperties(JsonWriter& json) const override;
 

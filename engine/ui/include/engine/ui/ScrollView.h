@@ -81,14 +81,20 @@ private:
     Color3B backgroundColor_ = Color3B::WHITE;
 
     // Recent finger movements (time, distance) for the fling speed.
-    struct Sample { float time; Vec2 delta; };
+    struct Sample {
+        float time;
+        Vec2 delta;
+    };
     std::array<Sample, 8> samples_{};
     int sampleCount_ = 0;
     int sampleNext_ = 0;
     float clock_ = 0;
     // The finger that owns the drag, or -1; every finger down and where it came down.
     int dragFinger_ = -1;
-    struct Finger { int id; Vec2 began; };
+    struct Finger {
+        int id;
+        Vec2 began;
+    };
     std::vector<Finger> fingers_;
     int reportedFinger_ = 0;
     Vec2 lastTouch_;
