@@ -24,7 +24,7 @@ play_packages=(
 # tests and wrk for its benchmarks.
 test_packages=(
   git libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
-  clang libclang-rt-14-dev sox xvfb xdotool redis-server wrk
+  clang clang-format libclang-rt-14-dev sox xvfb xdotool redis-server wrk
 )
 
 case "$purpose" in
