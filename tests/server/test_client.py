@@ -17,6 +17,7 @@ from scores_support import Folder, ScoreServer  # noqa: E402
 
 GAME = os.environ.get("PLOVARIN_GAME", "build/plovarin")
 RESOURCES = os.environ.get("PLOVARIN_RESOURCES", "build/Resources")
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "lsan-suppressions.txt")
 
 # Headless game time runs as fast as the CPU allows: the stalls hold real time so that the
 # ticket arrives before Play, and so that the run holds no more game time than has passed
@@ -97,7 +98,12 @@ class ClientCase(unittest.TestCase):
             command += ["--script", os.path.join(self.folder, "window.txt" if script == "level.txt" else script)]
         else:
             command += ["--headless", "--script", os.path.join(self.folder, script)]
-        process = subprocess.Popen(command + list(args), stdout=subprocess.DEVNULL, stderr=log)
+        env = dict(os.environ)
+        if mode == "window":
+            # Leak-checked builds: what the window's system libraries keep is not ours.
+            lsan = env.get("LSAN_OPTIONS")
+            env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + LSAN_SUPPRESSIONS
+        process = subprocess.Popen(command + list(args), stdout=subprocess.DEVNULL, stderr=log, env=env)
         log.close()
         process.log_path = log.name
         process.pid_file = pid_file if mode == "window" else None
