@@ -39,10 +39,10 @@ int shellValue(const std::string& text, const std::string& key) {
 }
 
 TEST(RealInputTest, MouseClickAndEscapeReachTheGameAndClosingEndsTheRun) {
-    const std::string xdotool = WindowRun::findProgram("xdotool");
-    const std::string timeout = WindowRun::findProgram("timeout");
-    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    const WindowRun::RealInput tools = WindowRun::realInput();
+    if (!tools.missing.empty()) GTEST_SKIP() << tools.missing;
+    const std::string& xdotool = tools.xdotool;
+    const std::string& timeout = tools.timeout;
 #if !PLOVARIN_HAVE_X11
     GTEST_SKIP() << "built without Xlib";
 #else
@@ -96,10 +96,10 @@ TEST(RealInputTest, MouseClickAndEscapeReachTheGameAndClosingEndsTheRun) {
 
 // The window's close mid-level is leaving the level: its best score and hits are kept.
 TEST(RealInputTest, ClosingTheWindowMidLevelKeepsTheLevelsRecords) {
-    const std::string xdotool = WindowRun::findProgram("xdotool");
-    const std::string timeout = WindowRun::findProgram("timeout");
-    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    const WindowRun::RealInput tools = WindowRun::realInput();
+    if (!tools.missing.empty()) GTEST_SKIP() << tools.missing;
+    const std::string& xdotool = tools.xdotool;
+    const std::string& timeout = tools.timeout;
 #if !PLOVARIN_HAVE_X11
     GTEST_SKIP() << "built without Xlib";
 #else

@@ -46,10 +46,10 @@ std::string verifyRun(const fs::path& record, int& status) {
 }
 
 TEST(RunRecordWindowTest, ARunPlayedInTheWindowVerifiesToWhatTheWindowShowed) {
-    const std::string xdotool = WindowRun::findProgram("xdotool");
-    const std::string timeout = WindowRun::findProgram("timeout");
-    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    const WindowRun::RealInput tools = WindowRun::realInput();
+    if (!tools.missing.empty()) GTEST_SKIP() << tools.missing;
+    const std::string& xdotool = tools.xdotool;
+    const std::string& timeout = tools.timeout;
 #if !PLOVARIN_HAVE_X11
     GTEST_SKIP() << "built without Xlib";
 #else

@@ -25,10 +25,10 @@ enum class End { HANGUP, WINDOW_DESTROYED, CONNECTION_KILLED };
 class WindowEndTest : public ::testing::TestWithParam<End> {};
 
 TEST_P(WindowEndTest, EndsAsAClosedWindowDoesWithTheSaveAndTheDump) {
-    const std::string xdotool = WindowRun::findProgram("xdotool");
-    const std::string timeout = WindowRun::findProgram("timeout");
-    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    const WindowRun::RealInput tools = WindowRun::realInput();
+    if (!tools.missing.empty()) GTEST_SKIP() << tools.missing;
+    const std::string& xdotool = tools.xdotool;
+    const std::string& timeout = tools.timeout;
 #if !PLOVARIN_HAVE_X11
     GTEST_SKIP() << "built without Xlib";
 #else
@@ -90,10 +90,10 @@ int shellNumber(const std::string& text, const std::string& key) {
 }
 
 TEST(WindowLimitTest, AWindowStretchedPastTheLargestSurfaceIsSetBackAndPlayGoesOn) {
-    const std::string xdotool = WindowRun::findProgram("xdotool");
-    const std::string timeout = WindowRun::findProgram("timeout");
-    if (WindowRun::findProgram("xvfb-run").empty() || xdotool.empty() || timeout.empty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+    const WindowRun::RealInput tools = WindowRun::realInput();
+    if (!tools.missing.empty()) GTEST_SKIP() << tools.missing;
+    const std::string& xdotool = tools.xdotool;
+    const std::string& timeout = tools.timeout;
     WindowRun run;
     std::string script;
     for (int i = 1; i <= 160; ++i) script += std::to_string(i * 0.25) + " dump now.json\n";

@@ -39,6 +39,18 @@ public:
     // The program on PATH, or "" when it is not installed.
     static std::string findProgram(const std::string& name) { return testsupport::findProgram(name); }
 
+    // What a test that drives the window with real X input needs on PATH;
+    // `missing` says what is not installed ("" when all is there).
+    struct RealInput {
+        std::string xdotool, timeout, missing;
+    };
+    static RealInput realInput() {
+        RealInput tools{findProgram("xdotool"), findProgram("timeout"), ""};
+        if (findProgram("xvfb-run").empty() || tools.xdotool.empty() || tools.timeout.empty())
+            tools.missing = "needs xvfb-run and xdotool (packages xvfb, xdotool)";
+        return tools;
+    }
+
     void script(const std::string& text) { scriptText_ = text; }
     // Extra environment for the game (name -> value; an empty value unsets it).
     void env(const std::string& name, const std::string& value) { env_[name] = value; }
