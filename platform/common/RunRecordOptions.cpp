@@ -4,33 +4,18 @@
 #include "engine/base/Log.h"
 #include "engine/formats/RunRecord.h"
 #include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputText.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <unistd.h>
-
-namespace {
-
-bool parseWhole(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
-} // namespace
 
 std::vector<engine::AppOption> runRecordOptions(RunRecordSettings& s) {
     return {
         {"--run-seed", "N", "the first run's random draws start from N (0 to 2^64-1)",
          [&s](const std::string& value) -> std::string {
              std::uint64_t seed;
-             if (!parseWhole(value, seed))
+             if (!engine::parseWholeNumber(value, seed))
                  return "--run-seed: \"" + value + "\" is not a whole number from 0 to 2^64-1";
              s.runSeed = seed;
              return "";
@@ -51,7 +36,7 @@ std::vector<engine::AppOption> runRecordOptions(RunRecordSettings& s) {
         {"--max-updates", "N", "with --verify-run: refuse a record of more updates (default 216000)",
          [&s](const std::string& value) -> std::string {
              std::uint64_t n;
-             if (!parseWhole(value, n) || n < 1 || n > engine::MAX_RUN_UPDATES)
+             if (!engine::parseWholeNumber(value, n) || n < 1 || n > engine::MAX_RUN_UPDATES)
                  return "--max-updates: \"" + value + "\" is not a whole number from 1 to " +
                         std::to_string(engine::MAX_RUN_UPDATES);
              s.maxUpdates = n;

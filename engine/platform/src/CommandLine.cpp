@@ -1,10 +1,9 @@
 #include "engine/platform/CommandLine.h"
 
-#include "InputText.h"
+#include "engine/platform/InputText.h"
 #include "engine/platform/SurfaceLimit.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,22 +16,11 @@ namespace {
 // (1e308) would only mean a run that never ends.
 constexpr double MAX_QUIT_AFTER_SECONDS = 86400.0;
 
-bool parseUnsigned(const std::string& text, std::uint64_t& out) {
-    // Decimal digits only: strtoull would also take spaces and a sign.
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = value;
-    return true;
-}
-
 bool parseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     std::uint64_t w, h;
-    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    if (!parseWholeNumber(text.substr(0, x), w) || !parseWholeNumber(text.substr(x + 1), h)) return false;
     // A window bigger than any screen is a typo, not a wish.
     if (!surfaceFits(static_cast<long long>(std::min<std::uint64_t>(w, 1u << 30)),
                      static_cast<long long>(std::min<std::uint64_t>(h, 1u << 30))))
@@ -88,7 +76,7 @@ std::vector<AppOption> engineOptions(RunOptions& o) {
         {"--seed", "N", "seed the random draws (same seed + same input = same run)",
          [&o](const std::string& value) {
              std::uint64_t seed;
-             if (!parseUnsigned(value, seed)) return "--seed: \"" + value + "\" is not a whole number >= 0";
+             if (!parseWholeNumber(value, seed)) return "--seed: \"" + value + "\" is not a whole number >= 0";
              o.seed = seed;
              return std::string();
          },

@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "EndRequests.h"
-#include "InputText.h"
+#include "engine/platform/InputText.h"
 #include "SdlInput.h"
 #include "WindowLimit.h"
 #include "engine/render/SdlRenderer.h"

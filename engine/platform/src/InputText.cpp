@@ -1,4 +1,4 @@
-#include "InputText.h"
+#include "engine/platform/InputText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -43,6 +43,16 @@ std::size_t printableSequenceAt(const std::string& text, std::size_t i) {
 }
 
 } // namespace
+
+bool parseWholeNumber(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = value;
+    return true;
+}
 
 bool parseDecimal(const std::string& text, double& out) {
     std::size_t i = 0;

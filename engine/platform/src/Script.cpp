@@ -1,7 +1,7 @@
 #include "engine/platform/Script.h"
 
 #include "engine/platform/FrameLoop.h"
-#include "InputText.h"
+#include "engine/platform/InputText.h"
 #include "engine/base/RegularFile.h"
 #include <algorithm>
 #include <cmath>

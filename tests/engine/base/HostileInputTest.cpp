@@ -4,7 +4,7 @@
 // after a failed save.
 #include "EngineTestSupport.h"
 
-#include "engine/platform/src/InputText.h"
+#include "engine/platform/InputText.h"
 #include "engine/base/RegularFile.h"
 #include "engine/base/AtomicFile.h"
 
@@ -43,6 +43,31 @@ TEST(ParseDecimal, TakesPlainDecimalsOnly) {
         if (c.taken) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
         }
+    }
+}
+
+TEST(ParseWholeNumber, TakesDigitsOnlyAndAllOf64Bits) {
+    const struct {
+        const char* text;
+        bool taken;
+        std::uint64_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"007", true, 7},
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0}, // one past 2^64-1 must not wrap
+        {"", false, 0},
+        {"-1", false, 0}, // strtoull would give 2^64-1
+        {"+1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t value = 12345;
+        EXPECT_EQ(parseWholeNumber(c.text, value), c.taken) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.taken ? c.value : 12345u) << '"' << c.text << '"';
     }
 }
 
