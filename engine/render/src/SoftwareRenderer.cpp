@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "FrameSplit.h"
-#include "PictureWriter.h"
+#include "engine/render/PictureWriter.h"
 #include "QuadPlacement.h"
 #include "Rasterizer.h"
 #include "engine/resources/Texture.h"
