@@ -167,18 +167,67 @@ void widenRow(const std::uint8_t* row, std::uint8_t* rgba, std::size_t width) {
     }
 }
 
+#if defined(__SSE2__)
+// Two Paeth rows at once, the lower one a pixel behind: pixel x of the
+// first row and pixel x - 1 of the second share a register, each half its
+// own chain. A pixel of Paeth waits on the one before it, so one row alone
+// leaves the core idle most of the time.
+template <int CHANNELS>
+void paethTwoRows(const std::uint8_t* in0, const std::uint8_t* in1, const std::uint8_t* above, std::uint8_t* row0,
+                  std::uint8_t* row1, std::size_t width) {
+    const Pixel firstHalf = _mm_set_epi32(0, 0, -1, -1);
+    // Step 0: pixel 0 of the first row; nothing of the second (its pixel -1 is zeros).
+    Pixel before = _mm_and_si128(
+        addWrapping(loadPixel<CHANNELS>(in0), paeth(noPixel(), loadPixel<CHANNELS>(above), noPixel())), firstHalf);
+    storePixel<CHANNELS>(row0, before);
+    Pixel twoBefore = noPixel();
+    for (std::size_t x = 1; x < width; ++x) {
+        const std::size_t at = x * CHANNELS, left = at - CHANNELS;
+        const Pixel in = _mm_unpacklo_epi64(loadPixel<CHANNELS>(in0 + at), loadPixel<CHANNELS>(in1 + left));
+        // Above the first row's pixel: the row before; above the second's: the first row.
+        const Pixel up = _mm_unpacklo_epi64(loadPixel<CHANNELS>(above + at), before);
+        const Pixel upLeft = _mm_unpacklo_epi64(loadPixel<CHANNELS>(above + left), twoBefore);
+        const Pixel made = addWrapping(in, paeth(before, up, upLeft));
+        storePixel<CHANNELS>(row0 + at, made);
+        storePixel<CHANNELS>(row1 + left, _mm_srli_si128(made, 8));
+        twoBefore = before;
+        before = made;
+    }
+    // The last step: the second row's last pixel only.
+    const std::size_t last = (width - 1) * CHANNELS;
+    const Pixel in = _mm_unpacklo_epi64(noPixel(), loadPixel<CHANNELS>(in1 + last));
+    const Pixel made =
+        addWrapping(in, paeth(before, _mm_unpacklo_epi64(noPixel(), before), _mm_unpacklo_epi64(noPixel(), twoBefore)));
+    storePixel<CHANNELS>(row1 + last, _mm_srli_si128(made, 8));
+}
+#endif
+
 template <int CHANNELS>
 bool unfilterImage(const std::uint8_t* filtered, std::uint8_t* rgba, std::size_t width, std::size_t height) {
-    const std::size_t bytes = width * CHANNELS;
-    std::vector<std::uint8_t> rows(bytes * 2, 0);
+    const std::size_t bytes = width * CHANNELS, stride = bytes + 1;
+    std::vector<std::uint8_t> rows(bytes * 3, 0);
     std::uint8_t* above = rows.data();
     std::uint8_t* row = rows.data() + bytes;
-    for (std::size_t y = 0; y < height; ++y, filtered += bytes + 1, rgba += width * 4) {
-        // The whole row is read before its pixels are written: they may lie
-        // over the filtered bytes of this row (never of a row below).
-        if (!unfilterRow<CHANNELS>(filtered[0], filtered + 1, above, row, width)) return false;
-        widenRow<CHANNELS>(row, rgba, width);
+    std::uint8_t* next = rows.data() + 2 * bytes;
+    // The filtered rows taken are read whole before their pixels are
+    // written: those may lie over the filtered bytes of these rows (never
+    // of a row below).
+    for (std::size_t y = 0; y < height;) {
+        const std::uint8_t* in = filtered + y * stride;
+#if defined(__SSE2__)
+        if (y + 1 < height && in[0] == PAETH && in[stride] == PAETH) {
+            paethTwoRows<CHANNELS>(in + 1, in + stride + 1, above, row, next, width);
+            widenRow<CHANNELS>(row, rgba + y * width * 4, width);
+            widenRow<CHANNELS>(next, rgba + (y + 1) * width * 4, width);
+            std::swap(above, next);
+            y += 2;
+            continue;
+        }
+#endif
+        if (!unfilterRow<CHANNELS>(in[0], in + 1, above, row, width)) return false;
+        widenRow<CHANNELS>(row, rgba + y * width * 4, width);
         std::swap(above, row);
+        ++y;
     }
     return true;
 }

@@ -58,7 +58,7 @@ Png kind(int width, int height, int depth, int colour, int dataChunks = 1, std::
 
 int channelsOf(int colour) { return colour == 0 || colour == 3 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4; }
 
-// Samples from a fixed pattern, each row under filter (row % 5), so that
+// Samples from a fixed pattern, the rows under each filter in turn, so that
 // every filter meets every kind of neighbour (palette indices stay below 4).
 Bytes encode(const Png& spec) {
     const int bytesPerPixel = channelsOf(spec.colour) * spec.depth / 8;
@@ -70,7 +70,8 @@ Bytes encode(const Png& spec) {
             noise = noise * 1103515245u + 12345u;
             row[i] = spec.colour == 3 ? std::uint8_t((noise >> 16) % 4) : std::uint8_t(noise >> 16);
         }
-        const int filter = spec.depth == 8 && spec.colour != 3 ? y % 5 : 0;
+        // Rows 4 to 6 of each seven are Paeth: two in a row are decoded together.
+        const int filter = spec.depth == 8 && spec.colour != 3 ? std::min(y % 7, 4) : 0;
         rows.push_back(std::uint8_t(filter));
         for (std::size_t i = 0; i < stride; ++i) {
             const int left = i >= std::size_t(bytesPerPixel) ? row[i - bytesPerPixel] : 0;
