@@ -20,9 +20,9 @@ namespace {
 using bytes::readBe32;
 
 // The filters that look left (Sub, Average, Paeth) chain each pixel to the
-// one before it, so they run a pixel at a time with its channels side by
-// side: in 16-bit lanes of an SSE2 register where there is one (as libpng
-// does), else in plain integers.
+// one before it. With SSE2 they run a pixel at a time, its channels side by
+// side in 16-bit lanes (as libpng does); elsewhere (the web) a byte at a
+// time, the channels of a pixel apart by the stride of the loop.
 #if defined(__SSE2__)
 using Pixel = __m128i;
 
@@ -64,47 +64,6 @@ Pixel paeth(Pixel left, Pixel up, Pixel upLeft) {
     const Pixel nearest = _mm_min_epi16(toUpLeft, _mm_min_epi16(toLeft, toUp));
     return choose(_mm_cmpeq_epi16(nearest, toLeft), left, choose(_mm_cmpeq_epi16(nearest, toUp), up, upLeft));
 }
-#else
-struct Pixel {
-    int lane[4];
-};
-
-template <int CHANNELS>
-Pixel loadPixel(const std::uint8_t* at) {
-    Pixel pixel{};
-    for (int k = 0; k < CHANNELS; ++k) pixel.lane[k] = at[k];
-    return pixel;
-}
-
-template <int CHANNELS>
-void storePixel(std::uint8_t* at, Pixel pixel) {
-    for (int k = 0; k < CHANNELS; ++k) at[k] = std::uint8_t(pixel.lane[k]);
-}
-
-Pixel noPixel() { return Pixel{}; }
-
-template <typename Op>
-Pixel perLane(Pixel a, Pixel b, Op op) {
-    for (int k = 0; k < 4; ++k) a.lane[k] = op(a.lane[k], b.lane[k]);
-    return a;
-}
-
-Pixel addWrapping(Pixel a, Pixel b) {
-    return perLane(a, b, [](int x, int y) { return (x + y) & 0xFF; });
-}
-
-Pixel average(Pixel a, Pixel b) {
-    return perLane(a, b, [](int x, int y) { return (x + y) >> 1; });
-}
-
-Pixel paeth(Pixel left, Pixel up, Pixel upLeft) {
-    for (int k = 0; k < 4; ++k) {
-        const int a = left.lane[k], b = up.lane[k], c = upLeft.lane[k];
-        const int toLeft = std::abs(b - c), toUp = std::abs(a - c), toUpLeft = std::abs(a + b - c - c);
-        left.lane[k] = toLeft <= toUp && toLeft <= toUpLeft ? a : toUp <= toUpLeft ? b : c;
-    }
-    return left;
-}
 #endif
 
 enum Filter : std::uint8_t { NONE = 0, SUB = 1, UP = 2, AVERAGE = 3, PAETH = 4 };
@@ -120,6 +79,7 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t
     case UP:
         for (std::size_t i = 0; i < bytes; ++i) row[i] = std::uint8_t(in[i] + above[i]);
         return true;
+#if defined(__SSE2__)
     case SUB: {
         Pixel left = noPixel();
         for (std::size_t x = 0; x < bytes; x += CHANNELS) {
@@ -146,6 +106,25 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t
         }
         return true;
     }
+#else
+    case SUB:
+        std::memcpy(row, in, CHANNELS);
+        for (std::size_t i = CHANNELS; i < bytes; ++i) row[i] = std::uint8_t(in[i] + row[i - CHANNELS]);
+        return true;
+    case AVERAGE:
+        for (std::size_t i = 0; i < CHANNELS; ++i) row[i] = std::uint8_t(in[i] + (above[i] >> 1));
+        for (std::size_t i = CHANNELS; i < bytes; ++i)
+            row[i] = std::uint8_t(in[i] + ((row[i - CHANNELS] + above[i]) >> 1));
+        return true;
+    case PAETH:
+        for (std::size_t i = 0; i < CHANNELS; ++i) row[i] = std::uint8_t(in[i] + above[i]); // left is zeros
+        for (std::size_t i = CHANNELS; i < bytes; ++i) {
+            const int a = row[i - CHANNELS], b = above[i], c = above[i - CHANNELS];
+            const int toLeft = std::abs(b - c), toUp = std::abs(a - c), toUpLeft = std::abs(a + b - c - c);
+            row[i] = std::uint8_t(in[i] + (toLeft <= toUp && toLeft <= toUpLeft ? a : toUp <= toUpLeft ? b : c));
+        }
+        return true;
+#endif
     default: return false;
     }
 }
@@ -208,7 +187,9 @@ bool unfilterImage(const std::uint8_t* filtered, std::uint8_t* rgba, std::size_t
     std::vector<std::uint8_t> rows(bytes * 3, 0);
     std::uint8_t* above = rows.data();
     std::uint8_t* row = rows.data() + bytes;
-    std::uint8_t* next = rows.data() + 2 * bytes;
+#if defined(__SSE2__)
+    std::uint8_t* next = rows.data() + 2 * bytes; // the second of two Paeth rows
+#endif
     // The filtered rows taken are read whole before their pixels are
     // written: those may lie over the filtered bytes of these rows (never
     // of a row below).
