@@ -275,6 +275,26 @@ TEST(ShellTest, BadInputIsOneLineOnStderrExitTwoAndNothingWritten) {
     EXPECT_NE(badLine.err.find(":2:"), std::string::npos) << "names the line: " << badLine.err;
 }
 
+// Screenshots are written on a thread of their own; one that cannot be
+// written still fails its script line, and the run's exit status says so.
+TEST(ShellTest, AScreenshotThatCannotBeWrittenFailsItsLineAndTheRun) {
+    GameRun run;
+    e2e::writeText(run.workDir() / "not-a-folder", "x");
+    const std::string good = (run.workDir() / "good.png").string();
+    const std::string bad = (run.workDir() / "not-a-folder" / "shot.png").string();
+    run.script("0.2 screenshot " + good + "\n0.4 screenshot " + bad + "\n");
+    auto result = run.start({"--quit-after", "0.6"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string said = "script line 2: screenshot " + bad + " failed";
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    EXPECT_EQ(e2e::countLogLines(run.finalDump(), said), 1) << "the dump is written after it is said";
+    EXPECT_EQ(result.err.find("script line 1"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(good));
+
+    run.script("0.2 screenshot " + good + "\n");
+    EXPECT_EQ(run.start({"--quit-after", "0.6"}).exitCode, 0);
+}
+
 TEST(ShellTest, WithoutADisplayAndWithoutHeadlessItSaysSoAndExitsTwo) {
     GameRun run;
     run.env("DISPLAY", "");

@@ -1,11 +1,11 @@
 #include "engine/audio/SdlMixerBackend.h"
 
+#include "MixerLibrary.h"
 #include "Mp3Check.h"
 
 #include "engine/base/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 
 // A copy of a chunk played faster (pitch > 1) or slower, by linear
 // interpolation of 16-bit frames.
-Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
+Mix_Chunk* resampled(const MixerLibrary& mix, const Mix_Chunk* source, float pitch, int channels) {
     if (!source || source->alen < Uint32(2 * channels) || pitch <= 0) return nullptr;
     const auto* in = reinterpret_cast<const Sint16*>(source->abuf);
     std::size_t inFrames = source->alen / (2 * std::size_t(channels));
@@ -36,7 +36,7 @@ Mix_Chunk* resampled(const Mix_Chunk* source, float pitch, int channels) {
             out[f * channels + c] = Sint16(std::clamp(v, -32768.0, 32767.0));
         }
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(bytes));
+    Mix_Chunk* chunk = mix.quickLoadRaw(reinterpret_cast<Uint8*>(out), Uint32(bytes));
     if (!chunk) {
         SDL_free(out);
         return nullptr;
@@ -81,6 +81,12 @@ private:
 } // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(bool dummy, bool muted) {
+    std::string missing;
+    const MixerLibrary* mix = mixerLibrary(missing);
+    if (!mix) {
+        if (dummy) Log::print("Audio: cannot load SDL_mixer (%s)", missing.c_str());
+        return nullptr;
+    }
     if (dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     {
         QuietAlsaProbe quiet;
@@ -90,40 +96,41 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(bool dummy, bool muted) {
             if (dummy) Log::print("Audio: cannot start SDL audio (%s)", SDL_GetError());
             return nullptr;
         }
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        mix->init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (mix->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
             if (dummy) Log::print("Audio: cannot open the dummy output (%s)", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    backend->mix_ = mix;
     backend->muted_ = muted;
-    Mix_QuerySpec(&backend->frequency_, &backend->format_, &backend->channels_);
-    Mix_AllocateChannels(MIXING_CHANNELS);
+    mix->querySpec(&backend->frequency_, &backend->format_, &backend->channels_);
+    mix->allocateChannels(MIXING_CHANNELS);
     if (muted) {
-        Mix_Volume(-1, 0);
-        Mix_VolumeMusic(0);
+        mix->volume(-1, 0);
+        mix->volumeMusic(0);
     }
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->haltChannel(-1);
+    mix_->haltMusic();
     for (auto& entry : effects_) {
-        for (auto& pitched : entry.second.pitched) Mix_FreeChunk(pitched.second);
-        Mix_FreeChunk(entry.second.chunk);
+        for (auto& pitched : entry.second.pitched) mix_->freeChunk(pitched.second);
+        mix_->freeChunk(entry.second.chunk);
     }
-    if (music_) Mix_FreeMusic(music_);
-    Mix_CloseAudio();
+    if (music_) mix_->freeMusic(music_);
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixerBackend::loadEffect(const std::string& path, std::string& error) {
     if (effects_.count(path)) return true;
     if (!checkMp3File(path, error)) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix_->loadWav(path.c_str());
     if (!chunk) {
         error = Mix_GetError();
         return false;
@@ -137,28 +144,28 @@ void SdlMixerBackend::unloadEffect(const std::string& path) {
     if (found == effects_.end()) return;
     // A chunk must not be freed while a channel plays it.
     for (int channel = 0; channel < MIXING_CHANNELS; ++channel) {
-        Mix_Chunk* playing = Mix_Playing(channel) ? Mix_GetChunk(channel) : nullptr;
+        Mix_Chunk* playing = mix_->playing(channel) ? mix_->getChunk(channel) : nullptr;
         if (!playing) continue;
-        if (playing == found->second.chunk) Mix_HaltChannel(channel);
+        if (playing == found->second.chunk) mix_->haltChannel(channel);
         for (auto& pitched : found->second.pitched)
-            if (playing == pitched.second) Mix_HaltChannel(channel);
+            if (playing == pitched.second) mix_->haltChannel(channel);
     }
-    for (auto& pitched : found->second.pitched) Mix_FreeChunk(pitched.second);
-    Mix_FreeChunk(found->second.chunk);
+    for (auto& pitched : found->second.pitched) mix_->freeChunk(pitched.second);
+    mix_->freeChunk(found->second.chunk);
     effects_.erase(found);
 }
 
 bool SdlMixerBackend::loadMusic(const std::string& path, std::string& error) {
     if (music_ && musicPath_ == path) return true;
     if (!checkMp3File(path, error)) return false;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = mix_->loadMusic(path.c_str());
     if (!music) {
         error = Mix_GetError();
         return false;
     }
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mix_->haltMusic();
+        mix_->freeMusic(music_);
     }
     music_ = music;
     musicPath_ = path;
@@ -167,8 +174,8 @@ bool SdlMixerBackend::loadMusic(const std::string& path, std::string& error) {
 
 void SdlMixerBackend::unloadMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_->haltMusic();
+    mix_->freeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
     musicPlaying_ = false;
@@ -177,18 +184,18 @@ void SdlMixerBackend::unloadMusic() {
 bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
     std::string error;
     if (!loadMusic(path, error)) return false;
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return false;
-    if (paused_) Mix_PauseMusic();
+    if (mix_->playMusic(music_, loop ? -1 : 1) != 0) return false;
+    if (paused_) mix_->pauseMusic();
     musicPlaying_ = true;
     return true;
 }
 
 void SdlMixerBackend::stopMusic() {
-    Mix_HaltMusic();
+    mix_->haltMusic();
     musicPlaying_ = false;
 }
 
-bool SdlMixerBackend::isMusicPlaying() const { return musicPlaying_ && Mix_PlayingMusic(); }
+bool SdlMixerBackend::isMusicPlaying() const { return musicPlaying_ && mix_->playingMusic(); }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, float pitch) {
     auto found = effects_.find(path);
@@ -198,7 +205,7 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, float pitch) {
     Effect& effect = found->second;
     auto cached = effect.pitched.find(hundredths);
     if (cached != effect.pitched.end()) return cached->second;
-    Mix_Chunk* chunk = resampled(effect.chunk, float(hundredths) / 100.0f, channels_);
+    Mix_Chunk* chunk = resampled(*mix_, effect.chunk, float(hundredths) / 100.0f, channels_);
     if (!chunk) return effect.chunk;
     effect.pitched[hundredths] = chunk;
     return chunk;
@@ -207,7 +214,7 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, float pitch) {
 unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     Mix_Chunk* chunk = chunkFor(path, pitch);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->playChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0; // every channel busy: this one is dropped
     pan = std::clamp(pan, -1.0f, 1.0f);
     Uint8 left = Uint8(255 * (pan > 0 ? 1 - pan : 1));
@@ -215,9 +222,9 @@ unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop, float p
     // A free channel carries no effect (SDL_mixer drops them when a channel
     // stops), so the centre needs no call; making one would allocate the
     // channel's panning state on every play.
-    if (left != 255 || right != 255) Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, muted_ ? 0 : int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (paused_) Mix_Pause(channel);
+    if (left != 255 || right != 255) mix_->setPanning(channel, left, right);
+    mix_->volume(channel, muted_ ? 0 : int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (paused_) mix_->pause(channel);
     unsigned id = nextId_++;
     if (id == 0) id = nextId_++; // 0 says "nothing plays"
     if (channel < MIXING_CHANNELS) channelIds_[std::size_t(channel)] = id;
@@ -228,26 +235,26 @@ void SdlMixerBackend::stopEffect(unsigned id) {
     if (id == 0) return;
     for (std::size_t channel = 0; channel < channelIds_.size(); ++channel)
         if (channelIds_[channel] == id) {
-            Mix_HaltChannel(int(channel));
+            mix_->haltChannel(int(channel));
             channelIds_[channel] = 0;
         }
 }
 
 void SdlMixerBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     channelIds_.fill(0);
 }
 
 void SdlMixerBackend::pause() {
     paused_ = true;
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mix_->pause(-1);
+    mix_->pauseMusic();
 }
 
 void SdlMixerBackend::resume() {
     paused_ = false;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mix_->resume(-1);
+    mix_->resumeMusic();
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/formats/PngEncoder.h"
 #include "engine/formats/PvrCcz.h"
+#include "PlainPngDecoder.h"
 #include "PngDecoder.h"
 #include "engine/base/AtomicFile.h"
 
@@ -146,6 +147,7 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return false;
     }
     if (!checkPngHeader(data, size, error)) return false;
+    if (decodePlainPng(data, size, out)) return true;
 #if PLOVARIN_HAVE_LIBPNG
     return decodePngWithLibpng(data, size, out, error);
 #endif

@@ -51,15 +51,29 @@ bool savePng(const std::uint8_t* rgba, int width, int height, const std::string&
 
 std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, int level) {
     if (!rgba || width <= 0 || height <= 0) return {};
+    // A frame is opaque: its alpha is left out, a quarter less to compress
+    // and to write.
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels && opaque; ++i) opaque = rgba[i * 4 + 3] == 0xFF;
+    const std::size_t channels = opaque ? 3 : 4;
     // Rows, each behind its filter byte.
-    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t rowBytes = std::size_t(width) * channels;
     PixelBytes filtered;
     filtered.resize((rowBytes + 1) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = rgba + std::size_t(y) * rowBytes;
+        const std::uint8_t* in = rgba + std::size_t(y) * std::size_t(width) * 4;
         std::uint8_t* out = filtered.data() + std::size_t(y) * (rowBytes + 1);
         *out++ = FILTER_NONE;
-        std::memcpy(out, in, rowBytes);
+        if (!opaque) {
+            std::memcpy(out, in, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
     }
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(std::clamp(level, PNG_FASTEST, SMALLEST_LEVEL));
     if (!compressor) return {};
@@ -75,7 +89,8 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
     std::vector<std::uint8_t> header;
     putBe32(header, std::uint32_t(width));
     putBe32(header, std::uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, adaptive filters, not interlaced
+    // 8 bits, RGB or RGBA, deflate, adaptive filters, not interlaced.
+    header.insert(header.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
     putChunk(png, "IHDR", header.data(), header.size());
     putChunk(png, "IDAT", compressed.data(), compressed.size());
     putChunk(png, "IEND", nullptr, 0);

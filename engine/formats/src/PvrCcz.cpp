@@ -1,8 +1,8 @@
 #include "engine/formats/PvrCcz.h"
 
 #include "ByteOrder.h"
+#include "ExactInflate.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -93,51 +93,28 @@ bool inflateCcz(const std::uint8_t* data, std::size_t size, PixelBytes& out, std
         return false;
     }
     out.resize(length);
-    // A whole buffer inflates about four times as fast with libdeflate as
-    // with zlib's stream, which a level's start-up waits on. Data it refuses
-    // is inflated again with zlib, whose way of failing tells a truncated
-    // stream from a corrupt one and from one longer than the header says.
-    if (libdeflate_decompressor* fast = libdeflate_alloc_decompressor()) {
-        std::size_t produced = 0;
-        const libdeflate_result result =
-            libdeflate_zlib_decompress(fast, data + CCZ_HEADER_SIZE, compressed, out.data(), length, &produced);
-        libdeflate_free_decompressor(fast);
-        if (result == LIBDEFLATE_SUCCESS && produced == length) return true;
+    const InflateOutcome inflated = inflateExactly(data + CCZ_HEADER_SIZE, compressed, out.data(), length);
+    switch (inflated.end) {
+    case InflateEnd::COMPLETE: return true; // bytes after the stream were never read, and still are not
+    case InflateEnd::TOO_LONG:
+        error = "compressed data holds more than the " + std::to_string(length) + " bytes the header gives";
+        break;
+    case InflateEnd::TRUNCATED:
+        error = "compressed data ends early (truncated) after " + std::to_string(inflated.produced) + " of " +
+                std::to_string(length) + " bytes";
+        break;
+    case InflateEnd::ENDS_SHORT:
+        error = "compressed data holds " + std::to_string(inflated.produced) + " bytes, the header gives " +
+                std::to_string(length);
+        break;
+    case InflateEnd::CORRUPT:
+        error = "compressed data is corrupt" +
+                (inflated.zlibMessage.empty() ? std::string() : " (zlib: " + inflated.zlibMessage + ")");
+        break;
+    case InflateEnd::NO_START: error = "zlib could not start"; break;
     }
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        error = "zlib could not start";
-        out.clear();
-        return false;
-    }
-    stream.next_in = const_cast<Bytef*>(data + CCZ_HEADER_SIZE);
-    stream.avail_in = static_cast<uInt>(compressed);
-    stream.next_out = out.data();
-    stream.avail_out = length;
-    int status = inflate(&stream, Z_FINISH);
-    std::uint64_t produced = stream.total_out;
-    std::string zlibMessage = stream.msg ? stream.msg : "";
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        bool stalled = status == Z_BUF_ERROR || status == Z_OK;
-        if (stalled && produced == length)
-            error = "compressed data holds more than the " + std::to_string(length) + " bytes the header gives";
-        else if (stalled)
-            error = "compressed data ends early (truncated) after " + std::to_string(produced) + " of " +
-                    std::to_string(length) + " bytes";
-        else
-            error =
-                "compressed data is corrupt" + (zlibMessage.empty() ? std::string() : " (zlib: " + zlibMessage + ")");
-        out.clear();
-        return false;
-    }
-    if (produced != length) {
-        error =
-            "compressed data holds " + std::to_string(produced) + " bytes, the header gives " + std::to_string(length);
-        out.clear();
-        return false;
-    }
-    return true;
+    out.clear();
+    return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/formats/RunRecord.h"
 
 #include "engine/base/RegularFile.h"
+#include "ExactInflate.h"
 
 #include <zlib.h>
 
@@ -509,36 +510,24 @@ bool decodeRunRecord(const std::string& bytes, RunRecord& record, std::string& e
     // Inflated into exactly the stated size: a stream that wants more, or ends short, or
     // leaves bytes over, is refused.
     std::string body(bodySize, '\0');
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        error = "cannot start inflating the record";
+    const InflateOutcome inflated =
+        inflateExactly(reinterpret_cast<const std::uint8_t*>(bytes.data() + HEADER_BYTES), bytes.size() - HEADER_BYTES,
+                       reinterpret_cast<std::uint8_t*>(body.data()), bodySize);
+    switch (inflated.end) {
+    case InflateEnd::COMPLETE: break;
+    case InflateEnd::TOO_LONG:
+        error = "the record's body inflates to more than its stated " + std::to_string(bodySize) + " bytes";
         return false;
-    }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + HEADER_BYTES));
-    z.avail_in = static_cast<uInt>(bytes.size() - HEADER_BYTES);
-    z.next_out = reinterpret_cast<Bytef*>(body.empty() ? nullptr : &body[0]);
-    z.avail_out = bodySize;
-    const int status = inflate(&z, Z_FINISH);
-    const uLong produced = z.total_out;
-    const uInt leftIn = z.avail_in;
-    const uInt roomLeft = z.avail_out;
-    inflateEnd(&z);
-    if (status != Z_STREAM_END) {
-        if ((status == Z_BUF_ERROR || status == Z_OK) && roomLeft == 0 && leftIn > 0)
-            error = "the record's body inflates to more than its stated " + std::to_string(bodySize) + " bytes";
-        else if (status == Z_BUF_ERROR || status == Z_OK)
-            error = "the record is truncated (its compressed body ends early)";
-        else
-            error = "the record's compressed body is corrupt";
-        return false;
-    }
-    if (produced != bodySize) {
-        error = "the record's body inflates to " + std::to_string(produced) + " bytes, not its stated " +
+    case InflateEnd::TRUNCATED: error = "the record is truncated (its compressed body ends early)"; return false;
+    case InflateEnd::ENDS_SHORT:
+        error = "the record's body inflates to " + std::to_string(inflated.produced) + " bytes, not its stated " +
                 std::to_string(bodySize);
         return false;
+    case InflateEnd::CORRUPT: error = "the record's compressed body is corrupt"; return false;
+    case InflateEnd::NO_START: error = "cannot start inflating the record"; return false;
     }
-    if (leftIn != 0) {
-        error = std::to_string(leftIn) + " bytes follow the record's compressed body";
+    if (inflated.leftOver != 0) {
+        error = std::to_string(inflated.leftOver) + " bytes follow the record's compressed body";
         return false;
     }
     return decodeBody(body, record, error);

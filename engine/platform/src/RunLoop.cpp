@@ -121,6 +121,8 @@ int RunLoop::finish() {
     if (finished_) return status_;
     finished_ = ended_ = true;
     Application::dispatchWillExit();
+    // Said before the dump, so that its log holds the line too.
+    if (!script_.screenshotsWritten()) status_ = 1;
     if (!options_.dumpPath.empty() && !StateDump::write(options_.dumpPath)) status_ = 1;
     return status_;
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/base/StateDump.h"
+#include "engine/render/PictureWriter.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,6 +36,27 @@ void ScriptPlayer::setCommands(std::vector<ScriptCommand> commands) {
     quit_ = false;
 }
 
+void ScriptPlayer::reportFailedScreenshots() {
+    if (unwritten_.empty()) return;
+    for (const std::string& path : PictureWriter::takeFailures()) {
+        auto shot =
+            std::find_if(unwritten_.begin(), unwritten_.end(), [&](const Screenshot& s) { return s.path == path; });
+        if (shot == unwritten_.end()) continue; // a picture someone else took
+        Log::print("script line %d: screenshot %s failed", shot->line, path.c_str());
+        screenshotFailed_ = true;
+        unwritten_.erase(shot);
+    }
+}
+
+bool ScriptPlayer::screenshotsWritten() {
+    if (!unwritten_.empty()) {
+        PictureWriter::finish();
+        reportFailedScreenshots();
+        unwritten_.clear();
+    }
+    return !screenshotFailed_;
+}
+
 bool ScriptPlayer::startStep(std::optional<double> quitAfter, bool endAfterLastInput) {
     if (quitAfter && loop_.time() + TIME_TOLERANCE >= *quitAfter) return false;
     if (endAfterLastInput && !quitAfter && finished()) return false;
@@ -43,6 +65,7 @@ bool ScriptPlayer::startStep(std::optional<double> quitAfter, bool endAfterLastI
 }
 
 void ScriptPlayer::beforeStep() {
+    reportFailedScreenshots(); // as soon as the writer knows
     runPendingInput();
     const double now = loop_.time();
     while (next_ < commands_.size() && commands_[next_].time <= now + TIME_TOLERANCE && !quit_) {
@@ -106,8 +129,14 @@ void ScriptPlayer::execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::SCREENSHOT:
         // Drawn now and read back before it is presented (a canvas clears
         // its drawing buffer once it is).
-        if (!Director::getInstance()->saveScreenshot(c.argument))
+        // The file is written on a thread of its own: a write that fails is
+        // said later, when the writer knows (at the run's end at the latest).
+        if (!Director::getInstance()->saveScreenshot(c.argument)) {
             Log::print("script line %d: screenshot %s failed", c.line, c.argument.c_str());
+            screenshotFailed_ = true;
+        } else {
+            unwritten_.push_back({c.line, c.argument});
+        }
         break;
     case ScriptCommand::Kind::DUMP: StateDump::write(c.argument); break;
     case ScriptCommand::Kind::QUIT: quit_ = true; break;

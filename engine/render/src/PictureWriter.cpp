@@ -1,4 +1,4 @@
-#include "PictureWriter.h"
+#include "engine/render/PictureWriter.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/formats/PngEncoder.h"
@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace engine {
 
@@ -34,7 +35,9 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (quit_) {
             lock.unlock(); // the process is ending: written here and now
-            save(picture);
+            const bool saved = save(picture);
+            lock.lock();
+            if (!saved) failed_.push_back(std::move(picture.path));
             return;
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
@@ -46,6 +49,11 @@ public:
     void finish() {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    }
+
+    std::vector<std::string> takeFailures() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(failed_, {});
     }
 
 private:
@@ -68,10 +76,10 @@ private:
         if (thread_.joinable()) thread_.join();
     }
 
-    static void save(const Picture& picture) {
+    static bool save(const Picture& picture) {
         // savePng says itself what failed.
-        savePng(reinterpret_cast<const std::uint8_t*>(picture.rgba.data()), picture.width, picture.height,
-                picture.path);
+        return savePng(reinterpret_cast<const std::uint8_t*>(picture.rgba.data()), picture.width, picture.height,
+                       picture.path);
     }
 
     void run() {
@@ -84,9 +92,10 @@ private:
             writing_ = true;
             changed_.notify_all();
             lock.unlock();
-            save(picture);
-            picture = Picture();
+            const bool saved = save(picture);
             lock.lock();
+            if (!saved) failed_.push_back(std::move(picture.path));
+            picture = Picture();
             writing_ = false;
             changed_.notify_all();
         }
@@ -95,6 +104,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Picture> queue_;
+    std::vector<std::string> failed_; // paths, until taken
     bool writing_ = false;
     bool quit_ = false;
     std::thread thread_;
@@ -102,9 +112,16 @@ private:
 
 } // namespace
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+std::vector<std::string> failedOnThePage; // the web has one thread: written at once
+} // namespace
+#endif
+
 void PictureWriter::write(std::vector<std::uint32_t> rgba, int width, int height, std::string path) {
 #if defined(__EMSCRIPTEN__)
-    savePng(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, path); // one thread on the web
+    if (!savePng(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, path))
+        failedOnThePage.push_back(std::move(path));
 #else
     Writer::instance().write(Picture{std::move(rgba), width, height, std::move(path)});
 #endif
@@ -113,6 +130,14 @@ void PictureWriter::write(std::vector<std::uint32_t> rgba, int width, int height
 void PictureWriter::finish() {
 #if !defined(__EMSCRIPTEN__)
     Writer::instance().finish();
+#endif
+}
+
+std::vector<std::string> PictureWriter::takeFailures() {
+#if defined(__EMSCRIPTEN__)
+    return std::exchange(failedOnThePage, {});
+#else
+    return Writer::instance().takeFailures();
 #endif
 }
 

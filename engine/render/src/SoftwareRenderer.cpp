@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "FrameSplit.h"
-#include "PictureWriter.h"
+#include "engine/render/PictureWriter.h"
 #include "QuadPlacement.h"
 #include "Rasterizer.h"
 #include "engine/resources/Texture.h"
@@ -199,10 +199,18 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
         }
         splitting_ = split_ != nullptr;
     }
-    if (splitting_)
+    if (splitting_) {
         commands_.push_back(Command{Command::CLEAR, BlendMode::NONE, clear, currentClip(), {}, {}, {}, nullptr});
-    else
-        raster::clear(target(), currentClip(), clear);
+        return;
+    }
+    clearOwed_ = true;
+    clearColor_ = clear;
+}
+
+void SoftwareRenderer::clearIfOwed() {
+    if (!clearOwed_) return;
+    clearOwed_ = false;
+    raster::clear(target(), RasterClip{0, 0, width_, height_}, clearColor_);
 }
 
 void SoftwareRenderer::drawRows(int piece, int pieces) {
@@ -275,7 +283,10 @@ bool contains(const RasterClip& outer, const RasterClip& inner) {
 
 void SoftwareRenderer::endFrame() {
     clips_.clear();
-    if (!splitting_) return;
+    if (!splitting_) {
+        clearIfOwed(); // nothing was drawn
+        return;
+    }
     // A background filled over the whole frame hides the clear under it.
     if (commands_.size() >= 2 && commands_[0].kind == Command::CLEAR && commands_[1].kind == Command::FILL &&
         contains(commands_[1].clip, commands_[0].clip) &&
@@ -374,6 +385,7 @@ void SoftwareRenderer::drawQuad(const Quad& quad, const AffineTransform& m) {
             Command{Command::IMAGE, quad.blend, quad.color, currentClip(), texels, source, placement, quad.texture});
         return;
     }
+    clearIfOwed();
     raster::drawImage(target(), currentClip(), texels, source, placement, quad.color, quad.blend);
 }
 
@@ -388,6 +400,10 @@ void SoftwareRenderer::fillRect(const Rect& rect, const AffineTransform& m, cons
         commands_.push_back(Command{Command::FILL, blend, color, currentClip(), {}, {}, placement, nullptr});
         return;
     }
+    // A background filled over the whole frame first hides the clear under it.
+    const RasterClip frame{0, 0, width_, height_};
+    if (clearOwed_ && contains(currentClip(), frame) && paintsOver(frame, placement, color, blend)) clearOwed_ = false;
+    clearIfOwed();
     raster::fill(target(), currentClip(), placement, color, blend);
 }
 

@@ -212,7 +212,7 @@ TEST_F(RasterizerTest, DrawsEveryKindOfQuadAsSdlDoes) {
 // A frame shared by two threads, band by band, is the frame one thread
 // draws, to the byte: every case at once, over each other; over an opaque
 // fill of the whole frame (the clear under it is skipped), and over one
-// that leaves the first column's centres out (it is not).
+// that leaves the first column's centres out (it is not), on one thread too.
 TEST_F(RasterizerTest, AFrameDrawnInBandsByTwoThreadsIsTheFrameOneDraws) {
     const AffineTransform yDown{1, 0, 0, -1, 0, float(HEIGHT)};
     const Color4B opaque{30, 120, 60, 255};
@@ -235,6 +235,18 @@ TEST_F(RasterizerTest, AFrameDrawnInBandsByTwoThreadsIsTheFrameOneDraws) {
             ASSERT_TRUE(renderer->readPixels(frames[split]));
         }
         EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+    }
+    // On one thread the clear waits for the first drawing too: skipped under
+    // the whole fill, kept where the fill leaves pixels out.
+    auto renderer = SoftwareRenderer::createOffscreen(WIDTH, HEIGHT);
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->beginFrame(BACKGROUND);
+        backgrounds[frame + 1](*renderer);
+        renderer->endFrame();
+        Image shown;
+        ASSERT_TRUE(renderer->readPixels(shown));
+        EXPECT_TRUE(near(pixel(shown, 0, HEIGHT / 2), frame == 0 ? opaque : BACKGROUND, 0)) << frame;
+        EXPECT_TRUE(near(pixel(shown, WIDTH / 2, HEIGHT / 2), opaque, 0)) << frame;
     }
 }
 

@@ -1,11 +1,12 @@
 // Screenshots of the software renderer are written on a thread of their
 // own: the file holds the frame as it was when it was taken, it is there
-// once the exit is announced, and a write that fails is said in the log.
+// once the exit is announced, and a write that fails is said in the log and
+// kept for whoever took the picture.
 #include "MediaTestSupport.h"
 
 #include "engine/base/Lifecycle.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/src/PictureWriter.h"
+#include "engine/render/PictureWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ TEST(Screenshot, AWriteThatFailsIsSaidInTheLog) {
     PictureWriter::finish();
     EXPECT_EQ(log.count("not-a-folder/shot.png: cannot save picture"), 1);
     EXPECT_FALSE(std::filesystem::exists(blocker + "/shot.png"));
+    EXPECT_EQ(PictureWriter::takeFailures(), std::vector<std::string>{blocker + "/shot.png"}) << "kept for the taker";
+    EXPECT_TRUE(PictureWriter::takeFailures().empty()) << "given once";
 }
 
 } // namespace

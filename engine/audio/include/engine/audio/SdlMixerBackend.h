@@ -1,6 +1,7 @@
 #pragma once
-// Audio output through SDL_mixer. Effects are decoded to samples once and
-// cached; a pitch other than 1 plays a resampled copy (cached per pitch).
+// Audio output through SDL_mixer, loaded when the first device is opened.
+// Effects are decoded to samples once and cached; a pitch other than 1 plays
+// a resampled copy (cached per pitch).
 // Playing a loaded effect at a pitch already heard, from the centre, takes no
 // memory; a pan off the centre goes through SDL_mixer's panning effect, which
 // allocates a little per play.
@@ -15,6 +16,8 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+struct MixerLibrary;
 
 class SdlMixerBackend : public AudioBackend {
 public:
@@ -47,6 +50,7 @@ private:
         Mix_Chunk* chunk = nullptr;
         std::map<int, Mix_Chunk*> pitched; // by pitch in hundredths
     };
+    const MixerLibrary* mix_ = nullptr; // SDL_mixer's calls (loaded when the first device opens)
     std::unordered_map<std::string, Effect> effects_;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;

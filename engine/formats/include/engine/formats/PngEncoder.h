@@ -1,6 +1,7 @@
 #pragma once
 // PNG files of pictures the engine and its tools make themselves
-// (screenshots, the contact sheet): RGBA, 8 bits a channel, rows unfiltered.
+// (screenshots, the contact sheet): RGBA, or RGB when every pixel is opaque,
+// 8 bits a channel, rows unfiltered.
 // Compressed for speed rather than size unless asked otherwise, since a test
 // or a headless run waits on every screenshot.
 #include "engine/formats/Image.h"

@@ -108,8 +108,9 @@ public:
     void requestStop() { stopRequested_ = 1; }
     bool ended() const { return ended_ || stopRequested_; }
     // Ends the run once: the application is told it is exiting and the
-    // --dump is written. The exit status: 0, or 1 when the dump could not be
-    // written; later calls return the same.
+    // --dump is written. The exit status: 0, or 1 when the dump or one of
+    // the script's screenshots could not be written; later calls return the
+    // same.
     int finish();
     bool finished() const { return finished_; }
 

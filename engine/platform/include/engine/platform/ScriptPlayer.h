@@ -29,12 +29,19 @@ public:
     // input. Every runner ends its run by this one rule.
     bool startStep(std::optional<double> quitAfter, bool endAfterLastInput);
 
+    // Waits for the script's screenshots to be written, says which could not
+    // be, and whether every one was. For the run's end, after the exit is
+    // announced.
+    bool screenshotsWritten();
+
 private:
     void beforeStep();
     // Every command ran and no queued input is left.
     bool finished() const { return !commands_.empty() && next_ >= commands_.size() && pending_.empty(); }
     void execute(const ScriptCommand& command);
     void runPendingInput();
+    // Says the screenshots whose write has failed so far.
+    void reportFailedScreenshots();
 
     FrameLoop& loop_;
     std::vector<ScriptCommand> commands_;
@@ -49,6 +56,13 @@ private:
         std::uint64_t frames = 0;
     };
     std::vector<Pending> pending_;
+    // Screenshots taken and not yet known to be written, by script line.
+    struct Screenshot {
+        int line;
+        std::string path;
+    };
+    std::vector<Screenshot> unwritten_;
+    bool screenshotFailed_ = false;
     bool quit_ = false;
 };
 

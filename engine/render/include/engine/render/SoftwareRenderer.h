@@ -62,6 +62,8 @@ private:
     const Record& recordFor(const Texture& texture);
     RasterTarget target();
     RasterClip currentClip() const;
+    // Clears the whole frame if beginFrame's clear is still owed.
+    void clearIfOwed();
 
     SDL_Window* window_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -73,6 +75,10 @@ private:
     long splitFrom_ = 1920L * 1080L;
     bool splitting_ = false; // this frame is written down, drawn when it ends
     bool shownRows_ = false; // and copied to the window's surface as it was drawn
+    // Drawn on one thread, the clear waits for the first drawing: a
+    // background filled over the whole frame makes it needless.
+    bool clearOwed_ = false;
+    Color4B clearColor_;
     std::vector<Command> commands_;
     std::unique_ptr<FrameSplit> split_;
     bool splitTried_ = false;

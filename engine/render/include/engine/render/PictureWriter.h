@@ -3,8 +3,9 @@
 // costs the frame only its drawing and a copy of its pixels, not the PNG
 // and the flush to the disk (together several times the drawing). Whatever
 // is queued is written before the application's exit is announced through,
-// so a run's last state dump and its log come after its pictures; a failed
-// write is said in the log as a synchronous one is.
+// so a run's last state dump and its log come after its pictures. A failed
+// write is said in the log when it fails, and kept for whoever took the
+// picture (a script's screenshot fails the run).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     static void write(std::vector<std::uint32_t> rgba, int width, int height, std::string path);
     // Returns when every picture queued so far is written (or has failed).
     static void finish();
+    // The paths of the pictures whose write failed since the last call,
+    // oldest first.
+    static std::vector<std::string> takeFailures();
 };
 
 } // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// The PNGs the game ships (8 bits a channel, grey or colour, with or without
+// alpha, not interlaced, no palette) decoded with libdeflate straight into the
+// picture's own bytes: the splash is on screen first, and zlib's stream and
+// libpng's row copies took most of its decode. Anything else, and any file
+// that is not perfectly well formed, is left to the full decoder, which also
+// words the reason a damaged file is refused.
+#include "engine/formats/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+// True with the picture in out; false (out untouched) where the full decoder
+// must take the file. The signature and the header's size have been checked.
+bool decodePlainPng(const std::uint8_t* data, std::size_t size, Image& out);
+
+} // namespace engine
