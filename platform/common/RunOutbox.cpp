@@ -50,8 +50,7 @@ std::vector<std::string> RunOutbox::waiting() const {
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (isWaitingName(name) && it->is_regular_file(ec))
-            names.push_back(name);
+        if (isWaitingName(name) && it->is_regular_file(ec)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -16,8 +16,7 @@ FetchScoreTransport::~FetchScoreTransport() {
     if (current == this) current = nullptr;
 }
 
-void FetchScoreTransport::send(const std::string& method, const std::string& path, const std::string& body,
-                               Done done) {
+void FetchScoreTransport::send(const std::string& method, const std::string& path, const std::string& body, Done done) {
     start(method, path, body, "", std::move(done));
 }
 

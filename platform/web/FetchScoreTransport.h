@@ -29,8 +29,8 @@ public:
     static bool answer(int id, ScoreReply reply);
 
 private:
-    void start(const std::string& method, const std::string& path, const std::string& body,
-               const std::string& runName, Done done);
+    void start(const std::string& method, const std::string& path, const std::string& body, const std::string& runName,
+               Done done);
 
     int next_ = 0;
     std::map<int, Done> waiting_;

@@ -262,8 +262,8 @@ int main(int argc, char** argv) {
     // folder in it); one is posted once the browser keeps it, or at once when the
     // browser keeps nothing (posting it is then its only chance).
     g.storage->setTransientFiles(&RunOutbox::isWaitingName);
-    g.scores = std::make_unique<ScoreClient>(std::make_unique<FetchScoreTransport>(),
-                                             loadPlayerIdentity(DATA_DIR), DATA_DIR);
+    g.scores =
+        std::make_unique<ScoreClient>(std::make_unique<FetchScoreTransport>(), loadPlayerIdentity(DATA_DIR), DATA_DIR);
     g.scores->setServerMayBeAbsent();
     g.scores->setPostable([](const std::string& name) {
         // The JavaScript inside is not C++: the formatter would break it.

@@ -20,7 +20,10 @@
   // 200, or a refusal for good. 403 is not: the game posts the run again without its ticket.
   const doneWith = (status) => status === 200 || (status >= 400 && status < 500 && status !== 403 && status !== 429);
 
-  const scores = (window.PlovarinScores = { sent: 0, answered: 0, posted: 0, postedElsewhere: 0, send });
+  // What tests and figures read; lastRunPostBytes: the JSON body of the last run posted.
+  const scores = (window.PlovarinScores = {
+    sent: 0, answered: 0, posted: 0, postedElsewhere: 0, lastRunPostBytes: 0, send,
+  });
 
   function handOver(id, status, body, retryAfter, elsewhere) {
     scores.answered++;
@@ -61,6 +64,7 @@
       handOver(id, 200, '', 0, true);
       return;
     }
+    scores.lastRunPostBytes = new TextEncoder().encode(body).length;
     const reply = await fetchOnce('POST', '/v1/runs', body);
     if (reply.status === 200) scores.posted++;
     if (kept && doneWith(reply.status)) {

@@ -20,8 +20,10 @@ sys.path.insert(0, os.path.join(browser.ROOT, "tests", "server"))
 from scores_support import ScoreServer, free_port  # noqa: E402
 
 RESOURCES = os.environ.get("PLOVARIN_RESOURCES", os.path.join(browser.ROOT, "build", "Resources"))
-# Where the panel's pictures go when asked (kept out of the tree).
+# Where the panel's pictures go when asked (kept out of the tree), and another
+# screen than the phone's to take them at ("960x640x1": CSS pixels and pixel ratio).
 SHOTS = os.environ.get("PLOVARIN_SCORES_SHOTS")
+SCREEN = tuple(int(n) for n in os.environ.get("PLOVARIN_SCORES_SCREEN", "%dx%dx%d" % browser.PHONE).split("x"))
 QUEUED = r"/^run-.*\.json$/"
 # The queued runs the browser's storage holds, as another tab would read them.
 STORED_RUNS = """
@@ -76,7 +78,7 @@ class ScoresOnThePage(unittest.TestCase):
         self.addCleanup(self.server.close)
         self.browser = browser.Browser()
         self.addCleanup(self.browser.close)
-        self.browser.as_phone()
+        self.browser.as_phone(*SCREEN)
 
     def start_scores(self):
         # The same port each time: the page's server forwards /v1/ to it.
@@ -140,7 +142,7 @@ class ScoresOnThePage(unittest.TestCase):
         self.tap_frame("menu_Btn_Play.png")
         b.wait_for("(JSON.parse(Plovarin.stateDump()).game || {}).level === 0", timeout=20)
         time.sleep(0.8)
-        b.tap(422, 200)
+        b.tap(SCREEN[0] / 2, SCREEN[1] / 2)
         b.wait_for("(JSON.parse(Plovarin.stateDump()).game || {}).isPlaying", timeout=20)
         for x, y in shots:
             b.tap(x, y)
@@ -179,15 +181,18 @@ class ScoresOnThePage(unittest.TestCase):
         self.assertEqual(self.queued_in_folder(), [])
         self.assertEqual(self.queued_in_storage(), [], "out of the browser's storage once posted")
 
-        # The board: "Loading..." first, then its top and the player's rank.
+        # The board: "Loading..." first, then its top and the player's rank, on a phone's
+        # slower CPU (a quarter of this machine's).
+        b.cdp("Emulation.setCPUThrottlingRate", {"rate": 4})
         self.open_board()
         opened = self.wait_text(lambda t: t.startswith("You: #"))
+        b.cdp("Emulation.setCPUThrottlingRate", {"rate": 1})
         self.assertIn("Best score", opened)
         self.assertTrue(any(t.startswith("You: #1 of 1, ") for t in opened), opened)
         self.assertTrue(any(t.startswith("1. ") for t in opened), opened)
         times = b.js("return Plovarin.boardTimes;")
         print("\nboard after the tap: Loading... drawn %.1f ms, the board drawn %.1f ms" % tuple(times[:2]))
-        self.shot("online-%dx%d.png" % browser.PHONE[:2])
+        self.shot("online-%dx%d.png" % SCREEN[:2])
 
         # The name field beside it: Backspace is the field's, not the game's Back.
         self.assertTrue(b.js("return !document.getElementById('name-bar').classList.contains('hidden');"))
@@ -220,7 +225,7 @@ class ScoresOnThePage(unittest.TestCase):
         offline = self.wait_text(lambda t: t.startswith("Offline"))
         self.assertIn("Offline: the score server cannot be reached.", offline)
         self.assertIn("Your best on this device:", offline)
-        self.shot("offline-%dx%d.png" % browser.PHONE[:2])
+        self.shot("offline-%dx%d.png" % SCREEN[:2])
         self.tap_text("Close")
 
         self.open_page()
@@ -233,6 +238,34 @@ class ScoresOnThePage(unittest.TestCase):
         ranked = self.stored("SELECT ticket FROM runs")
         self.assertEqual(len(ranked) + len(self.stored("SELECT digest FROM unranked")), 2, "each run once")
         self.assertEqual(self.stored("SELECT name FROM names"), [("Tess the Hen",)])
+
+    def test_of_two_tabs_holding_one_queued_run_one_posts_it(self):
+        b = self.browser
+        self.open_page()
+        b.wait_for("JSON.parse(Plovarin.stateDump()).log.some((l) => l.includes('ticket for the next run'))")
+        first = b.driver.current_window_handle
+        self.scores.stop()
+        self.play_run([(200, 70)])
+        b.wait_for("Module.FS.readdir('/data').some((n) => %s.test(n))" % QUEUED)
+        queued = self.queued_in_folder()
+        end = time.monotonic() + 20
+        while self.queued_in_storage() != queued and time.monotonic() < end:
+            time.sleep(0.1)
+        # A second tab of the same site reads the same queued run from the storage.
+        b.driver.switch_to.new_window("window")
+        second = b.driver.current_window_handle
+        self.open_page()
+        self.assertEqual(self.queued_in_folder(), queued)
+
+        self.start_scores()
+        counts = {}
+        for tab in (second, first, second, first):
+            b.driver.switch_to.window(tab)
+            b.wait_for("Module.FS.readdir('/data').every((n) => !%s.test(n))" % QUEUED, timeout=90)
+            counts[tab] = b.js("return [PlovarinScores.posted, PlovarinScores.postedElsewhere];")
+        self.assertEqual(sorted(counts.values()), [[0, 1], [1, 0]], "one tab posted it, the other was told")
+        self.assertEqual(self.queued_in_storage(), [])
+        self.assertEqual(len(self.stored("SELECT ticket FROM runs")), 1)
 
 
 if __name__ == "__main__":
