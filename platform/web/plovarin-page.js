@@ -158,6 +158,7 @@
     $('loading-fill').style.width = total > 0 ? Math.min(100, (100 * done) / total).toFixed(1) + '%' : '0';
   }
 
+  let nameBarHiding = null;
   const Module = (window.Module = {
     canvas,
     plovarinPixelRatio: pixelRatio,
@@ -230,14 +231,22 @@
     },
     // A finished run's record, kept in the browser's storage (/data/run-N.plvr).
     plovarinRunRecorded: (path) => { Plovarin.runRecords.push(path); },
-    // The game's online board opened (with the name it posts under) or closed.
+    // The game's online board opened (with the name it posts under) or closed. A switch
+    // between the boards closes one and opens the next at once: only a real close hides
+    // the field, and a switch keeps what is being typed.
     plovarinBoardShown: (open, name) => {
       Plovarin.boardShown = open;
-      $('name-bar').classList.toggle('hidden', !open);
+      const bar = $('name-bar');
+      clearTimeout(nameBarHiding);
       if (!open) {
-        $('player-name').blur();
+        nameBarHiding = setTimeout(() => {
+          bar.classList.add('hidden');
+          $('player-name').blur();
+        }, 0);
         return;
       }
+      if (!bar.classList.contains('hidden')) return;
+      bar.classList.remove('hidden');
       $('player-name').value = name;
       $('name-note').textContent = '';
     },

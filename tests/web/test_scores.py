@@ -208,6 +208,9 @@ class ScoresOnThePage(unittest.TestCase):
         self.assertTrue(b.js("return Plovarin.boardShown;"), "typing left the board open")
         self.tap_text("Hits")
         self.wait_text(lambda t: t == "Targets hit")
+        self.assertEqual(b.js("return document.getElementById('player-name').value;"), "Tess the Hen")
+        self.assertTrue(b.js("return !document.getElementById('name-bar').classList.contains('hidden');"),
+                        "the field stays through a switch of boards")
         self.tap_text("Close")
         b.wait_for("!Plovarin.boardShown && document.getElementById('name-bar').classList.contains('hidden')")
 
