@@ -191,7 +191,9 @@ class ScoresOnThePage(unittest.TestCase):
         self.assertTrue(any(t.startswith("You: #1 of 1, ") for t in opened), opened)
         self.assertTrue(any(t.startswith("1. ") for t in opened), opened)
         times = b.js("return Plovarin.boardTimes;")
-        print("\nboard after the tap: Loading... drawn %.1f ms, the board drawn %.1f ms" % tuple(times[:2]))
+        asked = [line for line in self.dump()["log"] if "online board" in line]
+        print("\nboard after the tap: Loading... drawn %.1f ms, the board drawn %.1f ms (%s)" %
+              (times[0], times[1], asked[-1] if asked else ""))
         self.shot("online-%dx%d.png" % SCREEN[:2])
 
         # The name field beside it: Backspace is the field's, not the game's Back.
