@@ -40,11 +40,14 @@ open.onerror = () => done(null);
 WATCH_BOARD = """
 Plovarin.boardTimes = [];
 window.addEventListener('touchend', () => { Plovarin.boardTapAt = performance.now(); }, {capture: true, once: true});
-const shown = Module.plovarinBoardShown;
-Module.plovarinBoardShown = (open, name) => {
-  shown(open, name);
-  if (open) requestAnimationFrame(() => Plovarin.boardTimes.push(performance.now() - Plovarin.boardTapAt));
-};
+if (!Plovarin.boardWatched) {
+  Plovarin.boardWatched = true;
+  const shown = Module.plovarinBoardShown;
+  Module.plovarinBoardShown = (open, name) => {
+    shown(open, name);
+    if (open) requestAnimationFrame(() => Plovarin.boardTimes.push(performance.now() - Plovarin.boardTapAt));
+  };
+}
 """
 
 
