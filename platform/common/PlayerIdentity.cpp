@@ -28,10 +28,18 @@ std::string randomHex(std::random_device& random, int digits) {
 
 } // namespace
 
+bool cleanBoardName(const std::string& raw, std::string& name, std::string& why) {
+    if (raw.size() > MAX_NAME_BYTES) {
+        why = "the name is longer than " + std::to_string(MAX_NAME_CHARACTERS) + " characters";
+        return false;
+    }
+    return cleanPlayerName(raw, name, why);
+}
+
 bool checkPlayerName(const std::string& raw, std::string& name, std::string& error) {
     std::string why;
-    if (raw.size() > MAX_NAME_BYTES || !cleanPlayerName(raw, name, why)) {
-        error = "--player-name: \"" + raw + "\": " + (why.empty() ? "longer than 16 characters" : why);
+    if (!cleanBoardName(raw, name, why)) {
+        error = "--player-name: \"" + raw + "\": " + why;
         return false;
     }
     return true;

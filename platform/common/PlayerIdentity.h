@@ -18,3 +18,5 @@ PlayerIdentity loadPlayerIdentity(const std::string& dataDir, const std::string&
 
 // The name cleaned as the server cleans it; false with the one line to print.
 bool checkPlayerName(const std::string& raw, std::string& name, std::string& error);
+// The same check with the reason alone ("the name is empty"), for the page's name field.
+bool cleanBoardName(const std::string& raw, std::string& name, std::string& why);

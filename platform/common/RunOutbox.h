@@ -3,7 +3,9 @@
 // (outbox/ in the data folder), written atomically, so a kill at any moment
 // leaves each run whole or not yet there, and removed only once the server
 // has answered for good. Files are taken oldest first (their names sort by
-// the time they were made).
+// the time they were made). On the page the folder is the data folder itself
+// (the browser's storage keeps only the files directly in it), and the names
+// carry a random part of the tab's own, so two tabs never make the same one.
 #include <string>
 #include <vector>
 
@@ -20,9 +22,12 @@ public:
     // Rewrites a waiting run's post in place (atomically).
     bool replace(const std::string& name, const std::string& post);
     void remove(const std::string& name);
+    // Whether a file of the folder is a waiting run, by its name.
+    static bool isWaitingName(const std::string& name);
     const std::string& folder() const { return folder_; }
 
 private:
     std::string folder_;
+    std::string maker_; // the process (the tab, on a page) in every name it makes
     int made_ = 0;
 };

@@ -1,12 +1,12 @@
 #include "ScoreClient.h"
 
+#include "Base64.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/InputRecorder.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <thread>
@@ -21,14 +21,6 @@ const char* const PUMP_KEY = "score-client";
 // replaced, so the run it seeds is not refused for an expired ticket.
 constexpr auto TICKET_FRESH_FOR = std::chrono::minutes(100);
 constexpr int MAX_BACKOFF_SECONDS = 300;
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return out;
-}
 
 ScoreClient::Entry entryOf(const json& e) {
     ScoreClient::Entry entry;
@@ -80,10 +72,22 @@ void ScoreClient::pump() {
 }
 
 void ScoreClient::askTicket() {
-    if (askingTicket_) return;
+    if (askingTicket_ || serverAbsent()) return;
     askingTicket_ = true;
     transport_->send("POST", "/v1/tickets", "{}", [this](const ScoreReply& reply) {
         askingTicket_ = false;
+        if (server_ == Server::UNKNOWN && serverMayBeAbsent_ &&
+            (reply.status == 404 || reply.status == 405 || reply.status == 501)) {
+            server_ = Server::ABSENT;
+            engine::Log::info("scores: no score server here (HTTP %d to a ticket); the boards are this device's",
+                              reply.status);
+            return;
+        }
+        // Any other answer, even none (offline, a server down behind its proxy), is a
+        // server that is there or may come back: the runs held for this answer go now.
+        const bool first = server_ == Server::UNKNOWN;
+        server_ = Server::PRESENT;
+        if (first && serverMayBeAbsent_) postNext(true);
         const json body = json::parse(reply.body, nullptr, false);
         if (reply.status != 200 || !body.is_object() || !body.contains("ticket") || !body["ticket"].is_object() ||
             !body["ticket"].contains("seed") || !body["ticket"]["seed"].is_string()) {
@@ -109,6 +113,7 @@ void ScoreClient::askTicket() {
 }
 
 void ScoreClient::runEnded(const engine::RunRecord& record) {
+    if (serverAbsent()) return; // the page's own copy of the record is all there is to keep
     const std::string bytes = engine::encodeRunRecord(record);
     if (bytes.empty()) {
         engine::Log::print("scores: a run's record could not be encoded; not posted");
@@ -132,17 +137,26 @@ void ScoreClient::runEnded(const engine::RunRecord& record) {
 
 void ScoreClient::postNext(bool ignoreBackoff) {
     if (!posting_.empty() || (!ignoreBackoff && Clock::now() < nextPost_)) return;
+    if (serverMayBeAbsent_ && server_ != Server::PRESENT) return;
     for (const std::string& name : outbox_.waiting()) {
+        // Oldest first: a run not kept yet holds the ones after it (a frame or two).
+        if (postable_ && !postable_(name)) return;
         std::string post;
         if (!outbox_.read(name, post)) continue;
         posting_ = name;
-        transport_->send("POST", "/v1/runs", post, [this, name](const ScoreReply& reply) { posted(name, reply); });
+        transport_->postRun(name, post, [this, name](const ScoreReply& reply) { posted(name, reply); });
         return;
     }
 }
 
 void ScoreClient::posted(const std::string& name, const ScoreReply& reply) {
     posting_.clear();
+    if (reply.postedElsewhere) {
+        engine::Log::info("scores: %s was posted by another copy of the game", name.c_str());
+        outbox_.remove(name);
+        postNext(true);
+        return;
+    }
     // A ticket the server no longer takes (expired while the run waited offline, or signed
     // with a key since changed) would lose the run: it goes again without it, unranked.
     if (reply.status == 403 && dropTicket(name)) {

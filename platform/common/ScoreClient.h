@@ -15,6 +15,12 @@
 //
 // Everything happens on the game's thread from pump() (each frame), and
 // nothing waits for the network: the transport answers later.
+//
+// On a page the server is the page's own site, which may be a plain web host:
+// there a first ticket answered 404 (or 405 or 501, a static host's answers to
+// a POST) means there is no score server, and the client goes quiet (no post,
+// the local boards). Until that first answer no run is posted, so a static
+// host never refuses, and so drops, a queued run.
 #include "PlayerIdentity.h"
 #include "RunOutbox.h"
 #include "ScoreTransport.h"
@@ -63,11 +69,22 @@ public:
     // waits on disk for the next start).
     void flush(double seconds);
 
+    // The page's way: the server may not be there at all (see above). Before start().
+    void setServerMayBeAbsent() { serverMayBeAbsent_ = true; }
+    // The first ticket said there is no score server here.
+    bool serverAbsent() const { return server_ == Server::ABSENT; }
+    // A run is posted only once postable(its outbox file) says so (the page: once the
+    // browser's storage keeps the file, so a post never outruns its copy).
+    void setPostable(std::function<bool(const std::string&)> postable) { postable_ = std::move(postable); }
+    // The name (already checked) the next posts and the boards carry.
+    void setPlayerName(const std::string& name) { player_.name = name; }
+
     const PlayerIdentity& player() const { return player_; }
     int waitingRuns() const { return static_cast<int>(outbox_.waiting().size()); }
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Server { UNKNOWN, PRESENT, ABSENT };
     struct Armed {
         std::uint64_t seed = 0;
         std::string ticketJson;
@@ -87,4 +104,7 @@ private:
     std::string posting_; // the outbox file in flight, or ""
     int failures_ = 0;
     Clock::time_point nextPost_{};
+    bool serverMayBeAbsent_ = false;
+    Server server_ = Server::UNKNOWN;
+    std::function<bool(const std::string&)> postable_;
 };

@@ -26,6 +26,40 @@ using engine::SettingsStore;
 BrowserStorage::BrowserStorage(std::string folder, std::unique_ptr<SettingsRebase::RecordsRule> recordsRule)
     : folder_(std::move(folder)), settings_(std::move(recordsRule)) {
     persisted_ = signature();
+    // What the folder holds at start is what the page read from the store.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        kept_[name] = identity(name);
+    }
+}
+
+std::string BrowserStorage::identity(const std::string& name) const {
+    struct stat info {};
+    if (stat((std::filesystem::path(folder_) / name).c_str(), &info) != 0) return "";
+    return std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' + std::to_string(info.st_mtime);
+}
+
+bool BrowserStorage::isKept(const std::string& name) const {
+    auto it = kept_.find(name);
+    return it != kept_.end() && !it->second.empty() && it->second == identity(name);
+}
+
+std::vector<std::string> BrowserStorage::removedSinceKept() {
+    removing_.clear();
+    for (const auto& [name, was] : kept_)
+        if (isTransient_ && isTransient_(name) && identity(name).empty()) removing_.push_back(name);
+    return removing_;
+}
+
+void BrowserStorage::finishSave(bool kept) {
+    settings_.finishSave(kept);
+    if (kept) {
+        for (auto& [name, is] : merging_) kept_[name] = is;
+        for (const std::string& name : removing_) kept_.erase(name);
+    }
+    merging_.clear();
+    removing_.clear();
 }
 
 std::string BrowserStorage::signature() const {
@@ -59,11 +93,25 @@ void BrowserStorage::persistIfChanged() {
 
 BrowserStorage::Merge BrowserStorage::mergeStored(const std::string& name, const std::string& stagedPath) {
     const std::string file = (std::filesystem::path(folder_) / name).string();
+    if (isTransient_ && isTransient_(name)) {
+        if (stagedPath.empty() && kept_.count(name)) {
+            // Stored once, gone from the store now: another tab was done with it.
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+            kept_.erase(name);
+            engine::Log::info("%s: another tab was done with it; removed here too", file.c_str());
+            persisted_ = signature();
+            return Merge::FAILED;
+        }
+        merging_[name] = identity(name);
+        return Merge::STORE_AS_IS;
+    }
     Merge result = Merge::STORE_AS_IS;
     if (file == SettingsStore::getInstance()->getFilePath())
         result = settings_.rebaseOnto(stagedPath) ? Merge::MERGED : Merge::FAILED;
     else if (name == BOARD_FILE)
         result = mergeBoard(file, stagedPath);
+    if (result != Merge::FAILED) merging_[name] = identity(name);
     // What the merge wrote is on its way to the browser already.
     persisted_ = signature();
     return result;

@@ -8,10 +8,18 @@
 // are rebased onto it (SettingsRebase, with the game's rule for the records)
 // and the board keeps the larger value on each line. What the page then
 // stores never loses what the other tab wrote.
+//
+// Transient files (the runs waiting to be posted) are the exception: the game
+// removes them when it is done with them, and the removal is mirrored in the
+// store (removedSinceKept). One that another tab took out of the store (it
+// posted the run) is removed here too rather than written back.
 #include "SettingsRebase.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BrowserStorage {
 public:
@@ -22,7 +30,17 @@ public:
     void takeBase() { settings_.takeBase(); }
     // Whether the browser kept what the last merges made (the transaction
     // that wrote them completed).
-    void finishSave(bool kept) { settings_.finishSave(kept); }
+    void finishSave(bool kept);
+    // Which files are transient, by name.
+    void setTransientFiles(std::function<bool(const std::string&)> isTransient) {
+        isTransient_ = std::move(isTransient);
+    }
+    // Whether the browser holds the folder's file `name` as it is now (stored by a
+    // completed save, or read from the store at start).
+    bool isKept(const std::string& name) const;
+    // Inside a save, after the merges: the transient files kept before and removed from
+    // the folder since, for the page to take out of the store.
+    std::vector<std::string> removedSinceKept();
     // Hands the folder to the browser if anything in it changed since the last time.
     void persistIfChanged();
 
@@ -40,9 +58,14 @@ public:
 
 private:
     std::string signature() const;
+    std::string identity(const std::string& name) const;
     Merge mergeBoard(const std::string& file, const std::string& stagedPath);
 
     std::string folder_;
     std::string persisted_;
     SettingsRebase settings_;
+    std::function<bool(const std::string&)> isTransient_;
+    std::map<std::string, std::string> kept_;    // name -> identity, as the store holds it
+    std::map<std::string, std::string> merging_; // the save in flight's files
+    std::vector<std::string> removing_;          // the save in flight's removals
 };

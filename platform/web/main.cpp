@@ -3,12 +3,18 @@
 // packed resources on /Resources, then calls main, which launches the game
 // (Launch.h). The game runs on after main returns, frame by frame from the
 // browser; the page reaches it through the plovarin_* functions below.
+// The runs go to the score server of the page's own site, if it has one
+// (ScoreClient over the page's fetch, the outbox in the data folder).
 #include "AudioUnlockGate.h"
 #include "Autoplay.h"
 #include "BrowserStorage.h"
+#include "FetchScoreTransport.h"
 #include "GameRecordsRule.h"
 #include "Launch.h"
 #include "PageHooks.h"
+#include "PlayerIdentity.h"
+#include "RunOutbox.h"
+#include "ScoreClient.h"
 #include "WebHost.h"
 #include "WebRunRecords.h"
 #include "engine/audio/AudioEngine.h"
@@ -55,6 +61,7 @@ struct WebGame {
     std::unique_ptr<BrowserStorage> storage;
     std::unique_ptr<engine::WebRunner> runner;
     std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<ScoreClient> scores;
     AudioUnlockGate* audio = nullptr; // owned by the audio engine
     bool audioUnlockAsked = false;
     std::string text; // the last text handed to the page
@@ -167,6 +174,40 @@ EMSCRIPTEN_KEEPALIVE void plovarin_storage_saved(int kept) {
     if (game().storage) game().storage->finishSave(kept != 0);
 }
 
+// Inside a save: the queued runs the game is done with, one name a line, for the
+// page to take out of the store in the same transaction.
+EMSCRIPTEN_KEEPALIVE const char* plovarin_storage_removed() {
+    game().text.clear();
+    if (game().storage)
+        for (const std::string& name : game().storage->removedSinceKept()) game().text += name + "\n";
+    if (!game().text.empty()) game().text.pop_back();
+    return game().text.c_str();
+}
+
+// The page's name field: the name cleaned as the server cleans it, kept (player.txt in
+// the data folder) and carried by the next posts; JSON {"ok":true,"name":...} or
+// {"ok":false,"error":...}.
+EMSCRIPTEN_KEEPALIVE const char* plovarin_set_player_name(const char* raw) {
+    WebGame& g = game();
+    std::string name, why;
+    if (!g.scores || !raw) {
+        g.text = R"({"ok":false,"error":"this page has no score server"})";
+    } else if (!cleanBoardName(raw, name, why)) {
+        g.text = "{\"ok\":false,\"error\":\"" + why + "\"}";
+    } else {
+        g.scores->setPlayerName(loadPlayerIdentity(DATA_DIR, name).name);
+        engine::Log::info("scores: the player's name is now %s", name.c_str());
+        // The name's string is JSON-escaped by the page; here it is only letters the font draws.
+        g.text = "{\"ok\":true,\"name\":\"";
+        for (char c : name) {
+            if (c == '"' || c == '\\') g.text += '\\';
+            g.text += c;
+        }
+        g.text += "\"}";
+    }
+    return g.text.c_str();
+}
+
 // What the page's status and benchmarks read (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     WebGame& g = game();
@@ -217,6 +258,21 @@ int main(int argc, char** argv) {
     g.storage = std::make_unique<BrowserStorage>(DATA_DIR, std::make_unique<GameRecordsRule>());
     // Every run is recorded and kept in the browser's storage.
     keepRunRecordsIn(DATA_DIR);
+    // The runs waiting to be posted are files of the data folder (the storage keeps no
+    // folder in it); one is posted once the browser keeps it, or at once when the
+    // browser keeps nothing (posting it is then its only chance).
+    g.storage->setTransientFiles(&RunOutbox::isWaitingName);
+    g.scores =
+        std::make_unique<ScoreClient>(std::make_unique<FetchScoreTransport>(), loadPlayerIdentity(DATA_DIR), DATA_DIR);
+    g.scores->setServerMayBeAbsent();
+    g.scores->setPostable([](const std::string& name) {
+        // The JavaScript inside is not C++: the formatter would break it.
+        // clang-format off
+        const bool keeps = EM_ASM_INT({ return window.PlovarinStorage && PlovarinStorage.keeps() ? 1 : 0; }) != 0;
+        // clang-format on
+        return !keeps || game().storage->isKept(name);
+    });
+    g.scores->start();
     static WebPlatform platform;
     return launch(std::move(start), *g.host, platform);
 }

@@ -1,8 +1,8 @@
 // The page around the game: checks the browser can run it, turns the URL's
 // query into the game's command line, mounts the browser's storage
 // (plovarin-storage.js), shows loading, errors, the turn-your-device picture
-// and the local board, and hands the game the page's life (hidden, visible,
-// the first gesture).
+// and the player's name field beside the game's board, and hands the game the
+// page's life (hidden, visible, the first gesture).
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
@@ -158,6 +158,7 @@
     $('loading-fill').style.width = total > 0 ? Math.min(100, (100 * done) / total).toFixed(1) + '%' : '0';
   }
 
+  let nameBarHiding = null;
   const Module = (window.Module = {
     canvas,
     plovarinPixelRatio: pixelRatio,
@@ -230,13 +231,52 @@
     },
     // A finished run's record, kept in the browser's storage (/data/run-N.plvr).
     plovarinRunRecorded: (path) => { Plovarin.runRecords.push(path); },
-    plovarinShowBoard: (text) => {
-      $('board-text').textContent = text;
-      $('board').classList.remove('hidden');
+    // The game's online board opened (with the name it posts under) or closed. A switch
+    // between the boards closes one and opens the next at once: only a real close hides
+    // the field, and a switch keeps what is being typed.
+    plovarinBoardShown: (open, name) => {
+      Plovarin.boardShown = open;
+      const bar = $('name-bar');
+      clearTimeout(nameBarHiding);
+      if (!open) {
+        nameBarHiding = setTimeout(() => {
+          bar.classList.add('hidden');
+          $('player-name').blur();
+        }, 0);
+        return;
+      }
+      if (!bar.classList.contains('hidden')) return;
+      bar.classList.remove('hidden');
+      $('player-name').value = name;
+      $('name-note').textContent = '';
     },
   });
 
-  $('board-close').addEventListener('click', () => $('board').classList.add('hidden'));
+  // The name is checked here for what the player can see at once, then by the
+  // game with the server's own rules (the server checks it again).
+  const MAX_NAME_CHARACTERS = 16;
+  function saveName(event) {
+    event.preventDefault();
+    const note = $('name-note');
+    const raw = $('player-name').value;
+    let answer;
+    if (!raw.trim()) answer = { ok: false, error: 'the name is empty' };
+    else if ([...raw.trim().replace(/\s+/g, ' ')].length > MAX_NAME_CHARACTERS)
+      answer = { ok: false, error: 'the name is longer than ' + MAX_NAME_CHARACTERS + ' characters' };
+    else answer = JSON.parse(Module.ccall('plovarin_set_player_name', 'string', ['string'], [raw]));
+    note.classList.toggle('refused', !answer.ok);
+    if (answer.ok) {
+      $('player-name').value = answer.name;
+      note.textContent = 'Saved: the next runs carry it';
+    } else {
+      note.textContent = 'Not saved: ' + answer.error;
+    }
+    Plovarin.nameAnswer = answer;
+  }
+  $('name-bar').addEventListener('submit', saveName);
+  // Typing is the field's: no key of it reaches the game (Backspace is the game's Back).
+  for (const type of ['keydown', 'keyup', 'keypress'])
+    $('name-bar').addEventListener(type, (event) => event.stopPropagation());
 
   // The files did not arrive (a missing plovarin.data, a broken server).
   window.addEventListener('error', (event) => {

@@ -12,6 +12,11 @@
 // blocked one, or one that does not answer within a few seconds, the game
 // plays without keeping records, and the page says so once.
 //
+// Files the game removes once it is done with them (the runs waiting to be
+// posted) leave the storage in the save after they left the folder; the
+// scores script also asks whether one is still stored and takes one out
+// itself (isStored, forget).
+//
 // The page calls PlovarinStorage.mount(Module) in its preRun and hands
 // Module.plovarinPersist to PlovarinStorage.persist.
 'use strict';
@@ -44,7 +49,8 @@
   // What tests and the curious can read. state: 'loading', then 'ready' or
   // the failure ('none', 'blocked', 'timeout'); 'failed' when a save was refused.
   const storage = (window.PlovarinStorage = {
-    state: 'loading', note: '', ignored: [], migrated: 0, saves: 0, mount, persist,
+    state: 'loading', note: '', ignored: [], migrated: 0, saves: 0, mount, persist, isStored, forget,
+    keeps: () => db !== null && storage.state === 'ready',
   });
 
   let Module = null;
@@ -352,6 +358,29 @@
       const bytes = FS.readFile(FOLDER + '/' + name);
       if (!sameBytes(bytes, stored.get(name))) store.put({ name, contents: bytes, saved: Date.now() });
     }
+    // What the game is done with and removed from the folder since it was stored.
+    const removed = Module.UTF8ToString(Module._plovarin_storage_removed());
+    for (const name of removed ? removed.split('\n') : [])
+      if (stored.has(name)) store.delete(name);
+  }
+
+  // Whether the storage holds the file now: null when the page keeps nothing.
+  async function isStored(name) {
+    if (!db || !plainName(name)) return null;
+    try {
+      const value = await request(db.transaction(FILES, 'readonly').objectStore(FILES).get(name));
+      return value !== undefined;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Takes the file out of the storage; resolves once that is kept.
+  function forget(name) {
+    if (!db || !plainName(name)) return Promise.resolve();
+    const tx = db.transaction(FILES, 'readwrite');
+    tx.objectStore(FILES).delete(name);
+    return done(tx);
   }
 
   function save() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -31,9 +32,13 @@ private:
 
 class ScoreClientTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ScoreClient> makeClient() {
+    // asAPage: the server is the page's own site, which may have none.
+    std::unique_ptr<ScoreClient> makeClient(bool asAPage = false,
+                                            std::function<bool(const std::string&)> postable = nullptr) {
         auto client = std::make_unique<ScoreClient>(std::make_unique<HandTransport>(sent),
                                                     PlayerIdentity{std::string(32, 'a'), "Tess"}, outbox());
+        if (asAPage) client->setServerMayBeAbsent();
+        if (postable) client->setPostable(std::move(postable));
         client->start();
         return client;
     }
@@ -129,6 +134,54 @@ TEST_F(ScoreClientTest, OnlyARunPlayedFromTheTicketsSeedCarriesTheTicket) {
     ASSERT_TRUE(answer("/v1/runs", {200, "{}", 0}));
     client->runEnded(record(12));
     EXPECT_EQ(sent.back().body.find("\"ticket\""), std::string::npos);
+}
+
+TEST_F(ScoreClientTest, APageHoldsItsRunsUntilTheFirstTicketSaysWhetherItsSiteHasAServer) {
+    struct Case {
+        const char* what;
+        int status;
+        bool server;
+    };
+    const Case cases[] = {
+        {"a static host: no such path", 404, false},
+        {"a static host: no POST here", 405, false},
+        {"a static host: POST unknown", 501, false},
+        {"a ticket", 200, true},
+        {"no answer (offline)", 0, true},
+        {"the server down behind its proxy", 502, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        std::filesystem::remove_all(outbox());
+        auto client = makeClient(true);
+        client->runEnded(record(5));
+        EXPECT_EQ(sentTo("/v1/runs"), 0) << "a static host would refuse it for good";
+        ASSERT_TRUE(answer("/v1/tickets", {c.status, c.status == 200 ? R"({"ticket":{"seed":"9"}})" : "", 0}));
+        EXPECT_EQ(client->serverAbsent(), !c.server);
+        EXPECT_EQ(sentTo("/v1/runs"), c.server ? 1 : 0);
+        // Without a server the page keeps nothing more to post and asks nothing more.
+        client->runEnded(record(6));
+        EXPECT_EQ(client->waitingRuns(), c.server ? 2 : 1);
+        EXPECT_EQ(sentTo("/v1/tickets"), c.server && c.status != 200 ? 1 : 0);
+        client.reset();
+    }
+}
+
+TEST_F(ScoreClientTest, ARunWaitsUntilItIsKeptAndARunPostedElsewhereLeavesQuietly) {
+    bool kept = false;
+    auto client = makeClient(false, [&kept](const std::string&) { return kept; });
+    client->runEnded(record(1));
+    EXPECT_EQ(sentTo("/v1/runs"), 0) << "not posted before its copy is kept";
+    kept = true;
+    client->pump();
+    ASSERT_EQ(sentTo("/v1/runs"), 1);
+    ScoreReply elsewhere;
+    elsewhere.status = 200;
+    elsewhere.postedElsewhere = true;
+    ASSERT_TRUE(answer("/v1/runs", elsewhere));
+    EXPECT_EQ(client->waitingRuns(), 0);
+    EXPECT_EQ(sentTo("/v1/runs"), 0);
 }
 
 } // namespace

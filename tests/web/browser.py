@@ -28,12 +28,14 @@ PHONE_USER_AGENT = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36
 
 
 class Server:
-    """tools/web/serve.py on 127.0.0.1 and a free port, over folder."""
+    """tools/web/serve.py on 127.0.0.1 and a free port, over folder (with scores, the
+    score server at that loopback address behind /v1/)."""
 
-    def __init__(self, folder=WEB_BUILD, compress=False):
+    def __init__(self, folder=WEB_BUILD, compress=False, scores=None):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), "--port", "0", "--dir", folder,
-             "--quiet"] + (["--gzip"] if compress else []), stdout=subprocess.PIPE, text=True)
+             "--quiet"] + (["--gzip"] if compress else []) + (["--scores", scores] if scores else []),
+            stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.match(r"serving (http://127\.0\.0\.1:\d+/)", line)
         if not match:

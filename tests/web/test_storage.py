@@ -297,8 +297,9 @@ class StoredEntries(StorageTestCase):
                     "/data/sub/settings.xml", "/data/pipe", "../Resources/Chicken.plist", "out/level.png", "notes"]:
             self.assertEqual(len([line for line in ignored if json.dumps(key) in line]), 1, (key, ignored))
         self.assertEqual(len([line for line in b.js("return Plovarin.log;") if "left out" in line]), len(ignored))
+        # (player.txt is the game's own: the id and name it would post under.)
         self.assertEqual(b.js("return Module.FS.readdir('/data').sort();"),
-                         [".", "..", "leaderboard.xml", "settings.xml"])
+                         [".", "..", "leaderboard.xml", "player.txt", "settings.xml"])
         for resource in ["BrushScript.ttf", "Splash.png", "Chicken.plist"]:
             self.assertGreater(b.js("return Module.FS.stat('/Resources/' + arguments[0]).size;", resource), len(junk))
 

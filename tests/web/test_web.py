@@ -59,7 +59,7 @@ def without_platform(dump):
     platform (renderer, audio device, host's own words) differ by design."""
     dump = dict(dump)
     dump["log"] = [line for line in dump.get("log", [])
-                   if not any(word in line for word in ("Renderer", "Audio", "host:", "main"))]
+                   if not any(word in line for word in ("Renderer", "Audio", "host:", "main", "scores:"))]
     return dump
 
 
@@ -382,20 +382,28 @@ class WebHostOnTheMenu(WebTestCase):
             self.browser.cdp("Input.dispatchMouseEvent",
                              {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
+    def escape(self):
+        for kind in ("keyDown", "keyUp"):
+            self.browser.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                        "windowsVirtualKeyCode": 27})
+
     def test_the_mouse_shows_the_local_board_and_back_keeps_the_page(self):
+        # A site without a score server: the game's own panel shows the board kept here.
         b = self.browser
         self.open("size=960x640")
         b.wait_for("Plovarin.readStatus().time > 2.5")  # the splash and the fade to the menu are over
+        b.wait_for("JSON.parse(Plovarin.stateDump()).log.some(l => l.includes('no score server here'))")
         self.click(*centre_of(b.dump(), "menu_Btn_DiemCao.png"))
-        b.wait_for("getComputedStyle(document.getElementById('board')).display !== 'none'", timeout=10)
-        self.assertIn("best score", b.js("return document.getElementById('board-text').textContent;"))
-        b.js("document.getElementById('board-close').click();")
+        board = "JSON.stringify(JSON.parse(Plovarin.stateDump()).scene).includes('\"Best score: 0\"')"
+        b.wait_for(board, timeout=10)
+        self.assertTrue(b.js("return document.getElementById('name-bar').classList.contains('hidden');"),
+                        "the local board carries no name")
+        self.escape()  # closes the board
+        b.wait_for("!(" + board + ")", timeout=10)
 
-        for kind in ("keyDown", "keyUp"):
-            b.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
-                                             "windowsVirtualKeyCode": 27})
-        b.wait_for("JSON.parse(Plovarin.stateDump()).host.some(c => c.method === 'clickBackOnMenuScene')",
-                   timeout=10)
+        self.escape()
+        b.wait_for("JSON.parse(Plovarin.stateDump()).host.filter(c => c.method === 'clickBackOnMenuScene')"
+                   ".length === 2", timeout=10)
         methods = [call["method"] for call in b.dump()["host"]]
         self.assertIn("showLeaderboard", methods)
         self.assertIn("updateTopScoreLeaderboard", methods)

@@ -50,6 +50,8 @@ public:
     // Closes it without answering.
     void close();
     bool isOpen() const { return getParent() != nullptr; }
+    // Runs once, when close() (or an answer, or Back) takes the panel away.
+    void setOnClosed(std::function<void()> closed) { onClosed = std::move(closed); }
 
 protected:
     HostPanel() = default;
@@ -64,4 +66,5 @@ private:
 
     std::vector<Answer> answers;
     std::vector<engine::Node*> answerButtons;
+    std::function<void()> onClosed;
 };

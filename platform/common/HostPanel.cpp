@@ -225,5 +225,10 @@ void HostPanel::answer(std::size_t index) {
 }
 
 void HostPanel::close() {
-    if (getParent()) removeFromParent();
+    if (!getParent()) return;
+    engine::RefPtr<HostPanel> keep(this);
+    removeFromParent();
+    std::function<void()> closed = std::move(onClosed);
+    onClosed = nullptr;
+    if (closed) closed();
 }

@@ -1,0 +1,6 @@
+#pragma once
+// Base64 (RFC 4648, with padding) of a run's record for its post: OpenSSL's on
+// the desktop, the browser's own (btoa) on the page.
+#include <string>
+
+std::string base64(const std::string& bytes);
