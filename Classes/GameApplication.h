@@ -19,6 +19,11 @@ public:
     // launch takes them as they come. Needs the resource folder set.
     static void preloadPictures();
 
+    // Whether the launch shows the splash before the atlases are in (a window,
+    // a page) or loads them all first (a headless run, whose frames must not
+    // depend on how fast they decode). Set by the platform before the launch.
+    static bool loadsBehindSplash;
+
     // The image atlases, in the order they are loaded.
     static constexpr const char* ATLASES[] = {"Lua.plist", "Chicken.plist", "Sm1.plist", "sp_sm.plist", "sp.plist"};
 };
