@@ -438,7 +438,7 @@ class PageErrors(WebTestCase):
 
     def test_missing_resources_give_the_page_message(self):
         folder = os.path.join(self.tmp, "site")
-        shutil.copytree(browser.WEB_BUILD, folder, ignore=shutil.ignore_patterns("plovarin.data", "deps", "*.o",
+        shutil.copytree(browser.WEB_BUILD, folder, ignore=shutil.ignore_patterns("plovarin-menu.data", "deps", "*.o",
                                                                                    "CMakeFiles", "platform",
                                                                                    "engine", "Classes"))
         server = browser.Server(folder)
