@@ -51,8 +51,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::preloadPictures() {
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     textures->preload("Splash.png");
-    // A texture the web page has not fetched yet is not there to start:
-    // LevelFiles decodes it when it comes.
+    // Behind the splash the atlases start decoding once its first frame is
+    // shown (LevelFiles), so that they do not take the cores it needs.
+    if (loadsBehindSplash) return;
     for (const char* plist : ATLASES) textures->preload(LevelFiles::textureOf(plist));
 }
 

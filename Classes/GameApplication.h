@@ -14,9 +14,10 @@ public:
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
 
-    // Starts decoding the splash picture and the atlases' textures on
-    // threads of their own, so that a window opens while they decode; the
-    // launch takes them as they come. Needs the resource folder set.
+    // Starts decoding the splash picture (and, unless they load behind the
+    // splash, the atlases' textures) on threads of their own, so that a
+    // window opens while they decode; the launch takes them as they come.
+    // Needs the resource folder set.
     static void preloadPictures();
 
     // Whether the launch shows the splash before the atlases are in (a window,

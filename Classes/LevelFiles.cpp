@@ -22,6 +22,7 @@ struct State {
     bool filesHere = true;   // false while the page still fetches the level's files
     bool behind = false;     // loading behind the first frame, not done yet
     bool menuLoaded = false; // the menu's atlas is in the sprite-frame cache
+    bool decodingStarted = false;
     std::size_t texturesIn = 0; // of ATLASES, in order, in the texture cache
     double done = 0, total = 0;
     std::vector<std::function<void()>> waiting;
@@ -100,6 +101,12 @@ bool LevelFiles::step() {
     State& s = state();
     if (!s.behind) return true;
     engine::TextureCache* textures = engine::TextureCache::getInstance();
+    // The first frame is shown: the textures here start decoding side by
+    // side, where there are threads for it (the web decodes one a frame).
+    if (!s.decodingStarted && engine::TextureCache::decodesInBackground()) {
+        s.decodingStarted = true;
+        for (const char* plist : GameApplication::ATLASES) textures->preload(textureOf(plist));
+    }
     if (!s.menuLoaded) {
         if (textures->isDecoding(textureOf(MENU_ATLAS))) return false;
         addMenuFrames();

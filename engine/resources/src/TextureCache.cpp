@@ -181,6 +181,8 @@ void TextureCache::preload(const std::string& filename) {
     preloads_[path] = std::move(preload);
 }
 
+bool TextureCache::decodesInBackground() { return HAVE_THREADS; }
+
 bool TextureCache::isDecoding(const std::string& filename) const {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     auto preloaded = path.empty() ? preloads_.end() : preloads_.find(path);

@@ -31,6 +31,9 @@ public:
     // addImage for it now would wait. False once it is done (or was never
     // started), so a caller that must not block takes it on a later frame.
     bool isDecoding(const std::string& filename) const;
+    // Whether preload decodes on a thread of its own (not on the web's one
+    // thread, where it decodes at once, as addImage would).
+    static bool decodesInBackground();
     void removeAllTextures();
 
     struct Job;
