@@ -11,7 +11,11 @@
   const Plovarin = (window.Plovarin = {
     started: false, ended: false, status: null, errorText: '', log: [], dump: null,
     persisted: 0, startedAt: performance.now(),
+    // When each step of the load was reached (ms since the page was asked
+    // for): what the figures of a slow start are made of.
+    marks: {},
   });
+  const mark = (name) => { Plovarin.marks[name] = performance.now(); };
 
   function showError(message) {
     Plovarin.errorText = String(message);
@@ -236,26 +240,33 @@
   // The splash picture first: the loading panel shows it while the rest
   // comes, and the game is handed the same bytes for its first frame.
   const splashBytes = fetchCounted(files.splash.file, counted(files.splash.file)).then((bytes) => {
+    mark('splashIn');
     const picture = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
     $('loading').style.backgroundImage = 'url("' + picture + '")';
     return bytes;
   });
-  // The code compiles while it streams in (WebAssembly.instantiateStreaming
-  // wants the server's application/wasm); a copy of the stream is counted.
-  const wasmResponse = fetch('plovarin.wasm', { credentials: 'same-origin' });
+  // The code compiles while it streams in, from the start, before
+  // plovarin.js has even come (WebAssembly.compileStreaming wants the
+  // server's application/wasm; without it the whole file is compiled once
+  // it is in). A copy of the stream is counted for the bar.
+  const wholeWasm = () => fetch('plovarin.wasm', { credentials: 'same-origin' })
+    .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('plovarin.wasm: HTTP ' + r.status))))
+    .then((bytes) => WebAssembly.compile(bytes));
+  const wasmModule = fetch('plovarin.wasm', { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok) throw new Error('plovarin.wasm: HTTP ' + response.status);
+    readCounted(response.clone(), 'plovarin.wasm', counted('plovarin.wasm')).catch(() => {});
+    if (typeof WebAssembly.compileStreaming !== 'function') return response.arrayBuffer().then(WebAssembly.compile);
+    return WebAssembly.compileStreaming(response).catch((e) => {
+      console.warn('plovarin: plovarin.wasm not compiled as it streamed (' + e.message + '); fetched whole');
+      return wholeWasm();
+    });
+  });
+  wasmModule.catch(() => {}); // reported when the game asks for it
   function instantiateWasm(imports, receive) {
-    wasmResponse.then((response) => {
-      if (!response.ok) throw new Error('plovarin.wasm: HTTP ' + response.status);
-      readCounted(response.clone(), 'plovarin.wasm', counted('plovarin.wasm')).catch(() => {});
-      const whole = () => fetch('plovarin.wasm', { credentials: 'same-origin' })
-        .then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
-      if (typeof WebAssembly.instantiateStreaming !== 'function') return whole();
-      return WebAssembly.instantiateStreaming(response, imports).catch((e) => {
-        console.warn('plovarin: plovarin.wasm not compiled as it streamed (' + e.message + '); fetched whole');
-        return whole();
-      });
-    }).then((result) => receive(result.instance, result.module),
-            (e) => showError('The game\'s files could not be loaded: ' + e.message));
+    wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+      mark('wasmReady');
+      receive(instance, module);
+    })).catch((e) => showError('The game\'s files could not be loaded: ' + e.message));
     return {}; // the exports come through receive
   }
   // Right behind the splash picture, so that it shows first.
@@ -324,6 +335,7 @@
           FS.writeFile(files.splash.path, splash);
           writePackage(menuPackage, menu);
           if (level) writePackage(levelPackage, level);
+          mark('firstFilesIn');
           Module.removeRunDependency('plovarin-first-files');
         }, (e) => showError('The game\'s files could not be loaded: ' + e.message));
         if (levelFilesLater) Module.ENV.PLOVARIN_LEVEL_FILES_LATER = '1';
@@ -340,6 +352,7 @@
       },
     ],
     onRuntimeInitialized: () => {
+      mark('runtimeReady');
       Plovarin.runtimeReady = true;
       sendSafeArea(); // before main, so the first level is laid out inside it
     },
@@ -347,6 +360,7 @@
     plovarinError: showError,
     plovarinPersist: PlovarinStorage.persist,
     plovarinStarted: () => {
+      mark('started');
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
@@ -522,6 +536,9 @@
   const game = document.createElement('script');
   game.src = 'plovarin.js';
   game.onerror = () => showError('The game\'s files could not be loaded: plovarin.js');
-  game.onload = () => counted('plovarin.js')(files.sizes['plovarin.js']);
+  game.onload = () => {
+    mark('scriptIn');
+    counted('plovarin.js')(files.sizes['plovarin.js']);
+  };
   document.body.appendChild(game);
 })();
