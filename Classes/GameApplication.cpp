@@ -71,4 +71,6 @@ void GameApplication::applicationWillEnterForeground() {
 // when the process ends, so this is the only save it gets.
 void GameApplication::applicationWillTerminate() {
     if (GameScene* level = GameScene::getInstance()) level->saveRecordsOnQuit();
+    // A window closed during the splash may still be decoding its atlases.
+    engine::TextureCache::getInstance()->waitForPreloads();
 }

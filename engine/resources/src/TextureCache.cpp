@@ -189,6 +189,11 @@ bool TextureCache::isDecoding(const std::string& filename) const {
     return preloaded != preloads_.end() && !preloaded->second->finished.load(std::memory_order_acquire);
 }
 
+void TextureCache::waitForPreloads() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
+}
+
 void TextureCache::removeAllTextures() {
     for (auto& [path, preload] : preloads_)
         if (preload->decoder.joinable()) preload->decoder.join();

@@ -34,6 +34,9 @@ public:
     // Whether preload decodes on a thread of its own (not on the web's one
     // thread, where it decodes at once, as addImage would).
     static bool decodesInBackground();
+    // Waits for every background decode still running (they stay to be
+    // taken): the process is about to end, and no thread may outlive it.
+    void waitForPreloads();
     void removeAllTextures();
 
     struct Job;
