@@ -33,6 +33,17 @@ State& state() {
     return *instance;
 }
 
+// The textures that are here decode side by side, where there are threads
+// for it (the web decodes one a frame, as step takes them). A texture still
+// on its way is decoded when it is taken.
+void startDecoding() {
+    State& s = state();
+    if (s.decodingStarted || !engine::TextureCache::decodesInBackground()) return;
+    s.decodingStarted = true;
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const char* plist : GameApplication::ATLASES) textures->preload(LevelFiles::textureOf(plist));
+}
+
 bool addMenuFrames() {
     State& s = state();
     s.menuLoaded = true;
@@ -101,12 +112,8 @@ bool LevelFiles::step() {
     State& s = state();
     if (!s.behind) return true;
     engine::TextureCache* textures = engine::TextureCache::getInstance();
-    // The first frame is shown: the textures here start decoding side by
-    // side, where there are threads for it (the web decodes one a frame).
-    if (!s.decodingStarted && engine::TextureCache::decodesInBackground()) {
-        s.decodingStarted = true;
-        for (const char* plist : GameApplication::ATLASES) textures->preload(textureOf(plist));
-    }
+    // The first frame is shown: the textures start decoding.
+    startDecoding();
     if (!s.menuLoaded) {
         if (textures->isDecoding(textureOf(MENU_ATLAS))) return false;
         addMenuFrames();
@@ -133,6 +140,7 @@ void LevelFiles::needMenu() {
 void LevelFiles::loadWhatIsHere() {
     State& s = state();
     if (!s.behind) return;
+    startDecoding();
     needMenu();
     if (!s.filesHere) return;
     engine::TextureCache* textures = engine::TextureCache::getInstance();
