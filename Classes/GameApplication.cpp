@@ -11,7 +11,6 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 
-
 bool GameApplication::loadsBehindSplash = false;
 
 bool GameApplication::applicationDidFinishLaunching() {

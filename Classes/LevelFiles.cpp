@@ -69,7 +69,8 @@ void finish() {
 
 std::string LevelFiles::textureOf(const std::string& plist) {
     const std::string suffix = ".plist";
-    const bool described = plist.size() > suffix.size() && plist.compare(plist.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool described =
+        plist.size() > suffix.size() && plist.compare(plist.size() - suffix.size(), suffix.size(), suffix) == 0;
     return (described ? plist.substr(0, plist.size() - suffix.size()) : plist) + ".pvr.ccz";
 }
 
@@ -120,10 +121,11 @@ bool LevelFiles::step() {
         return false; // one picture a frame: the web decodes it here
     }
     if (!s.filesHere) return false;
-    while (s.texturesIn < ATLAS_COUNT) {
+    if (s.texturesIn < ATLAS_COUNT) {
         const std::string texture = textureOf(GameApplication::ATLASES[s.texturesIn]);
         if (textures->isDecoding(texture)) return false;
-        // A broken texture is named in the log when its description is read.
+        // One a frame, as the menu's. A broken texture is named in the log
+        // when its description is read.
         textures->addImage(texture);
         ++s.texturesIn;
         return false;
@@ -144,7 +146,8 @@ void LevelFiles::loadWhatIsHere() {
     needMenu();
     if (!s.filesHere) return;
     engine::TextureCache* textures = engine::TextureCache::getInstance();
-    for (; s.texturesIn < ATLAS_COUNT; ++s.texturesIn) textures->addImage(textureOf(GameApplication::ATLASES[s.texturesIn]));
+    for (; s.texturesIn < ATLAS_COUNT; ++s.texturesIn)
+        textures->addImage(textureOf(GameApplication::ATLASES[s.texturesIn]));
     finish();
 }
 
