@@ -80,6 +80,8 @@ class WebTestCase(unittest.TestCase):
         self.browser.open(self.server.url + "?" + query)
         if started:
             self.browser.wait_started()
+            if "start-level" in query and "step=manual" not in query:
+                self.browser.wait_level()
 
 
 class LevelInTheBrowser(WebTestCase):
@@ -343,7 +345,6 @@ class PageLife(WebTestCase):
                               "return [c.width, c.height, c.clientWidth, c.clientHeight];")
                 self.assertEqual(canvas, list(buffer) + list(css))
                 # The level's window is the drawing buffer: the scroll view spans it.
-                b.wait_for("(JSON.parse(Plovarin.stateDump()).game || {}).level === 0", timeout=30)
                 self.assertEqual([round(v) for v in box_of_class(b.dump(), "ScrollView")[2:]], list(buffer))
 
     def test_portrait_shows_the_turn_picture_and_landscape_removes_it(self):
