@@ -1,6 +1,7 @@
 #include "GameApplication.h"
 
 #include "GameScene.h"
+#include "LevelFiles.h"
 #include "SplashScene.h"
 #include "ThirdPartyManager.h"
 #include "engine/base/Log.h"
@@ -8,12 +9,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 
-#include <iterator>
-#include <string>
-#include <vector>
+bool GameApplication::loadsBehindSplash = false;
 
 bool GameApplication::applicationDidFinishLaunching() {
     auto* director = engine::Director::getInstance();
@@ -28,15 +26,19 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     director->getView()->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
 
-    // Every sprite but the splash picture comes from these, so they go in
-    // before the first scene is built. They are decoded side by side; the
-    // loader names any file it cannot use, and without every atlas there is
-    // nothing to draw, so the launch fails.
-    // The splash picture decodes beside them, for the first scene (started
-    // already where the platform asked before it opened its window).
-    preloadPictures();
-    const std::vector<std::string> atlases(std::begin(ATLASES), std::end(ATLASES));
-    if (engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(atlases) != int(atlases.size())) return false;
+    // Every sprite but the splash picture comes from the atlases. A headless
+    // run loads them before the first scene, so that its frames are the same
+    // however fast the machine decodes; without every atlas there is nothing to
+    // play, so its launch fails (the loader names the file). They decode side
+    // by side, with the splash picture for the first scene (started already
+    // where the platform asked before it opened its window). A window or a
+    // page shows the splash first and takes the atlases behind it.
+    if (loadsBehindSplash) {
+        LevelFiles::loadBehind();
+    } else {
+        preloadPictures();
+        if (!LevelFiles::loadAll()) return false;
+    }
 
     engine::FileUtils::getInstance()->addSearchPath("Sound");
 
@@ -48,11 +50,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::preloadPictures() {
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     textures->preload("Splash.png");
-    // Each atlas's texture lies beside its description, under the same name.
-    for (const char* plist : ATLASES) {
-        const std::string name = plist;
-        textures->preload(name.substr(0, name.size() - std::string(".plist").size()) + ".pvr.ccz");
-    }
+    // Behind the splash the atlases start decoding once its first frame is
+    // shown (LevelFiles), so that they do not take the cores it needs.
+    if (loadsBehindSplash) return;
+    for (const char* plist : ATLASES) textures->preload(LevelFiles::textureOf(plist));
 }
 
 void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
@@ -69,4 +70,6 @@ void GameApplication::applicationWillEnterForeground() {
 // when the process ends, so this is the only save it gets.
 void GameApplication::applicationWillTerminate() {
     if (GameScene* level = GameScene::getInstance()) level->saveRecordsOnQuit();
+    // A window closed during the splash may still be decoding its atlases.
+    engine::TextureCache::getInstance()->waitForPreloads();
 }

@@ -3,6 +3,8 @@
 #include "engine/base/Create.h"
 #include "CanhQuat.h"
 #include "HelpScene.h"
+#include "LevelFiles.h"
+#include "LevelWait.h"
 #include "RunKeeper.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
@@ -22,10 +24,14 @@ namespace {
 
 constexpr auto FRAMES = engine::Widget::TextureResType::PLIST;
 constexpr auto ENDED = engine::Widget::TouchEventType::ENDED;
+// Over every element of the menu.
+constexpr int WAIT_Z = 10;
 
 } // namespace
 
 engine::Scene* MenuScene::createMenuScene() {
+    // Behind the splash its atlas may be on its way still: it is the menu's now.
+    LevelFiles::needMenu();
     if (auto* view = engine::Director::getInstance()->getView())
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::EXACT_FIT);
     auto* scene = engine::Scene::create();
@@ -106,7 +112,16 @@ void MenuScene::clickButtonPlay(engine::Ref* /*sender*/, engine::Widget::TouchEv
     if (phase != ENDED) return;
     // The gunshot doubles as Play's click.
     SoundManager::playChickenMiss();
-    RunKeeper::playLevelZero(RunKeeper::FROM_MENU);
+    // The first level's files may still be on their way (the web page fetches
+    // them behind the menu): the run begins when they are in, not before, so
+    // its record starts where its level does.
+    if (LevelFiles::ready()) {
+        RunKeeper::playLevelZero(RunKeeper::FROM_MENU);
+        return;
+    }
+    if (waiting) return;
+    waiting = LevelWait::create([] { RunKeeper::playLevelZero(RunKeeper::FROM_MENU); });
+    if (waiting) addChild(waiting, WAIT_Z);
 }
 
 void MenuScene::clickButtonHelp(engine::Ref* /*sender*/, engine::Widget::TouchEventType phase) {

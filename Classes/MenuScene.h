@@ -9,6 +9,7 @@ namespace engine {
 class Button;
 class Scene;
 } // namespace engine
+class LevelWait;
 
 class MenuScene : public engine::Layer {
 public:
@@ -34,4 +35,6 @@ protected:
 
 private:
     engine::Button* buttonSound = nullptr;
+    // Play pressed before the first level's files were in (a child of the menu).
+    LevelWait* waiting = nullptr;
 };

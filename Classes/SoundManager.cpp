@@ -1,6 +1,7 @@
 #include "SoundManager.h"
 
 #include "BackgroundManager.h"
+#include "LevelFiles.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/storage/SettingsStore.h"
@@ -52,7 +53,21 @@ void SoundManager::playSound(int value) {
 void SoundManager::playBackgroundMusic() {
     // The menu asks for the music each time it is built; coming back to it
     // from a level or a panel must not start the tune again from its first bar.
-    if (isSound == 1 && !audio().isBackgroundMusicPlaying()) audio().playBackgroundMusic(BACKGROUND_MUSIC, true);
+    if (isSound != 1 || audio().isBackgroundMusicPlaying()) return;
+    // The web page may still be fetching the tune: it starts when it comes,
+    // if sound is still on then.
+    if (!LevelFiles::ready()) {
+        static bool awaited = false;
+        if (!awaited) {
+            awaited = true;
+            LevelFiles::whenReady([] {
+                awaited = false;
+                playBackgroundMusic();
+            });
+        }
+        return;
+    }
+    audio().playBackgroundMusic(BACKGROUND_MUSIC, true);
 }
 
 void SoundManager::stopBackgroundMusic() {

@@ -18,7 +18,8 @@ CSS pixels at DPR 3, touch, an Android user agent, 4x CPU throttling and a
   4. the first splash frame cold (a fresh profile), warm (the second visit,
      from the service worker's copy) and offline (the network switched off);
   5. bytes that came over the link before the first frame (the bodies as
-     sent, gzip);
+     sent, gzip), and the time from Play to the level's first frame once the
+     level's files (fetched behind the menu) are in;
   6. a rainy level with the built-in player: frames a second and the share
      of frames over 20 ms.
 
@@ -41,7 +42,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 
-FIRST_FRAME_FILES = ["index.html", "plovarin-storage.js", "plovarin-page.js", "plovarin.js", "plovarin.wasm", "plovarin.data"]
+# The files a first visit needs before its first frame (the level's package comes behind the menu).
+FIRST_FRAME_FILES = ["index.html", "plovarin-options.js", "plovarin-files.js", "plovarin-storage.js", "plovarin-page.js",
+                     "plovarin.js", "plovarin.wasm", "Splash.png", "plovarin-menu.data"]
 
 
 def compressed_sizes(folder):
@@ -120,7 +123,9 @@ def phone_loads(folder, runs):
             cold.append(ms)
             sent.append(nbytes)
             # The second visit, once the worker has the whole site (a page
-            # without one comes back through the browser's HTTP cache).
+            # without one comes back through the browser's HTTP cache); the
+            # page registers it once the level's files are in.
+            b.wait_for("Plovarin.levelFilesAt !== undefined || !Plovarin.levelFilesLater", timeout=120)
             kept = b.js("return !!Plovarin.worker;") and \
                 b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === "
                            "'activated'", timeout=120)
@@ -152,6 +157,37 @@ def phone_level(folder, seconds, seed):
         server.close()
 
 
+# The menu's Play button in CSS pixels on the phone (exact fit of 960x640).
+PLAY_AT = (480 / 960, (640 - 260) / 640)
+LEVEL_DRAWN = "(JSON.parse(Plovarin.stateDump()).game || {}).season !== undefined"
+
+
+def play_to_level(folder, runs):
+    """Milliseconds from Play's release to the first frame drawn of the level,
+    the level's files already in (their fetch done behind the menu)."""
+    times = []
+    for _ in range(runs):
+        server = browser.Server(folder, compress=True)
+        b = phone_browser()
+        try:
+            b.open(server.url + "?seed=1")
+            b.wait_started()
+            b.wait_for("Plovarin.levelFilesAt !== undefined && Plovarin.readStatus().levelFilesReady", timeout=120)
+            b.wait_for("Plovarin.stateDump().includes('\"MenuScene\"')", timeout=60)
+            x, y = PLAY_AT[0] * browser.PHONE[0], PLAY_AT[1] * browser.PHONE[1]
+            b.touch("touchStart", x, y)
+            b.js("Plovarin.playAt = performance.now(); Plovarin.framesAtPlay = Plovarin.readStatus().browserFrames;")
+            b.touch("touchEnd", x, y)
+            b.wait_for(LEVEL_DRAWN, timeout=60)
+            # The level is built at Play; its first frame is the next drawn after it.
+            b.wait_for("Plovarin.readStatus().browserFrames > Plovarin.framesAtPlay + 1", timeout=60)
+            times.append(b.js("return performance.now() - Plovarin.playAt;"))
+        finally:
+            b.close()
+            server.close()
+    return times
+
+
 def summary(values):
     if not values:
         return "none"
@@ -169,6 +205,10 @@ def phone_figures(folder, args):
     if sent:
         print("%.2fx  phone, bytes over the link before the first frame: %.2f MB gzip (goal 2 MB)" %
               (statistics.median(sent) / 2e6, statistics.median(sent) / 1e6))
+    print("      phone, Play to the level's first frame, its files already in: %s" %
+          summary(play_to_level(folder, args.runs)))
+    if args.loads_only:
+        return
     gaps, game, canvas, status = phone_level(folder, args.level_seconds, args.seed)
     steady = gaps[60:] if len(gaps) > 120 else gaps
     fps = 1000 / statistics.mean(steady) if steady else 0
@@ -200,6 +240,7 @@ def main():
     ap.add_argument("--seed", type=int, default=8)
     ap.add_argument("--profile", choices=["desktop", "phone"], default="desktop")
     ap.add_argument("--page", help="serve this page script in place of the built one")
+    ap.add_argument("--loads-only", action="store_true", help="phone: the loads and Play, not the rainy level")
     args = ap.parse_args()
 
     if args.profile == "phone":

@@ -63,9 +63,12 @@ int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
     engine::Log::info("main: %s %s starting", start.options.appName.c_str(), PLOVARIN_VERSION);
     auto app = std::make_unique<LevelEntryApplication>(start.startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(start.options.resourcesDir);
+    // A window or a page shows the splash as soon as its picture is in and
+    // takes the atlases behind it; a headless run has them all first.
+    GameApplication::loadsBehindSplash = !start.options.headless;
 #if !defined(__EMSCRIPTEN__)
     // Decoded while the window and the sound device open. The web build has
-    // one thread, nothing to decode beside: the game's launch decodes them.
+    // one thread, nothing to decode beside: the game decodes them as it goes.
     GameApplication::preloadPictures();
 #endif
     GameStateDump::registerSections();

@@ -1,6 +1,8 @@
 #include "LevelEntry.h"
 
 #include "GameScene.h"
+#include "LevelFiles.h"
+#include "LevelWait.h"
 #include "SoundManager.h"
 #include "engine/core/Director.h"
 
@@ -34,10 +36,18 @@ engine::AppOption startLevelOption(std::optional<int>& level) {
 
 bool LevelEntryApplication::applicationDidFinishLaunching() {
     const bool ok = GameApplication::applicationDidFinishLaunching();
-    if (ok && level_) {
-        // The menu would have read the sound switch on the way in.
-        SoundManager::getIsSound();
-        engine::Director::getInstance()->replaceScene(GameScene::createGameScene(*level_));
-    }
+    if (!ok || !level_) return ok;
+    // The menu would have read the sound switch on the way in.
+    SoundManager::getIsSound();
+    const int level = *level_;
+    auto build = [level] { engine::Director::getInstance()->replaceScene(GameScene::createGameScene(level)); };
+    // A window takes its atlases from their decoding threads now; a page
+    // whose level's files are still on their way shows them coming, then
+    // the level.
+    LevelFiles::needMenu();
+    LevelFiles::loadWhatIsHere();
+    if (LevelFiles::ready()) build();
+    else
+        engine::Director::getInstance()->replaceScene(LevelWait::createScene(build));
     return ok;
 }

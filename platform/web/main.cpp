@@ -9,8 +9,10 @@
 #include "Autoplay.h"
 #include "BrowserStorage.h"
 #include "FetchScoreTransport.h"
+#include "GameApplication.h"
 #include "GameRecordsRule.h"
 #include "Launch.h"
+#include "LevelFiles.h"
 #include "PageHooks.h"
 #include "PlayerIdentity.h"
 #include "RunOutbox.h"
@@ -115,6 +117,9 @@ public:
             EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
             // clang-format on
         });
+        // The page fetches the level's files behind the splash, or, for a run
+        // that must match the desktop's headless one, had them all first.
+        GameApplication::loadsBehindSplash = std::getenv("PLOVARIN_LEVEL_FILES_LATER") != nullptr;
         std::string error;
         if (!g.runner->start(*g.app, error)) return fail(start.options, error);
         g.storage->takeBase(); // the store holds what the page read from the browser
@@ -154,6 +159,13 @@ EMSCRIPTEN_KEEPALIVE void plovarin_audio_unlocked() {
     game().audioUnlockAsked = true;
     if (game().audio) game().audio->unlock();
 }
+
+// The page's fetch of the level's files (plovarin-level.data): so many of
+// their bytes have come, of total.
+EMSCRIPTEN_KEEPALIVE void plovarin_level_progress(double done, double total) { LevelFiles::setProgress(done, total); }
+
+// The level's files are all in /Resources now, written at once by the page.
+EMSCRIPTEN_KEEPALIVE void plovarin_level_arrived() { LevelFiles::arrived(); }
 
 // The state dump as it stands now (JSON).
 EMSCRIPTEN_KEEPALIVE const char* plovarin_state_dump() {
@@ -217,13 +229,14 @@ EMSCRIPTEN_KEEPALIVE const char* plovarin_status() {
     std::snprintf(buffer, sizeof buffer,
                   "{\"time\":%.6f,\"frame\":%llu,\"ended\":%s,\"audioUnlocked\":%s,\"worstFrameMs\":%.4f,"
                   "\"browserFrames\":%llu,\"totalFrameMs\":%.3f,\"framesOver8ms\":%llu,\"mostUpdatesInAFrame\":%d,"
-                  "\"effectsHeard\":%u,\"effectsUnheard\":%u}",
+                  "\"effectsHeard\":%u,\"effectsUnheard\":%u,\"levelFilesReady\":%s}",
                   engine::Director::getInstance()->getTotalTime(),
                   static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                   r && r->ended() ? "true" : "false", g.audio && g.audio->isUnlocked() ? "true" : "false",
                   pacing.worstPassMs, static_cast<unsigned long long>(pacing.passesDrawn), pacing.totalPassMs,
                   static_cast<unsigned long long>(pacing.passesOverBudget), pacing.mostUpdatesInAPass,
-                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u);
+                  g.audio ? g.audio->playedEffects() : 0u, g.audio ? g.audio->skippedEffects() : 0u,
+                  LevelFiles::ready() ? "true" : "false");
     g.text = buffer;
     return g.text.c_str();
 }
@@ -243,7 +256,9 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     if (!fs::is_directory(RESOURCES_DIR, ec) || fs::is_empty(RESOURCES_DIR, ec))
-        return fail(options, "the game's resources did not arrive (plovarin.data)");
+        return fail(options, "the game's resources did not arrive (plovarin-menu.data)");
+    // The page fetches the level's files after the first frame.
+    if (std::getenv("PLOVARIN_LEVEL_FILES_LATER")) LevelFiles::expectLater();
     confineOutputs(start.script);
     fs::create_directories(OUTPUT_DIR, ec);
     if (!options.dumpPath.empty())

@@ -11,7 +11,11 @@
   const Plovarin = (window.Plovarin = {
     started: false, ended: false, status: null, errorText: '', log: [], dump: null,
     persisted: 0, startedAt: performance.now(),
+    // When each step of the load was reached (ms since the page was asked
+    // for): what the figures of a slow start are made of.
+    marks: {},
   });
+  const mark = (name) => { Plovarin.marks[name] = performance.now(); };
 
   function showError(message) {
     Plovarin.errorText = String(message);
@@ -159,6 +163,160 @@
   }
 
   let nameBarHiding = null;
+  // --- The game's files ---------------------------------------------------
+  // Two steps. Before the first frame: the code, the splash picture and what
+  // the menu needs (plovarin-menu.data); right after it, behind the splash
+  // and the menu, what a level needs (plovarin-level.data: the season
+  // atlases, the creatures, the music). A run that must be the same frame for
+  // frame as the desktop's headless one (a script, a dump, frames stepped by
+  // hand) has everything before its first frame, as that one does.
+  // plovarin-files.js (written by the build) says how big each file is, so
+  // the bar counts every byte, and where each resource lies in its package.
+  const files = window.PlovarinFiles;
+  if (!files || !files.packages || files.packages.length !== 2) {
+    showError('The game\'s files could not be loaded: plovarin-files.js');
+    return;
+  }
+  const [menuPackage, levelPackage] = files.packages;
+  const levelFilesLater = !(query.has('script') || query.get('dump') === '1' || query.get('step') === 'manual');
+  Plovarin.levelFilesLater = levelFilesLater;
+  const firstStep = ['plovarin.js', 'plovarin.wasm', files.splash.file, menuPackage.file]
+    .concat(levelFilesLater ? [] : [levelPackage.file]);
+  const received = {};
+  const megabytes = (n) => (n / 1e6).toFixed(1);
+  function showReceived() {
+    if (Plovarin.started) return;
+    let done = 0, total = 0;
+    for (const name of firstStep) {
+      total += files.sizes[name] || 0;
+      done += Math.min(received[name] || 0, files.sizes[name] || 0);
+    }
+    setProgress(done, total, 'Loading… ' + megabytes(done) + ' of ' + megabytes(total) + ' MB');
+  }
+  const counted = (name) => (n) => { received[name] = n; showReceived(); };
+
+  // A whole file, its bytes counted as they come; refused unless it is
+  // exactly as long as the build made it (a cut-off download, or an old copy
+  // beside new code, is never used).
+  async function readCounted(response, name, onBytes) {
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    const expected = files.sizes[name];
+    const sizeError = (got) => new Error(name + ': ' + got + ' bytes where ' + expected + ' were expected');
+    if (!response.body || !response.body.getReader) {
+      const whole = new Uint8Array(await response.arrayBuffer());
+      if (whole.length !== expected) throw sizeError(whole.length);
+      onBytes(whole.length);
+      return whole;
+    }
+    const reader = response.body.getReader();
+    const out = new Uint8Array(expected);
+    let at = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (at + value.length > expected) {
+        reader.cancel();
+        throw sizeError('more than ' + at);
+      }
+      out.set(value, at);
+      at += value.length;
+      onBytes(at);
+    }
+    if (at !== expected) throw sizeError(at);
+    return out;
+  }
+  const fetchCounted = (name, onBytes) =>
+    fetch(name, { credentials: 'same-origin' }).then((r) => readCounted(r, name, onBytes));
+
+  // Every resource of a package into /Resources at once, in one go between
+  // two frames: the game never sees part of a package.
+  function writePackage(pkg, bytes) {
+    const FS = Module.FS;
+    for (const [path, offset, length] of pkg.files) {
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(offset, offset + length));
+    }
+  }
+
+  // The splash picture first: the loading panel shows it while the rest
+  // comes, and the game is handed the same bytes for its first frame.
+  const splashBytes = fetchCounted(files.splash.file, counted(files.splash.file)).then((bytes) => {
+    mark('splashIn');
+    const picture = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    $('loading').style.backgroundImage = 'url("' + picture + '")';
+    return bytes;
+  });
+  // The code compiles while it streams in, from the start, before
+  // plovarin.js has even come (WebAssembly.compileStreaming wants the
+  // server's application/wasm; without it the whole file is compiled once
+  // it is in). A copy of the stream is counted for the bar.
+  const wholeWasm = () => fetch('plovarin.wasm', { credentials: 'same-origin' })
+    .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('plovarin.wasm: HTTP ' + r.status))))
+    .then((bytes) => WebAssembly.compile(bytes));
+  const wasmModule = fetch('plovarin.wasm', { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok) throw new Error('plovarin.wasm: HTTP ' + response.status);
+    readCounted(response.clone(), 'plovarin.wasm', counted('plovarin.wasm')).catch(() => {});
+    if (typeof WebAssembly.compileStreaming !== 'function') return response.arrayBuffer().then(WebAssembly.compile);
+    return WebAssembly.compileStreaming(response).catch((e) => {
+      console.warn('plovarin: plovarin.wasm not compiled as it streamed (' + e.message + '); fetched whole');
+      return wholeWasm();
+    });
+  });
+  wasmModule.catch(() => {}); // reported when the game asks for it
+  function instantiateWasm(imports, receive) {
+    wasmModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+      mark('wasmReady');
+      receive(instance, module);
+    })).catch((e) => showError('The game\'s files could not be loaded: ' + e.message));
+    return {}; // the exports come through receive
+  }
+  // Right behind the splash picture, so that it shows first.
+  const menuBytes = splashBytes.then(() => fetchCounted(menuPackage.file, counted(menuPackage.file)));
+  const levelBytesFirst = levelFilesLater ? null
+    : menuBytes.then(() => fetchCounted(levelPackage.file, counted(levelPackage.file)));
+  const firstFiles = Promise.all([splashBytes, menuBytes, levelBytesFirst]);
+  firstFiles.catch(() => {}); // reported where the game waits for them
+
+  // The level's files, fetched once the first frame is drawn. A failure (no
+  // network and no kept copy, a server's error) is said on the page, and the
+  // fetch is tried again, sooner when the browser says it is back online;
+  // meanwhile a level asked for waits, its bar still.
+  const filesNote = $('files-note');
+  let levelTries = 0, levelRetry = null;
+  function fetchLevelFiles() {
+    levelRetry = null;
+    levelTries += 1;
+    Plovarin.levelFetches = levelTries;
+    fetchCounted(levelPackage.file, (n) => Module._plovarin_level_progress(n, levelPackage.size)).then((bytes) => {
+      writePackage(levelPackage, bytes);
+      filesNote.classList.add('hidden');
+      Plovarin.levelFilesAt = performance.now();
+      Module._plovarin_level_arrived();
+      registerWorker();
+    }, (e) => {
+      const seconds = Math.min(30, 2 ** Math.min(levelTries, 5));
+      const message = 'The level\'s files could not be loaded (' + e.message + '). Trying again in ' + seconds +
+        ' s…';
+      Plovarin.levelFilesError = message;
+      console.warn('plovarin: ' + message);
+      filesNote.textContent = message;
+      filesNote.classList.remove('hidden');
+      levelRetry = setTimeout(fetchLevelFiles, seconds * 1000);
+    });
+  }
+  window.addEventListener('online', () => {
+    if (levelRetry === null) return;
+    clearTimeout(levelRetry);
+    fetchLevelFiles();
+  });
+  function fetchLevelFilesAfterTheFirstFrame() {
+    const drawn = () => {
+      if (Plovarin.readStatus().browserFrames > 0) fetchLevelFiles();
+      else requestAnimationFrame(drawn);
+    };
+    requestAnimationFrame(drawn);
+  }
+
   const Module = (window.Module = {
     canvas,
     plovarinPixelRatio: pixelRatio,
@@ -166,16 +324,22 @@
     noExitRuntime: true,
     print: (text) => { Plovarin.log.push(text); console.log(text); },
     printErr: (text) => { Plovarin.log.push(text); console.warn(text); },
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) setProgress(+m[1], +m[2], 'Loading… ' + (m[2] / 1048576).toFixed(1) + ' MB');
-      else if (text) $('loading-text').textContent = text;
-    },
+    instantiateWasm,
     preRun: [
       () => {
         const FS = Module.FS;
         PlovarinStorage.mount(Module); // the records, read in before the game starts
         FS.mkdir('/out');
+        Module.addRunDependency('plovarin-first-files');
+        firstFiles.then(([splash, menu, level]) => {
+          FS.mkdirTree('/Resources');
+          FS.writeFile(files.splash.path, splash);
+          writePackage(menuPackage, menu);
+          if (level) writePackage(levelPackage, level);
+          mark('firstFilesIn');
+          Module.removeRunDependency('plovarin-first-files');
+        }, (e) => showError('The game\'s files could not be loaded: ' + e.message));
+        if (levelFilesLater) Module.ENV.PLOVARIN_LEVEL_FILES_LATER = '1';
         if (scriptText !== null) FS.writeFile('/' + scriptFile, scriptText);
         if (query.get('step') === 'manual') Module.ENV.PLOVARIN_MANUAL_STEP = '1';
         if (scriptFile !== null && scriptText === null) {
@@ -189,6 +353,7 @@
       },
     ],
     onRuntimeInitialized: () => {
+      mark('runtimeReady');
       Plovarin.runtimeReady = true;
       sendSafeArea(); // before main, so the first level is laid out inside it
     },
@@ -196,9 +361,12 @@
     plovarinError: showError,
     plovarinPersist: PlovarinStorage.persist,
     plovarinStarted: () => {
+      mark('started');
       Plovarin.started = true;
       Plovarin.startedAt = performance.now();
       $('loading').classList.add('hidden');
+      if (levelFilesLater) fetchLevelFilesAfterTheFirstFrame();
+      else registerWorker();
       followBackground();
       // The records are the browser's to drop under storage pressure unless
       // it grants them persistence (it may say no; they are kept all the same).
@@ -278,7 +446,7 @@
   for (const type of ['keydown', 'keyup', 'keypress'])
     $('name-bar').addEventListener(type, (event) => event.stopPropagation());
 
-  // The files did not arrive (a missing plovarin.data, a broken server).
+  // The files did not arrive (a missing plovarin.js, a broken server).
   window.addEventListener('error', (event) => {
     if (!Plovarin.started) showError('The game\'s files could not be loaded: ' + (event.message || event.type));
   });
@@ -389,7 +557,11 @@
   // Installed and offline: a service worker keeps a copy of every file
   // (plovarin-sw.js). An update it has fetched takes over when this page goes
   // away, so the game running here keeps the files it started with.
-  if ('serviceWorker' in navigator && window.isSecureContext && query.get('offline') !== '0') {
+  // It is registered once the game has its files: its own download of the
+  // whole site would otherwise share the link with the game's first one.
+  function registerWorker() {
+    if (Plovarin.worker || !('serviceWorker' in navigator) || !window.isSecureContext ||
+        query.get('offline') === '0') return;
     Plovarin.worker = navigator.serviceWorker.register('plovarin-sw.js').then((registration) => {
       window.addEventListener('pagehide', () => {
         if (registration.waiting) registration.waiting.postMessage('take-over');
@@ -404,5 +576,9 @@
   const game = document.createElement('script');
   game.src = 'plovarin.js';
   game.onerror = () => showError('The game\'s files could not be loaded: plovarin.js');
+  game.onload = () => {
+    mark('scriptIn');
+    counted('plovarin.js')(files.sizes['plovarin.js']);
+  };
   document.body.appendChild(game);
 })();

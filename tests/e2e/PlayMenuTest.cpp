@@ -159,6 +159,25 @@ TEST(PlayMenuTest, TheBoardClosesByItsButtonAndBackClosesItWithoutAskingToQuit) 
     EXPECT_EQ(e2e::screenClass(back), "MenuScene");
 }
 
+// A headless run has every atlas and sound before its first scene, however
+// the window and the page take theirs: Play builds the level at once, and
+// nothing it shows or plays is missing.
+TEST(PlayMenuTest, PlayBuildsTheLevelAtOnceWithEveryPictureAndSound) {
+    GameRun run;
+    run.script("0.0 dump first.json\n" + play::tapLine(1.8, 480, 380) + "1.9 dump play.json\n" +
+               play::tapLine(3.0, 480, 320) + "6.0 dump level.json\n6.1 quit\n");
+    auto result = run.start();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(e2e::screenClass(run.dump("first.json")), "SplashScene");
+    const Json& play = run.dump("play.json");
+    EXPECT_TRUE(e2e::findNodes(play["scene"], "LevelWait").empty()) << "no wait for files a headless run has";
+    EXPECT_FALSE(e2e::findNodes(play["scene"], "GameScene").empty()) << "the level is built at Play";
+    const Json& level = run.dump("level.json");
+    EXPECT_EQ(e2e::screenClass(level), "GameScene");
+    EXPECT_EQ(e2e::countLogLines(level, "not found"), 0);
+    EXPECT_FALSE(e2e::soundsOf(level, "background_huhn.mp3").empty()) << "the menu's music";
+}
+
 TEST(PlayMenuTest, AHeadlessRunStartsNoUrlHandlerForMoreGames) {
     GameRun run;
     run.env("PATH", fakeUrlHandler(run).string() + ":/usr/bin:/bin");

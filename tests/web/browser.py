@@ -117,6 +117,12 @@ class Browser:
         if error:
             raise AssertionError("the page shows an error: " + error)
 
+    def wait_level(self, timeout=PAGE_TIMEOUT):
+        """Waits until a level is built: a page that plays normally fetches the
+        level's files after its first frame, so a level it starts waits for them
+        (not for a page stepped by hand, whose frames the test runs)."""
+        self.wait_for("(JSON.parse(Plovarin.stateDump()).game || {}).level !== undefined", timeout=timeout)
+
     def touch(self, kind, x, y):
         """A touch of the screen, dispatched through the DevTools protocol."""
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 0}]

@@ -33,6 +33,8 @@ class PhoneTestCase(unittest.TestCase):
     def open(self, query):
         self.browser.open(self.server.url + "?" + query)
         self.browser.wait_started()
+        if "start-level" in query and "step=manual" not in query:
+            self.browser.wait_level()
 
     def game(self):
         return self.browser.dump().get("game") or {}

@@ -80,6 +80,8 @@ class WebTestCase(unittest.TestCase):
         self.browser.open(self.server.url + "?" + query)
         if started:
             self.browser.wait_started()
+            if "start-level" in query and "step=manual" not in query:
+                self.browser.wait_level()
 
 
 class LevelInTheBrowser(WebTestCase):
@@ -329,15 +331,21 @@ class PageLife(WebTestCase):
         self.assertEqual(b.js("return Module.SDL2.audioContext.state;"), "running")
 
     def test_a_high_density_screen_is_drawn_at_its_device_pixels(self):
-        b = self.browser
-        b.cdp("Emulation.setDeviceMetricsOverride",
-              {"width": 800, "height": 400, "deviceScaleFactor": 2, "mobile": False})
-        self.open("start-level=0&seed=4")
-        canvas = b.js("const c = document.getElementById('canvas');"
-                      "return [c.width, c.height, c.clientWidth, c.clientHeight];")
-        self.assertEqual(canvas, [1600, 800, 800, 400])
-        # The level's window is the drawing buffer: the scroll view spans it.
-        self.assertEqual(box_of_class(b.dump(), "ScrollView")[2:], [1600, 800])
+        # (CSS size, pixel ratio, drawing buffer): a page wider than 4096 CSS
+        # pixels at ratio 2 is drawn at the largest buffer of its shape within
+        # 8192 each way and 32 megapixels, and the browser scales it up.
+        for css, ratio, buffer in [((800, 400), 2, (1600, 800)), ((5000, 600), 2, (8191, 983))]:
+            with self.subTest(css=css):
+                b = self.browser
+                b.cdp("Emulation.setDeviceMetricsOverride",
+                      {"width": css[0], "height": css[1], "deviceScaleFactor": ratio, "mobile": False})
+                self.open("start-level=0&seed=4")
+                b.wait_for("document.getElementById('canvas').width === %d" % buffer[0], timeout=10)
+                canvas = b.js("const c = document.getElementById('canvas');"
+                              "return [c.width, c.height, c.clientWidth, c.clientHeight];")
+                self.assertEqual(canvas, list(buffer) + list(css))
+                # The level's window is the drawing buffer: the scroll view spans it.
+                self.assertEqual([round(v) for v in box_of_class(b.dump(), "ScrollView")[2:]], list(buffer))
 
     def test_portrait_shows_the_turn_picture_and_landscape_removes_it(self):
         b = self.browser
@@ -446,7 +454,7 @@ class PageErrors(WebTestCase):
 
     def test_missing_resources_give_the_page_message(self):
         folder = os.path.join(self.tmp, "site")
-        shutil.copytree(browser.WEB_BUILD, folder, ignore=shutil.ignore_patterns("plovarin.data", "deps", "*.o",
+        shutil.copytree(browser.WEB_BUILD, folder, ignore=shutil.ignore_patterns("plovarin-menu.data", "deps", "*.o",
                                                                                    "CMakeFiles", "platform",
                                                                                    "engine", "Classes"))
         server = browser.Server(folder)

@@ -3,6 +3,7 @@
 #include "SdlInput.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/SurfaceLimit.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -41,6 +42,16 @@ bool WebRunner::start(Application& app, std::string& error) {
         error = std::string("the page's canvas cannot be used (") + SDL_GetError() + ")";
         return false;
     }
+    // SDL gives the canvas a drawing buffer of its CSS size times the pixel
+    // ratio the page's library answers, on every resize. The library keeps
+    // that ratio low enough for the buffer to stay within the largest surface
+    // the game makes (a page wider than 4096 CSS pixels at ratio 2 would pass
+    // it); the browser scales the buffer up to the page.
+    // The JavaScript inside is not C++: the formatter would break it.
+    // clang-format off
+    EM_ASM({ Module['plovarinSurfaceSide'] = $0; Module['plovarinSurfacePixels'] = $1; }, MAX_SURFACE_SIDE,
+           double(MAX_SURFACE_PIXELS));
+    // clang-format on
     const RunOptions& options = loop_.options();
     // The size is in CSS pixels (the page passes the browser window's); SDL
     // gives the canvas a drawing buffer of device pixels, so a high-density

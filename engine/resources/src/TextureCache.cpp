@@ -28,6 +28,7 @@ struct TextureCache::Job {
 struct TextureCache::Preload {
     Job job;
     std::thread decoder;
+    std::atomic<bool> finished{false}; // set by the decoder as its last act
 };
 
 namespace {
@@ -167,15 +168,30 @@ void TextureCache::preload(const std::string& filename) {
     auto preload = std::make_unique<Preload>();
     preload->job = Job{filename, path, {}, {}, false, false};
     if (HAVE_THREADS) {
-        Job* job = &preload->job;
-        preload->decoder = std::thread([job] {
-            decodeJob(*job);
+        Preload* running = preload.get();
+        preload->decoder = std::thread([running] {
+            decodeJob(running->job);
             SDL_TLSCleanup();
+            running->finished.store(true, std::memory_order_release);
         });
     } else {
         decodeJob(preload->job);
+        preload->finished = true;
     }
     preloads_[path] = std::move(preload);
+}
+
+bool TextureCache::decodesInBackground() { return HAVE_THREADS; }
+
+bool TextureCache::isDecoding(const std::string& filename) const {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+    auto preloaded = path.empty() ? preloads_.end() : preloads_.find(path);
+    return preloaded != preloads_.end() && !preloaded->second->finished.load(std::memory_order_acquire);
+}
+
+void TextureCache::waitForPreloads() {
+    for (auto& [path, preload] : preloads_)
+        if (preload->decoder.joinable()) preload->decoder.join();
 }
 
 void TextureCache::removeAllTextures() {

@@ -27,6 +27,16 @@ public:
     // nearly) when addImage asks for it: the splash picture decodes beside
     // the atlases. Nothing is logged here; addImage reports what went wrong.
     void preload(const std::string& filename);
+    // Whether a file started by preload is still being decoded: asking
+    // addImage for it now would wait. False once it is done (or was never
+    // started), so a caller that must not block takes it on a later frame.
+    bool isDecoding(const std::string& filename) const;
+    // Whether preload decodes on a thread of its own (not on the web's one
+    // thread, where it decodes at once, as addImage would).
+    static bool decodesInBackground();
+    // Waits for every background decode still running (they stay to be
+    // taken): the process is about to end, and no thread may outlive it.
+    void waitForPreloads();
     void removeAllTextures();
 
     struct Job;
