@@ -22,12 +22,20 @@ const char* const PUMP_KEY = "score-client";
 constexpr auto TICKET_FRESH_FOR = std::chrono::minutes(100);
 constexpr int MAX_BACKOFF_SECONDS = 300;
 
+// A server's field of another type than ours reads as missing: json's value() would
+// throw for it, out of a frame. Only whole numbers: a float out of range does not cast.
+long long wholeOr(const json& object, const char* key, long long otherwise) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<long long>() : otherwise;
+}
+
 ScoreClient::Entry entryOf(const json& e) {
     ScoreClient::Entry entry;
     if (!e.is_object()) return entry;
-    entry.rank = e.value("rank", 0LL);
-    entry.name = e.value("name", std::string());
-    entry.value = e.value("value", 0LL);
+    entry.rank = wholeOr(e, "rank", 0);
+    const auto name = e.find("name");
+    if (name != e.end() && name->is_string()) entry.name = name->get<std::string>();
+    entry.value = wholeOr(e, "value", 0);
     return entry;
 }
 
@@ -209,7 +217,7 @@ void ScoreClient::fetchBoard(int board, BoardDone done) {
             reply.status == 200 && body.is_object() && body.contains("entries") && body["entries"].is_array();
         if (ok) {
             for (const json& e : body["entries"]) view->top.push_back(entryOf(e));
-            view->players = body.value("players", 0LL);
+            view->players = wholeOr(body, "players", 0);
         }
         finish(ok);
     });

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -182,6 +183,60 @@ TEST_F(ScoreClientTest, ARunWaitsUntilItIsKeptAndARunPostedElsewhereLeavesQuietl
     ASSERT_TRUE(answer("/v1/runs", elsewhere));
     EXPECT_EQ(client->waitingRuns(), 0);
     EXPECT_EQ(sentTo("/v1/runs"), 0);
+}
+
+TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndNeverThrow) {
+    struct Case {
+        const char* what;
+        const char* top;
+        const char* around;
+        ScoreClient::Entry first; // the top's first entry as read
+        long long players;
+        bool ranked;
+    };
+    const Case cases[] = {
+        {"well formed",
+         R"({"entries":[{"rank":1,"name":"Ann","value":40}],"players":3})",
+         R"({"player":{"rank":2,"name":"Tess","value":9}})",
+         {1, "Ann", 40},
+         3,
+         true},
+        {"strings for numbers",
+         R"({"entries":[{"rank":"1","name":"Ann","value":"40"}],"players":"3"})",
+         R"({"player":{"rank":"2","name":"Tess","value":null}})",
+         {0, "Ann", 0},
+         0,
+         true},
+        {"a number for the name, floats out of range",
+         R"({"entries":[{"rank":1e300,"name":7,"value":-1e300}],"players":1e300})",
+         R"({"player":[]})",
+         {0, "", 0},
+         0,
+         false},
+        {"objects and arrays",
+         R"({"entries":[{"rank":{},"name":["Ann"],"value":[1]}],"players":{}})",
+         R"({"player":{"rank":[],"name":{}}})",
+         {0, "", 0},
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        auto client = makeClient();
+        std::optional<ScoreClient::BoardView> shown;
+        client->fetchBoard(0, [&shown](const ScoreClient::BoardView& view) { shown = view; });
+        ASSERT_TRUE(answer("/v1/boards/score?top=10", {200, c.top, 0}));
+        ASSERT_TRUE(answer("/v1/boards/score?around=" + std::string(32, 'a') + "&count=0", {200, c.around, 0}));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(shown->reached);
+        ASSERT_EQ(shown->top.size(), 1u);
+        EXPECT_EQ(shown->top[0].rank, c.first.rank);
+        EXPECT_EQ(shown->top[0].name, c.first.name);
+        EXPECT_EQ(shown->top[0].value, c.first.value);
+        EXPECT_EQ(shown->players, c.players);
+        EXPECT_EQ(shown->ranked, c.ranked);
+    }
 }
 
 } // namespace
