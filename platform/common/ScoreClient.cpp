@@ -21,6 +21,9 @@ const char* const PUMP_KEY = "score-client";
 // replaced, so the run it seeds is not refused for an expired ticket.
 constexpr auto TICKET_FRESH_FOR = std::chrono::minutes(100);
 constexpr int MAX_BACKOFF_SECONDS = 300;
+// The board's top, as asked for and as the panel has room for: a server that sends
+// more does not get thousands of lines drawn.
+constexpr std::size_t TOP_ENTRIES = 10;
 
 // A server's field of another type than ours reads as missing: json's value() would
 // throw for it, out of a frame. Only whole numbers: a float out of range does not cast.
@@ -211,12 +214,15 @@ void ScoreClient::fetchBoard(int board, BoardDone done) {
         if (++*answers == 2 && done) done(*view);
     };
     view->reached = true;
-    transport_->send("GET", path + "?top=10", "", [view, finish](const ScoreReply& reply) {
+    transport_->send("GET", path + "?top=" + std::to_string(TOP_ENTRIES), "", [view, finish](const ScoreReply& reply) {
         const json body = json::parse(reply.body, nullptr, false);
         const bool ok =
             reply.status == 200 && body.is_object() && body.contains("entries") && body["entries"].is_array();
         if (ok) {
-            for (const json& e : body["entries"]) view->top.push_back(entryOf(e));
+            for (const json& e : body["entries"]) {
+                if (view->top.size() == TOP_ENTRIES) break;
+                view->top.push_back(entryOf(e));
+            }
             view->players = wholeOr(body, "players", 0);
         }
         finish(ok);

@@ -239,4 +239,19 @@ TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndNeverThrow) {
     }
 }
 
+TEST_F(ScoreClientTest, ABoardShowsNoMoreThanTheTopItAskedFor) {
+    auto client = makeClient();
+    std::optional<ScoreClient::BoardView> shown;
+    client->fetchBoard(1, [&shown](const ScoreClient::BoardView& view) { shown = view; });
+    std::string entries;
+    for (int rank = 1; rank <= 5000; ++rank)
+        entries +=
+            (rank > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(rank) + R"(,"name":"N","value":1})";
+    ASSERT_TRUE(answer("/v1/boards/hits?top=10", {200, R"({"entries":[)" + entries + "]}", 0}));
+    ASSERT_TRUE(answer("/v1/boards/hits?around=" + std::string(32, 'a') + "&count=0", {200, "{}", 0}));
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_EQ(shown->top.size(), 10u);
+    EXPECT_EQ(shown->top.back().rank, 10);
+}
+
 } // namespace
