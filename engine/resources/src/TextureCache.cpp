@@ -195,15 +195,11 @@ void TextureCache::waitForPreloads() {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [path, preload] : preloads_)
-        if (preload->decoder.joinable()) preload->decoder.join();
+    waitForPreloads();
     preloads_.clear();
     textures_.clear();
 }
 
-TextureCache::~TextureCache() {
-    for (auto& [path, preload] : preloads_)
-        if (preload->decoder.joinable()) preload->decoder.join();
-}
+TextureCache::~TextureCache() { waitForPreloads(); }
 
 } // namespace engine
