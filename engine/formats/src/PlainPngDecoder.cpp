@@ -249,7 +249,8 @@ bool decodePlainPng(const std::uint8_t* data, std::size_t size, Image& out) {
                 onlyData = body;
             } else {
                 if (dataChunks == 2) {
-                    joined.reserve(size - at); // no more than the rest of the file: one allocation
+                    // The two chunks so far and at most the rest of the file: one allocation.
+                    joined.reserve(dataBytes + length + (size - at));
                     joined.assign(onlyData, onlyData + dataBytes);
                 }
                 joined.insert(joined.end(), body, body + length);
