@@ -1,8 +1,9 @@
 #pragma once
-// The PNGs the game ships (8 bits a channel, grey or colour, with or without
-// alpha, not interlaced, no palette) decoded with libdeflate straight into the
-// picture's own bytes: the splash is on screen first, and zlib's stream and
-// libpng's row copies took most of its decode. Anything else, and any file
+// Plain PNGs (8 bits a channel, grey or colour, with or without alpha, not
+// interlaced, no palette: what the resource pipeline writes) decoded with
+// libdeflate straight into the picture's own bytes: a first screen waits on
+// its picture, and zlib's stream and libpng's row copies took most of that
+// decode. Anything else, and any file
 // that is not perfectly well formed, is left to the full decoder, which also
 // words the reason a damaged file is refused.
 #include "engine/formats/Image.h"
