@@ -9,7 +9,6 @@ class LoadingBar : public engine::Node {
 public:
     static LoadingBar* create(const engine::Size& size);
     void setFraction(float fraction);
-    float getFraction() const { return fraction; }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint8_t opacity) override;
 
 protected:
