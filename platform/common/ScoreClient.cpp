@@ -1,6 +1,7 @@
 #include "ScoreClient.h"
 
 #include "Base64.h"
+#include "PlayerName.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -36,8 +37,12 @@ ScoreClient::Entry entryOf(const json& e) {
     ScoreClient::Entry entry;
     if (!e.is_object()) return entry;
     entry.rank = wholeOr(e, "rank", 0);
+    // Shown as the server's own rule would have kept it: a name it would refuse (too
+    // long, empty, a line break in it) is not laid out across the panel.
     const auto name = e.find("name");
-    if (name != e.end() && name->is_string()) entry.name = name->get<std::string>();
+    std::string why;
+    if (name != e.end() && name->is_string() && !cleanPlayerName(name->get<std::string>(), entry.name, why))
+        entry.name = "?";
     entry.value = wholeOr(e, "value", 0);
     return entry;
 }

@@ -185,14 +185,15 @@ TEST_F(ScoreClientTest, ARunWaitsUntilItIsKeptAndARunPostedElsewhereLeavesQuietl
     EXPECT_EQ(sentTo("/v1/runs"), 0);
 }
 
-TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndNeverThrow) {
+TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndItsNamesAsTheServerKeepsThem) {
     struct Case {
         const char* what;
         const char* top;
-        const char* around;
+        std::string around;
         ScoreClient::Entry first; // the top's first entry as read
         long long players;
         bool ranked;
+        const char* ownName; // the player's own entry's name as read
     };
     const Case cases[] = {
         {"well formed",
@@ -200,25 +201,36 @@ TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndNeverThrow) {
          R"({"player":{"rank":2,"name":"Tess","value":9}})",
          {1, "Ann", 40},
          3,
-         true},
+         true,
+         "Tess"},
         {"strings for numbers",
          R"({"entries":[{"rank":"1","name":"Ann","value":"40"}],"players":"3"})",
          R"({"player":{"rank":"2","name":"Tess","value":null}})",
          {0, "Ann", 0},
          0,
-         true},
+         true,
+         "Tess"},
         {"a number for the name, floats out of range",
          R"({"entries":[{"rank":1e300,"name":7,"value":-1e300}],"players":1e300})",
          R"({"player":[]})",
          {0, "", 0},
          0,
-         false},
+         false,
+         ""},
+        {"names the server would not keep",
+         R"({"entries":[{"rank":1,"name":"Ann\n\n\nBob   Cy","value":4}],"players":1})",
+         R"({"player":{"rank":1,"name":")" + std::string(5000, 'x') + R"("}})",
+         {1, "Ann Bob Cy", 4},
+         1,
+         true,
+         "?"},
         {"objects and arrays",
          R"({"entries":[{"rank":{},"name":["Ann"],"value":[1]}],"players":{}})",
          R"({"player":{"rank":[],"name":{}}})",
          {0, "", 0},
          0,
-         true},
+         true,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +248,7 @@ TEST_F(ScoreClientTest, ABoardsFieldsOfTheWrongTypeReadAsMissingAndNeverThrow) {
         EXPECT_EQ(shown->top[0].value, c.first.value);
         EXPECT_EQ(shown->players, c.players);
         EXPECT_EQ(shown->ranked, c.ranked);
+        EXPECT_EQ(shown->own.name, c.ownName);
     }
 }
 
