@@ -9,6 +9,7 @@
 #include "engine/platform/InputRecorder.h"
 #include "engine/resources/FileUtils.h"
 
+#include <cstdlib>
 #include <ctime>
 
 #ifndef PLOVARIN_VERSION
@@ -63,9 +64,15 @@ int launch(GameStart start, engine::HostBridge& host, GamePlatform& platform) {
     engine::Log::info("main: %s %s starting", start.options.appName.c_str(), PLOVARIN_VERSION);
     auto app = std::make_unique<LevelEntryApplication>(start.startLevel);
     engine::FileUtils::getInstance()->setResourceRoot(start.options.resourcesDir);
-    // A window or a page shows the splash as soon as its picture is in and
-    // takes the atlases behind it; a headless run has them all first.
+    // A window shows the splash as soon as its picture is in and takes the
+    // atlases behind it; a headless run has them all first. The page says
+    // which it is: one that must match the headless binary frame for frame
+    // (a script, a dump, frames stepped by hand) fetched everything first.
+#if defined(__EMSCRIPTEN__)
+    GameApplication::loadsBehindSplash = std::getenv("PLOVARIN_LEVEL_FILES_LATER") != nullptr;
+#else
     GameApplication::loadsBehindSplash = !start.options.headless;
+#endif
 #if !defined(__EMSCRIPTEN__)
     // Decoded while the window and the sound device open. The web build has
     // one thread, nothing to decode beside: the game decodes them as it goes.

@@ -63,6 +63,9 @@ std::vector<std::string> onlineLines(const ScoreClient::BoardView& view, int wai
 
 void PanelHost::showOnlineBoard(int board) {
     ScoreClient* client = ScoreClient::current();
+    // The switch between boards asks again later: without a client by then
+    // the local board is what there is.
+    if (!client) return showBoard();
     const int request = ++boardRequest_;
     const int other = board == 1 ? 0 : 1;
     auto answers = [this, other] {

@@ -9,7 +9,6 @@
 #include "Autoplay.h"
 #include "BrowserStorage.h"
 #include "FetchScoreTransport.h"
-#include "GameApplication.h"
 #include "GameRecordsRule.h"
 #include "Launch.h"
 #include "LevelFiles.h"
@@ -117,9 +116,6 @@ public:
             EM_ASM({ if (Module.plovarinRunEnded) Module.plovarinRunEnded($0); }, status);
             // clang-format on
         });
-        // The page fetches the level's files behind the splash, or, for a run
-        // that must match the desktop's headless one, had them all first.
-        GameApplication::loadsBehindSplash = std::getenv("PLOVARIN_LEVEL_FILES_LATER") != nullptr;
         std::string error;
         if (!g.runner->start(*g.app, error)) return fail(start.options, error);
         g.storage->takeBase(); // the store holds what the page read from the browser
