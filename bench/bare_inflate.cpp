@@ -40,7 +40,8 @@ struct Output {
     }
     ~Output() {
         if (mapped) munmap(base, mapped);
-        else delete[] bytes;
+        else
+            delete[] bytes;
     }
     void* base = nullptr;
 };

@@ -2,7 +2,7 @@
 """The spread of the headless start-up, not only its best: each binary
 launched N times to its first drawn splash frame (--quit-after 0.0167), the
 binaries alternating so that the load falls on all alike; wall time from the
-spawn to the exit and CPU time (wait4, every thread), min / median / p90.
+spawn to the exit and CPU time (wait4, every thread), min / median / p90 / mean.
 
     bench/launch_spread.py N BINARY [BINARY...]
 """
@@ -37,9 +37,9 @@ def main():
             found[binary][1].append((usage.ru_utime + usage.ru_stime) * 1e3)
     print("# load %s" % " ".join("%.1f" % x for x in os.getloadavg()))
     for binary, (wall, cpu) in found.items():
-        print("%s: wall min %.1f median %.1f p90 %.1f ms; CPU min %.1f median %.1f p90 %.1f ms" %
-              (binary, min(wall), quantile(wall, .5), quantile(wall, .9), min(cpu), quantile(cpu, .5),
-               quantile(cpu, .9)))
+        print("%s: wall min %.1f median %.1f p90 %.1f mean %.1f ms; CPU min %.1f median %.1f p90 %.1f mean %.1f ms" %
+              (binary, min(wall), quantile(wall, .5), quantile(wall, .9), sum(wall) / len(wall), min(cpu),
+               quantile(cpu, .5), quantile(cpu, .9), sum(cpu) / len(cpu)))
 
 
 if __name__ == "__main__":
