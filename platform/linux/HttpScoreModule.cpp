@@ -9,6 +9,9 @@
 #ifndef PLOVARIN_INSTALL_MODULEDIR
 #define PLOVARIN_INSTALL_MODULEDIR "/usr/local/lib/plovarin"
 #endif
+#ifndef PLOVARIN_MODULEDIR_FROM_BINDIR
+#define PLOVARIN_MODULEDIR_FROM_BINDIR "../lib/plovarin"
+#endif
 
 namespace {
 constexpr const char* MODULE_NAME = "plovarin-http.so";
@@ -32,11 +35,15 @@ std::string checkScoresUrl(const std::string& url) {
 std::unique_ptr<ScoreTransport> openHttpScoreTransport(const std::string& baseUrl, std::string& error) {
     // Full paths only: a bare name would send dlopen searching LD_LIBRARY_PATH and
     // the system's folders for a file of ours. Beside the binary comes first (the
-    // build tree, and an install that keeps them together).
+    // build tree), then the install's place relative to the binary (an installed
+    // tree moved to another prefix, as its resources are found), then where it was installed.
     std::vector<std::filesystem::path> places;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.push_back(self.parent_path() / MODULE_NAME);
+    if (!ec) {
+        places.push_back(self.parent_path() / MODULE_NAME);
+        places.push_back((self.parent_path() / PLOVARIN_MODULEDIR_FROM_BINDIR / MODULE_NAME).lexically_normal());
+    }
     places.push_back(std::filesystem::path(PLOVARIN_INSTALL_MODULEDIR) / MODULE_NAME);
 
     std::string why;
