@@ -157,11 +157,18 @@ void timeWholeProcesses(int runs, bool tenLevels, const std::string& data) {
         const Best bareOne = bestRuns(startRuns, bareInflate, {resourcesDir()});
         Best launchOne;
         bestOf(startRuns, launchArgs, nullptr, &launchOne);
+        // The game's atlases sit in huge pages, which take most of the kernel's page
+        // work away; the anchor given the same pages is the like-for-like floor.
+        const Best bareHuge = bestRuns(startRuns, bareInflate, {"--huge-pages", resourcesDir()});
         sched_setaffinity(0, sizeof cores, &cores);
         std::printf(
             "%.2fx  the same in CPU time, pinned to one core: %.1f ms against %.1f ms (goal <= 1.2x); "
             "wall %.1f ms against %.1f ms\n",
             launchOne.cpuMs / bareOne.cpuMs, launchOne.cpuMs, bareOne.cpuMs, launchOne.ms, bareOne.ms);
+        std::printf(
+            "%.2fx  the same in CPU time, pinned to one core, against the anchor with its outputs in huge pages "
+            "too: %.1f ms against %.1f ms\n",
+            launchOne.cpuMs / bareHuge.cpuMs, launchOne.cpuMs, bareHuge.cpuMs);
     }
 
     // A whole level with the built-in player (the real binary), drawing

@@ -147,6 +147,7 @@ def run_case(binary, display, case, seconds, cores):
         shutil.rmtree(work, ignore_errors=True)
 
 
+SERVER_SETTLES_SECONDS = 0.3
 SHOWN = re.compile(r"shown at ([\d.]+) s(?: on the monotonic clock)?, after ([\d.]+) ms of CPU")
 
 
@@ -180,7 +181,13 @@ def first_frame(binary, bare, display, runs, cores, size="960x640"):
         bare_cmd = ["taskset", "-c", cores, bare, w, h]
         game, floor = [], []
         for _ in range(runs):  # alternately, so both meet the same load
+            # A launch right after another process's exit meets an X server still busy with
+            # that client's end (most likely repainting the 3840x2160 root where its window was):
+            # 15-25 ms of the next launch's figure. A player's launch meets
+            # an idle server, so every launch here waits for one.
+            time.sleep(SERVER_SETTLES_SECONDS)
             floor.append(time_to_first_frame(bare_cmd, env))
+            time.sleep(SERVER_SETTLES_SECONDS)
             game.append(time_to_first_frame(game_cmd, env, dump))
         gw, gc = min(g[0] for g in game), min(g[1] for g in game)
         bw, bc = min(b[0] for b in floor), min(b[1] for b in floor)

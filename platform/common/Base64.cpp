@@ -2,10 +2,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-#else
-#include <openssl/evp.h>
-
-#include <algorithm>
 #endif
 
 std::string base64(const std::string& bytes) {
@@ -26,10 +22,25 @@ std::string base64(const std::string& bytes) {
     // clang-format on
     return out;
 #else
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
+    // Written out here rather than taken from libcrypto: a post is the only user, and
+    // linking OpenSSL for it cost every launch its loading and initialisation.
+    static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out(4 * ((bytes.size() + 2) / 3), '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0, o = 0;
+    for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+        const unsigned v = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+        out[o] = ALPHABET[v >> 18];
+        out[o + 1] = ALPHABET[(v >> 12) & 63];
+        out[o + 2] = ALPHABET[(v >> 6) & 63];
+        out[o + 3] = ALPHABET[v & 63];
+    }
+    if (const std::size_t left = bytes.size() - i; left > 0) {
+        const unsigned v = (unsigned(in[i]) << 16) | (left == 2 ? unsigned(in[i + 1]) << 8 : 0u);
+        out[o] = ALPHABET[v >> 18];
+        out[o + 1] = ALPHABET[(v >> 12) & 63];
+        if (left == 2) out[o + 2] = ALPHABET[(v >> 6) & 63];
+    }
     return out;
 #endif
 }

@@ -26,19 +26,6 @@ HttpScoreTransport::~HttpScoreTransport() {
     shared_->wake.notify_all();
 }
 
-std::string HttpScoreTransport::checkUrl(const std::string& url) {
-    std::string rest;
-    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-    else if (url.rfind("https://", 0) == 0)
-        rest = url.substr(8);
-    else
-        return "--scores-url: \"" + url + "\" is not an http:// or https:// address";
-    while (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos)
-        return "--scores-url: \"" + url + "\" must be the server's root (http://HOST:PORT)";
-    return "";
-}
-
 void HttpScoreTransport::send(const std::string& method, const std::string& path, const std::string& body, Done done) {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
@@ -90,4 +77,11 @@ void HttpScoreTransport::work(std::string baseUrl, std::shared_ptr<Shared> share
         if (shared->stopping) return;
         shared->answered.push_back(std::move(request));
     }
+}
+
+// The module's one entry point (HttpScoreModule.cpp looks it up by this name): the
+// game loads this file only when a score server is named, so that no other launch
+// pays for loading and starting cpp-httplib and OpenSSL.
+extern "C" __attribute__((visibility("default"))) ScoreTransport* plovarin_open_http_transport(const char* baseUrl) {
+    return new HttpScoreTransport(baseUrl);
 }

@@ -3,6 +3,7 @@
 // client) on one thread of its own, one request at a time in the order sent.
 // Answers wait for deliver() on the game's thread. Closing never waits for a
 // server that does not answer: the thread is left to end on its own.
+// Built into a module of its own (plovarin-http.so), loaded by HttpScoreModule.
 #include "ScoreTransport.h"
 
 #include <condition_variable>
@@ -13,12 +14,9 @@
 
 class HttpScoreTransport : public ScoreTransport {
 public:
-    // baseUrl: "http://HOST:PORT" or "https://HOST[:PORT]", as checkUrl allows.
+    // baseUrl: "http://HOST:PORT" or "https://HOST[:PORT]", as checkScoresUrl allows.
     explicit HttpScoreTransport(std::string baseUrl);
     ~HttpScoreTransport() override;
-
-    // "" when url names a server this transport can reach, else why not.
-    static std::string checkUrl(const std::string& url);
 
     void send(const std::string& method, const std::string& path, const std::string& body, Done done) override;
     void deliver() override;

@@ -3,7 +3,7 @@
 // (Launch.h) in a window or headless.
 #include "DesktopHost.h"
 #include "Launch.h"
-#include "HttpScoreTransport.h"
+#include "HttpScoreModule.h"
 #include "PlayerIdentity.h"
 #include "RunVerifier.h"
 #include "ScoreClient.h"
@@ -185,9 +185,11 @@ int main(int argc, char** argv) {
     // folder) and the leaderboard shows its boards; without it nothing goes over the network.
     std::unique_ptr<ScoreClient> scores;
     if (!start.scores.url.empty()) {
-        if (const std::string why = HttpScoreTransport::checkUrl(start.scores.url); !why.empty())
+        if (const std::string why = checkScoresUrl(start.scores.url); !why.empty())
             return engine::reportRunFailure(options, why);
-        scores = std::make_unique<ScoreClient>(std::make_unique<HttpScoreTransport>(start.scores.url),
+        std::unique_ptr<ScoreTransport> transport = openHttpScoreTransport(start.scores.url, error);
+        if (!transport) return engine::reportRunFailure(options, error);
+        scores = std::make_unique<ScoreClient>(std::move(transport),
                                                loadPlayerIdentity(options.dataDir, start.scores.playerName),
                                                options.dataDir + "/outbox");
         scores->start();

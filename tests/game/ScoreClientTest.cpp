@@ -1,6 +1,7 @@
 // The score client over a transport the test answers by hand: which answers
 // let a run leave the outbox, when it is sent again, and which runs carry
 // their ticket.
+#include "Base64.h"
 #include "GameTestSupport.h"
 #include "ScoreClient.h"
 #include "engine/platform/InputRecorder.h"
@@ -268,3 +269,20 @@ TEST_F(ScoreClientTest, ABoardShowsNoMoreThanTheTopItAskedFor) {
 }
 
 } // namespace
+
+// The post's record in base64, which the server decodes strictly: RFC 4648's
+// vectors (every padding case), and bytes above 0x7f, which a signed char would break.
+TEST(Base64Test, EncodesAsTheStandardSays) {
+    const struct {
+        std::string bytes, text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\x00\xff\xfe\x80", 4), "AP/+gA=="},
+        {std::string("\xfb\xef\xbe", 3), "++++"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64(c.bytes), c.text) << c.text;
+}

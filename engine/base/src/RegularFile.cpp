@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#if !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 #include <unistd.h>
 
 namespace engine {
@@ -105,6 +108,46 @@ FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::
 
 FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
     return readInto(path, limit, out);
+}
+
+MappedFile::~MappedFile() { release(); }
+
+void MappedFile::release() {
+#if !defined(__EMSCRIPTEN__)
+    if (mapped_) ::munmap(mapped_, mappedSize_);
+#endif
+    mapped_ = nullptr;
+    mappedSize_ = 0;
+    copy_.clear();
+}
+
+FileReadResult mapRegularFile(const std::string& path, std::size_t limit, MappedFile& out) {
+    out.release();
+#if !defined(__EMSCRIPTEN__)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failureFromErrno("cannot open");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        FileReadResult result = failureFromErrno("cannot look at the file");
+        ::close(fd);
+        return result;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && size <= limit) {
+        void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (bytes != MAP_FAILED) {
+            out.mapped_ = static_cast<std::uint8_t*>(bytes);
+            out.mappedSize_ = size;
+            return {};
+        }
+    } else {
+        ::close(fd);
+    }
+    // Anything that is not a plain non-empty file of a fitting size, or that the
+    // system would not map: the reader says why, or reads it.
+#endif
+    return readInto(path, limit, out.copy_);
 }
 
 } // namespace engine

@@ -131,6 +131,17 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<std::ui
     return false;
 }
 
+bool FileUtils::getMappedFile(const std::string& filename, MappedFile& out, std::string& error) const {
+    const std::string path = fullPathForFilename(filename);
+    if (path.empty()) {
+        error = whyNotFound(filename);
+        return false;
+    }
+    const FileReadResult read = mapRegularFile(path, MAX_RESOURCE_FILE_BYTES, out);
+    if (!read.ok()) error = read.reason;
+    return read.ok();
+}
+
 void FileUtils::purgeCachedEntries() {
     lookupCache_.clear();
     ++lookupGeneration_;

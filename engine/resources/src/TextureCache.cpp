@@ -52,9 +52,9 @@ constexpr bool HAVE_THREADS = true;
 #endif
 
 void decodeJob(Job& job) {
-    std::vector<std::uint8_t> data;
-    job.ok = FileUtils::getInstance()->getDataFromFile(job.path, data, job.error) &&
-             decodeImage(data.data(), data.size(), job.image, job.error);
+    MappedFile file;
+    job.ok = FileUtils::getInstance()->getMappedFile(job.path, file, job.error) &&
+             decodeImage(file.data(), file.size(), job.image, job.error);
 }
 
 } // namespace

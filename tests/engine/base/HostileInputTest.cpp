@@ -145,7 +145,19 @@ TEST_F(RegularFileRead, OnlyARegularFileUnderTheLimitIsRead) {
         EXPECT_EQ(result.status, status) << path << ": " << result.reason;
         EXPECT_EQ(text, status == Status::OK ? "hello" : "") << path;
         EXPECT_EQ(result.reason.empty(), status == Status::OK) << path;
+        // Mapped, the same refusals and the same bytes.
+        MappedFile mapped;
+        const FileReadResult viaMap = mapRegularFile(path, 1000, mapped);
+        EXPECT_EQ(viaMap.status, status) << path << ": " << viaMap.reason;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()),
+                  status == Status::OK ? "hello" : "")
+            << path;
     }
+    // An empty file cannot be mapped: it is read, as nothing.
+    write(dir_ / "empty", "");
+    MappedFile empty;
+    EXPECT_TRUE(mapRegularFile((dir_ / "empty").string(), 1000, empty).ok());
+    EXPECT_EQ(empty.size(), 0u);
 }
 
 using AtomicWrite = FileFixture;

@@ -243,3 +243,35 @@ TEST(PvrCcz, PicturesTogetherStayWithinTheBudgetAndWhatGoesIsGivenBack) {
     EXPECT_TRUE(decodeImage(file.data(), file.size(), again, error)) << error;
     setDecodedPicturesBudget(before);
 }
+
+// A picture of several megabytes takes its bytes from a mapping of its own
+// rather than new[]: growing, copying, moving and dropping its front keep every
+// byte, and giving it back leaves the count of held bytes where it was.
+TEST(PixelBytesTest, ABigPictureKeepsItsBytesAndGivesThemBack) {
+    const std::size_t held = PixelBytes::liveBytes();
+    const std::size_t big = (5u << 20) + 13; // past the mapping threshold, not a page multiple
+    {
+        PixelBytes bytes;
+        bytes.resize(100);
+        for (std::size_t i = 0; i < 100; ++i) bytes[i] = std::uint8_t(i * 7);
+        bytes.resize(big); // grows from new[] into a mapping
+        for (std::size_t i = 100; i < big; ++i) bytes[i] = std::uint8_t(i * 7);
+        PixelBytes copy(bytes);
+        EXPECT_TRUE(copy == bytes);
+        copy.dropFront(64);
+        PixelBytes moved(std::move(copy));
+        ASSERT_EQ(moved.size(), big - 64);
+        bool same = true;
+        for (std::size_t i = 0; i < moved.size() && same; ++i) same = moved[i] == std::uint8_t((i + 64) * 7);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(PixelBytes::liveBytes(), held + 2 * big);
+    }
+    EXPECT_EQ(PixelBytes::liveBytes(), held);
+    // And a texture that big decodes to what was encoded.
+    const Image picture = solidImage(1300, 1100, Color4B(9, 8, 7, 200));
+    const std::vector<std::uint8_t> file = encodePvrCcz(picture);
+    Image decoded;
+    std::string error;
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), decoded, error)) << error;
+    EXPECT_TRUE(decoded.pixels == picture.pixels);
+}

@@ -26,4 +26,30 @@ constexpr std::size_t MAX_RESOURCE_FILE_BYTES = 64u << 20;
 FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::string& out);
 FileReadResult readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out);
 
+// A whole file's bytes, read-only, for a reader that only looks at them once
+// (the atlases' decoders): mapped from the page cache where the system can,
+// so a launch does not fault in, zero and copy into fresh pages a buffer
+// it frees a moment later; read into memory of its own elsewhere.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    const std::uint8_t* data() const { return mapped_ ? mapped_ : copy_.data(); }
+    std::size_t size() const { return mapped_ ? mappedSize_ : copy_.size(); }
+
+private:
+    friend FileReadResult mapRegularFile(const std::string& path, std::size_t limit, MappedFile& out);
+    void release();
+
+    std::uint8_t* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
+    std::vector<std::uint8_t> copy_;
+};
+
+// The same checks as readRegularFile, then the bytes in out.
+FileReadResult mapRegularFile(const std::string& path, std::size_t limit, MappedFile& out);
+
 } // namespace engine

@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// How a picture's bytes are given back: a big picture's come straight from
+// the system (see PixelBytes.cpp), the rest from new[].
+struct PixelStorageRelease {
+    std::size_t mappedLength = 0; // 0: from new[]
+    void operator()(std::uint8_t* bytes) const;
+};
+
 class PixelBytes {
 public:
     PixelBytes() = default;
@@ -47,10 +54,13 @@ public:
     // pictures in Image.h counts).
     static std::size_t liveBytes();
 
-private:
-    void setStorage(std::unique_ptr<std::uint8_t[]> storage, std::size_t capacity);
+    using Release = PixelStorageRelease;
+    using Storage = std::unique_ptr<std::uint8_t[], Release>;
 
-    std::unique_ptr<std::uint8_t[]> storage_;
+private:
+    void setStorage(Storage storage, std::size_t capacity);
+
+    Storage storage_;
     std::size_t offset_ = 0, size_ = 0, capacity_ = 0;
 };
 

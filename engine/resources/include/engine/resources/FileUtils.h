@@ -6,6 +6,8 @@
 // Names that come from data files (a texture named by an atlas, a font named
 // by the game) must stay inside the resource tree: relative names with ".."
 // components are refused.
+#include "engine/base/RegularFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +42,8 @@ public:
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out, std::string& error) const;
     // Convenience for the common case; logs one line on failure.
     bool getDataFromFile(const std::string& filename, std::vector<std::uint8_t>& out) const;
+    // The same bytes mapped rather than copied (MappedFile), for a reader that looks once.
+    bool getMappedFile(const std::string& filename, MappedFile& out, std::string& error) const;
 
     // Forgets remembered lookups (after files appear or move).
     void purgeCachedEntries();
