@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -10,6 +11,10 @@ namespace {
 // before it counts as unanswered (and is sent again later: the server counts it once).
 constexpr int CONNECT_SECONDS = 3;
 constexpr int ANSWER_SECONDS = 30;
+// A board of ten, a ticket or a post's verdict is a few hundred bytes; a server
+// sending more than this is broken or hostile, and its answer is not kept in
+// memory (the request counts as unanswered, as the page's fetch does).
+constexpr std::size_t MAX_ANSWER_BYTES = 64 * 1024;
 } // namespace
 
 HttpScoreTransport::HttpScoreTransport(std::string baseUrl) : shared_(std::make_shared<Shared>()) {
@@ -66,12 +71,25 @@ void HttpScoreTransport::work(std::string baseUrl, std::shared_ptr<Shared> share
             request = std::move(shared->waiting.front());
             shared->waiting.pop_front();
         }
-        httplib::Result result = request.method == "POST" ? client.Post(request.path, request.body, "application/json")
-                                                          : client.Get(request.path);
-        if (result) {
-            request.reply.status = result->status;
-            request.reply.body = result->body;
-            request.reply.retryAfter = std::atoi(result->get_header_value("Retry-After").c_str());
+        httplib::Request asked;
+        asked.method = request.method;
+        asked.path = request.path;
+        if (request.method == "POST") {
+            asked.body = request.body;
+            asked.set_header("Content-Type", "application/json");
+        }
+        std::string answer;
+        asked.content_receiver = [&answer](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+            if (answer.size() + length > MAX_ANSWER_BYTES) return false;
+            answer.append(data, length);
+            return true;
+        };
+        httplib::Response got;
+        httplib::Error error = httplib::Error::Success;
+        if (client.send(asked, got, error)) {
+            request.reply.status = got.status;
+            request.reply.body = std::move(answer);
+            request.reply.retryAfter = std::atoi(got.get_header_value("Retry-After").c_str());
         }
         std::lock_guard<std::mutex> lock(shared->mutex);
         if (shared->stopping) return;
