@@ -48,7 +48,7 @@ bool BrowserStorage::isKept(const std::string& name) const {
 std::vector<std::string> BrowserStorage::removedSinceKept() {
     removing_.clear();
     for (const auto& [name, was] : kept_)
-        if (isTransient_ && isTransient_(name) && identity(name).empty()) removing_.push_back(name);
+        if (identity(name).empty()) removing_.push_back(name);
     return removing_;
 }
 

@@ -9,10 +9,12 @@
 // and the board keeps the larger value on each line. What the page then
 // stores never loses what the other tab wrote.
 //
-// Transient files (the runs waiting to be posted) are the exception: the game
-// removes them when it is done with them, and the removal is mirrored in the
-// store (removedSinceKept). One that another tab took out of the store (it
-// posted the run) is removed here too rather than written back.
+// A file the game removes from the folder (a posted run, a run record past
+// the bound) leaves the store in the next save (removedSinceKept), or the
+// next start would copy it back in. Transient files (the runs waiting to be
+// posted, the kept run records) are not merged, and one that another tab took
+// out of the store (it posted the run, or pruned the record) is removed here
+// too rather than written back.
 #include "SettingsRebase.h"
 
 #include <functional>
@@ -31,15 +33,16 @@ public:
     // Whether the browser kept what the last merges made (the transaction
     // that wrote them completed).
     void finishSave(bool kept);
-    // Which files are transient, by name.
+    // Which files are transient (stored as they are, and removed here once another
+    // tab removed them), by name.
     void setTransientFiles(std::function<bool(const std::string&)> isTransient) {
         isTransient_ = std::move(isTransient);
     }
     // Whether the browser holds the folder's file `name` as it is now (stored by a
     // completed save, or read from the store at start).
     bool isKept(const std::string& name) const;
-    // Inside a save, after the merges: the transient files kept before and removed from
-    // the folder since, for the page to take out of the store.
+    // Inside a save, after the merges: the files kept before and removed from the
+    // folder since, for the page to take out of the store.
     std::vector<std::string> removedSinceKept();
     // Hands the folder to the browser if anything in it changed since the last time.
     void persistIfChanged();

@@ -36,6 +36,8 @@ std::vector<fs::path> kept(const fs::path& folder) {
 
 } // namespace
 
+bool isRunRecordName(const std::string& name) { return numberOf(fs::path(name)) > 0; }
+
 void keepRunRecordsIn(const std::string& dataFolder) {
     // Directly in the data folder, beside settings.xml, not in a folder of
     // their own: the browser's storage keeps only the files directly there.

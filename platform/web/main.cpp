@@ -271,8 +271,10 @@ int main(int argc, char** argv) {
     keepRunRecordsIn(DATA_DIR);
     // The runs waiting to be posted are files of the data folder (the storage keeps no
     // folder in it); one is posted once the browser keeps it, or at once when the
-    // browser keeps nothing (posting it is then its only chance).
-    g.storage->setTransientFiles(&RunOutbox::isWaitingName);
+    // browser keeps nothing (posting it is then its only chance). They and the kept
+    // run records come and go whole: another tab's removal of one holds here too.
+    g.storage->setTransientFiles(
+        [](const std::string& name) { return RunOutbox::isWaitingName(name) || isRunRecordName(name); });
     g.scores =
         std::make_unique<ScoreClient>(std::make_unique<FetchScoreTransport>(), loadPlayerIdentity(DATA_DIR), DATA_DIR);
     g.scores->setServerMayBeAbsent();

@@ -12,10 +12,10 @@
 // blocked one, or one that does not answer within a few seconds, the game
 // plays without keeping records, and the page says so once.
 //
-// Files the game removes once it is done with them (the runs waiting to be
-// posted) leave the storage in the save after they left the folder; the
-// scores script also asks whether one is still stored and takes one out
-// itself (isStored, forget).
+// A file the game removes from the folder (a posted run, a run record past
+// the kept number) leaves the storage in the save after it left the folder,
+// or the next start would bring it back; the scores script also asks whether
+// a queued run is still stored and takes one out itself (isStored, forget).
 //
 // The page calls PlovarinStorage.mount(Module) in its preRun and hands
 // Module.plovarinPersist to PlovarinStorage.persist.
@@ -358,7 +358,7 @@
       const bytes = FS.readFile(FOLDER + '/' + name);
       if (!sameBytes(bytes, stored.get(name))) store.put({ name, contents: bytes, saved: Date.now() });
     }
-    // What the game is done with and removed from the folder since it was stored.
+    // What the game removed from the folder since it was stored.
     const removed = Module.UTF8ToString(Module._plovarin_storage_removed());
     for (const name of removed ? removed.split('\n') : [])
       if (stored.has(name)) store.delete(name);

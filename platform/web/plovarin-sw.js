@@ -33,8 +33,9 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   let name = url.pathname.slice(scope.pathname.length);
-  // The page under any query (?seed=3...) is the one page.
-  if (name === '' || request.mode === 'navigate') name = 'index.html';
+  // The page under any query (?seed=3...) is the one page; any other page of
+  // the site (one the host serves beside the game) is not the game's to answer.
+  if (name === '') name = 'index.html';
   if (!FILES.includes(name)) return;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(name))

@@ -1,6 +1,6 @@
 // The queued runs in the browser's storage, as the page's saves see them: a
-// run is "kept" only once a completed save holds it as it is now, a run the
-// game removed leaves the store in the next save, and a run another tab took
+// run is "kept" only once a completed save holds it as it is now, a run (or any
+// file) the game removed leaves the store in the next save, and a run another tab took
 // out of the store (it posted it) is removed here rather than written back.
 #include "BrowserStorage.h"
 #include "GameRecordsRule.h"
@@ -74,6 +74,20 @@ TEST_F(TransientFilesTest, ARemovedRunLeavesTheStoreAndOneAnotherTabPostedIsRemo
     EXPECT_EQ(merges, (std::vector<Merge>{Merge::FAILED, Merge::STORE_AS_IS}));
     EXPECT_FALSE(fs::exists(dir.path() / "run-2.json"));
     EXPECT_TRUE(fs::exists(dir.path() / "leaderboard.xml"));
+}
+
+TEST_F(TransientFilesTest, AnyFileTheGameRemovedLeavesTheStoreOnce) {
+    // Not only the queued runs: whatever left the folder would come back at the next start.
+    testsupport::writeText(dir.path() / "notes.txt", "x");
+    save({{"notes.txt", false}}, true);
+    fs::remove(dir.path() / "notes.txt");
+    fs::remove(dir.path() / "leaderboard.xml");
+    EXPECT_EQ(save({}, true), (std::vector<std::string>{"leaderboard.xml", "notes.txt"}));
+    EXPECT_EQ(save({}, true), std::vector<std::string>{});
+    // Never stored, gone again before a save: nothing to take out.
+    testsupport::writeText(dir.path() / "scratch", "x");
+    fs::remove(dir.path() / "scratch");
+    EXPECT_EQ(save({}, true), std::vector<std::string>{});
 }
 
 } // namespace

@@ -197,10 +197,15 @@ def kept_files():
 
 
 def copy_site(folder):
-    """The site as a web host has it: the kept files and the worker, nothing else."""
+    """The site as a web host has it: the kept files and the worker, nothing else,
+    put there an hour ago. (The server answers a check of a file unchanged since
+    a time to the second: an update written in the second the worker was first
+    fetched in would be "not modified", and the browser would never see it.)"""
+    then = time.time() - 3600
     for name in kept_files() + ["plovarin-sw.js"]:
         os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         shutil.copy(os.path.join(browser.WEB_BUILD, name), os.path.join(folder, name))
+        os.utime(os.path.join(folder, name), (then, then))
 
 
 # What the page reads back from its own kept copy: {version: {file: bytes' length}}.
@@ -271,11 +276,6 @@ class InstalledAndOffline(PhoneTestCase):
         self.assertGreater(dump["game"]["numOfShots"], 0)
         self.assertEqual(b.js("return Plovarin.errorText;"), "")
 
-    # Chromium 156 headless here finds a new worker within seconds on some runs and never on
-    # others (registration.update() does not settle for minutes, on a quiet machine too), so
-    # this runs on demand until that is understood: PLOVARIN_WORKER_UPDATE_TEST=1.
-    @unittest.skipUnless(os.environ.get("PLOVARIN_WORKER_UPDATE_TEST"),
-                         "the browser's update check does not settle reliably here (set PLOVARIN_WORKER_UPDATE_TEST=1)")
     def test_an_update_replaces_the_kept_copy_whole(self):
         b = self.browser
         before = self.visit_and_keep()
@@ -289,27 +289,33 @@ class InstalledAndOffline(PhoneTestCase):
              "--out", os.path.join(self.site, "plovarin-sw.js")] + kept_files(), capture_output=True, text=True)
         self.assertEqual(stamp.returncode, 0, stamp.stderr)
 
-        # A plain page of the site looks for the update (a page drawing every frame on
-        # SwiftShader holds a new worker's start back, by a minute or more on a busy
-        # machine) and lets the new version in, as the game's page does when it goes.
+        # A plain page of the site looks for the update and lets the new version in, as
+        # the game's page does when it goes. (While the game draws its frames, Chromium
+        # here starts the update's fetch of the worker a minute after the game's page
+        # loaded, however often it is asked.) The worker leaves that page to the site.
         with open(os.path.join(self.site, "blank.html"), "w") as f:
             f.write("<!doctype html><title>blank</title>")
         b.open(self.server.url + "blank.html")
-        b.driver.set_script_timeout(180)
-        found = b.driver.execute_async_script("""
-            const done = arguments[0];
+        self.assertEqual(b.js("return [document.title, !!window.Plovarin];"), ["blank", False])
+        b.js("""
+            window.updateFound = null;
             navigator.serviceWorker.getRegistration().then(async (r) => {
               try { await r.update(); } catch (e) { /* the navigation's own check is under way */ }
               for (let i = 0; i < 3000 && !r.waiting; i++) {
                 if (!r.installing && i % 100 === 99) r.update().catch(() => {});
                 await new Promise((ok) => setTimeout(ok, 50));
               }
-              if (!r.waiting) return done('none');
-              r.waiting.postMessage('take-over');
-              done('waiting');
-            }, (e) => done(String(e)));""")
-        b.driver.set_script_timeout(browser.PAGE_TIMEOUT)
-        self.assertEqual(found, "waiting")
+              if (!r.waiting) return (window.updateFound = 'none');
+              // Asked until it took over: a message still on its way when the page
+              // that sent it goes is not always delivered.
+              const fresh = r.waiting;
+              for (let i = 0; i < 100 && fresh.state !== 'activated'; i++) {
+                if (fresh.state === 'installed') fresh.postMessage('take-over');
+                await new Promise((ok) => setTimeout(ok, 200));
+              }
+              window.updateFound = fresh.state;
+            }, (e) => { window.updateFound = String(e); });""")
+        self.assertEqual(b.wait_for("window.updateFound", timeout=180), "activated")
         self.open("")
         b.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'")
         end = time.monotonic() + 30

@@ -309,6 +309,44 @@ class StoredEntries(StorageTestCase):
         self.assertEqual(b.js("return PlovarinStorage.migrated;"), 0)
         self.assertEqual(b.dump()["records"]["maxChicken"], 1)
 
+    def stored_names(self):
+        """The names the browser's storage holds now, read straight from it."""
+        return self.browser.driver.execute_async_script(STORED_NAMES)
+
+    def test_run_records_past_the_bound_leave_the_storage_and_stay_gone(self):
+        b = self.browser
+        # Left by earlier visits: more records than the game keeps (its newest 32).
+        self.plant(PLANT_NEW, [["run-%d.plvr" % n, list(b"an earlier run %d" % n)] for n in range(1, 41)])
+        self.open(A_RUN)
+        b.js("Plovarin.stepUntil(1e9);")
+        b.wait_for("Plovarin.ended && Plovarin.runRecords.length === 1 && !PlovarinStorage.busy")
+        self.assertEqual(b.js("return Plovarin.runRecords;"), ["/data/run-41.plvr"])
+        newest = ["run-%d.plvr" % n for n in range(10, 42)]
+        self.assertEqual(sorted(n for n in self.stored_names() if n.endswith(".plvr")), sorted(newest))
+        # A later visit starts from those, and its run takes the oldest's place.
+        self.open(A_RUN)
+        self.assertEqual(sorted(b.js("return Module.FS.readdir('/data').filter(n => n.endsWith('.plvr'));")),
+                         sorted(newest))
+        b.js("Plovarin.stepUntil(1e9);")
+        b.wait_for("Plovarin.ended && Plovarin.runRecords.length === 1 && !PlovarinStorage.busy")
+        self.assertEqual(sorted(n for n in self.stored_names() if n.endswith(".plvr")),
+                         sorted(newest[1:] + ["run-42.plvr"]))
+
+
+# Play from the menu, a level begun, then the page closes: one run, recorded.
+A_RUN = "seed=1&size=960x640&step=manual&script=" + query_text("2.0 tap 480 380\n3.0 tap 480 320\n5.0 quit\n")
+STORED_NAMES = """
+const done = arguments[arguments.length - 1];
+const open = indexedDB.open('plovarin-data');
+open.onerror = () => done('cannot open: ' + open.error);
+open.onsuccess = () => {
+  const db = open.result;
+  const keys = db.transaction('files', 'readonly').objectStore('files').getAllKeys();
+  keys.onsuccess = () => { db.close(); done(keys.result); };
+  keys.onerror = () => { db.close(); done('cannot read: ' + keys.error); };
+};
+"""
+
 
 if __name__ == "__main__":
     unittest.main()
