@@ -24,37 +24,24 @@
     $('loading').classList.add('hidden');
   }
 
-  // The game's own WebGL context, made on its canvas now, is the check that
-  // the browser gives one (a GPU it blocks, acceleration turned off): a
-  // throwaway context cost a phone about 12 ms before the first frame. SDL's
-  // later request, with these same attributes, gets this context back.
-  const GAME_CONTEXT_TYPE = 'webgl';
-  const GAME_CONTEXT_ATTRIBUTES = { alpha: false, depth: true, stencil: false, antialias: false };
-  function makeGameContext() {
+  // The check makes a context on a canvas of its own: the game's canvas may
+  // yet be drawn in 2D (where the browser's WebGL is itself software, the
+  // engine draws the frame and shows it through a 2D context), and a canvas
+  // that has given a WebGL context gives no 2D one.
+  function webglAvailable() {
     try {
-      return canvas.getContext(GAME_CONTEXT_TYPE, GAME_CONTEXT_ATTRIBUTES);
+      const test = document.createElement('canvas');
+      return !!(test.getContext('webgl2') || test.getContext('webgl'));
     } catch (e) {
-      return null;
+      return false;
     }
   }
-  // A context is made once per canvas: a request that differs is answered
-  // with the one above all the same, so a change to what SDL asks for is
-  // said in the log rather than drawn silently with other attributes.
-  const askForContext = canvas.getContext.bind(canvas);
-  canvas.getContext = (type, attributes) => {
-    const differs = type !== GAME_CONTEXT_TYPE ||
-      Object.keys(GAME_CONTEXT_ATTRIBUTES).some((k) => (attributes || {})[k] !== GAME_CONTEXT_ATTRIBUTES[k]);
-    if (differs)
-      console.warn('plovarin: the game asks for a ' + type + ' context ' + JSON.stringify(attributes) +
-                   '; the page made ' + GAME_CONTEXT_TYPE + ' ' + JSON.stringify(GAME_CONTEXT_ATTRIBUTES));
-    return askForContext(type, attributes);
-  };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showError('This browser cannot run WebAssembly, which the game is made of. Try a current browser.');
     return;
   }
-  if (!makeGameContext()) {
+  if (!webglAvailable()) {
     showError('This browser gives the page no WebGL, which the game draws with. Turn on hardware ' +
               'acceleration or try another browser.');
     return;
