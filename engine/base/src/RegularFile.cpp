@@ -44,20 +44,28 @@ std::string megabytes(std::size_t bytes) {
     return text;
 }
 
+// Opens path for reading and looks at what it is; on failure nothing is left open.
+FileReadResult openAndLook(const std::string& path, int& fd, struct stat& info) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return failureFromErrno("cannot open");
+    if (::fstat(fd, &info) != 0) {
+        FileReadResult result = failureFromErrno("cannot look at the file");
+        ::close(fd);
+        fd = -1;
+        return result;
+    }
+    return {};
+}
+
 // One reader for both kinds of buffer, so a file's bytes land where the
 // caller keeps them, without a copy.
 template <typename Bytes>
 FileReadResult readInto(const std::string& path, std::size_t limit, Bytes& out) {
     out.clear();
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return failureFromErrno("cannot open");
+    int fd = -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        FileReadResult result = failureFromErrno("cannot look at the file");
-        ::close(fd);
-        return result;
-    }
+    if (FileReadResult opened = openAndLook(path, fd, info); !opened.ok()) return opened;
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return failure(Status::NOT_A_FILE, std::string("is ") + kindOf(info.st_mode) + ", not a file");
@@ -124,14 +132,9 @@ void MappedFile::release() {
 FileReadResult mapRegularFile(const std::string& path, std::size_t limit, MappedFile& out) {
     out.release();
 #if !defined(__EMSCRIPTEN__)
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return failureFromErrno("cannot open");
+    int fd = -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        FileReadResult result = failureFromErrno("cannot look at the file");
-        ::close(fd);
-        return result;
-    }
+    if (FileReadResult opened = openAndLook(path, fd, info); !opened.ok()) return opened;
     const auto size = static_cast<std::size_t>(info.st_size);
     if (S_ISREG(info.st_mode) && info.st_size > 0 && size <= limit) {
         void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
