@@ -16,11 +16,11 @@ namespace {
 
 using bytes::putBe32;
 
-// Rows are not filtered: at libdeflate's fastest level a game's screenshot
-// takes about a tenth of libpng's time and comes out smaller than its default
-// (flat colours and repeated pictures are what deflate finds by itself;
-// filtering only hides them).
-constexpr std::uint8_t FILTER_NONE = 0;
+// Screenshots' rows are not filtered: at libdeflate's fastest level a game's
+// screenshot takes about a tenth of libpng's time and comes out smaller than
+// its default (flat colours and repeated pictures are what deflate finds by
+// itself; filtering only hides them).
+constexpr std::uint8_t FILTER_NONE = 0, FILTER_SUB = 1;
 constexpr int SMALLEST_LEVEL = 12;
 
 void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data, std::size_t size) {
@@ -34,9 +34,9 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 
 } // namespace
 
-std::vector<std::uint8_t> encodePng(const Image& image, int level) {
+std::vector<std::uint8_t> encodePng(const Image& image, int level, PngFilter filter) {
     if (!image.holdsItsPixels()) return {};
-    return encodePng(image.pixels.data(), image.width, image.height, level);
+    return encodePng(image.pixels.data(), image.width, image.height, level, filter);
 }
 
 bool savePng(const std::uint8_t* rgba, int width, int height, const std::string& path) {
@@ -49,7 +49,7 @@ bool savePng(const std::uint8_t* rgba, int width, int height, const std::string&
     return true;
 }
 
-std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, int level) {
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, int level, PngFilter filter) {
     if (!rgba || width <= 0 || height <= 0) return {};
     // A frame is opaque: its alpha is left out, a quarter less to compress
     // and to write.
@@ -64,16 +64,17 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = rgba + std::size_t(y) * std::size_t(width) * 4;
         std::uint8_t* out = filtered.data() + std::size_t(y) * (rowBytes + 1);
-        *out++ = FILTER_NONE;
+        *out++ = filter == PngFilter::SUB ? FILTER_SUB : FILTER_NONE;
         if (!opaque) {
             std::memcpy(out, in, rowBytes);
-            continue;
+        } else {
+            for (int x = 0; x < width; ++x, in += 4)
+                for (int k = 0; k < 3; ++k) out[std::size_t(x) * 3 + k] = in[k];
         }
-        for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-        }
+        // Each byte less the same channel of the pixel to its left; from the
+        // right end, so that the left neighbour is still the sample.
+        if (filter == PngFilter::SUB)
+            for (std::size_t i = rowBytes; i-- > channels;) out[i] = std::uint8_t(out[i] - out[i - channels]);
     }
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(std::clamp(level, PNG_FASTEST, SMALLEST_LEVEL));
     if (!compressor) return {};
