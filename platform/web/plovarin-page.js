@@ -24,28 +24,13 @@
     $('loading').classList.add('hidden');
   }
 
-  // The check makes a context on a canvas of its own: the game's canvas may
-  // yet be drawn in 2D (where the browser's WebGL is itself software, the
-  // engine draws the frame and shows it through a 2D context), and a canvas
-  // that has given a WebGL context gives no 2D one.
-  function webglAvailable() {
-    try {
-      const test = document.createElement('canvas');
-      return !!(test.getContext('webgl2') || test.getContext('webgl'));
-    } catch (e) {
-      return false;
-    }
-  }
-
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showError('This browser cannot run WebAssembly, which the game is made of. Try a current browser.');
     return;
   }
-  if (!webglAvailable()) {
-    showError('This browser gives the page no WebGL, which the game draws with. Turn on hardware ' +
-              'acceleration or try another browser.');
-    return;
-  }
+  // No check for WebGL here: a throwaway context costs a phone about 15 ms
+  // before the first frame, and a browser that gives none still plays, drawn
+  // by SDL's software renderer through a 2D context (the game says so in its log).
 
   // The query is the command line: ?seed=3&size=960x640&script=...&dump=1.
   const query = new URLSearchParams(location.search);
@@ -253,18 +238,25 @@
   // The code compiles while it streams in, from the start, before
   // plovarin.js has even come (WebAssembly.compileStreaming wants the
   // server's application/wasm; without it the whole file is compiled once
-  // it is in). A copy of the stream is counted for the bar.
+  // it is in). Over the network a copy of the stream is counted for the bar;
+  // from the service worker's copy the whole file is in within a moment, and
+  // the second reader on it cost about 15 ms of a phone's start, so there it
+  // is counted once compiled.
+  const countWasmAsItStreams = !(navigator.serviceWorker && navigator.serviceWorker.controller);
   const wholeWasm = () => fetch('plovarin.wasm', { credentials: 'same-origin' })
     .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('plovarin.wasm: HTTP ' + r.status))))
     .then((bytes) => WebAssembly.compile(bytes));
   const wasmModule = fetch('plovarin.wasm', { credentials: 'same-origin' }).then((response) => {
     if (!response.ok) throw new Error('plovarin.wasm: HTTP ' + response.status);
-    readCounted(response.clone(), 'plovarin.wasm', counted('plovarin.wasm')).catch(() => {});
+    if (countWasmAsItStreams) readCounted(response.clone(), 'plovarin.wasm', counted('plovarin.wasm')).catch(() => {});
     if (typeof WebAssembly.compileStreaming !== 'function') return response.arrayBuffer().then(WebAssembly.compile);
     return WebAssembly.compileStreaming(response).catch((e) => {
       console.warn('plovarin: plovarin.wasm not compiled as it streamed (' + e.message + '); fetched whole');
       return wholeWasm();
     });
+  }).then((module) => {
+    if (!countWasmAsItStreams) counted('plovarin.wasm')(files.sizes['plovarin.wasm']);
+    return module;
   });
   wasmModule.catch(() => {}); // reported when the game asks for it
   function instantiateWasm(imports, receive) {

@@ -439,14 +439,14 @@ class PageErrors(WebTestCase):
                 self.assertEqual("plovarin: " + self.browser.js("return Plovarin.errorText;"), expected)
                 self.assertTrue(self.browser.js(ERROR_SHOWN))
 
-    def test_a_browser_without_webgl_is_told_so(self):
+    def test_a_browser_without_webgl_still_plays_in_software(self):
         bare = browser.Browser(extra_flags=["--disable-webgl", "--disable-3d-apis"])
         self.addCleanup(bare.close)
-        bare.open(self.server.url)
-        bare.wait_for("Plovarin.errorText")
-        self.assertIn("WebGL", bare.js("return Plovarin.errorText;"))
-        self.assertTrue(bare.js(ERROR_SHOWN))
-        self.assertFalse(bare.js("return !!window.Module;"))  # the game is not even fetched
+        bare.open(self.server.url + "?size=960x640")
+        bare.wait_started()
+        bare.wait_for("Plovarin.readStatus().browserFrames > 10")
+        self.assertFalse(bare.js(ERROR_SHOWN))
+        self.assertTrue(any("no WebGL" in line and "software" in line for line in bare.js("return Plovarin.log;")))
 
     def test_names_that_are_no_option_are_left_out(self):
         self.open("size=960x640&utm_source=chat&fbclid=x1")

@@ -1,6 +1,7 @@
 #include "engine/platform/WebRunner.h"
 
 #include "SdlInput.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/platform/SurfaceLimit.h"
@@ -56,6 +57,9 @@ bool WebRunner::start(Application& app, std::string& error) {
     // The size is in CSS pixels (the page passes the browser window's); SDL
     // gives the canvas a drawing buffer of device pixels, so a high-density
     // screen is drawn sharp, and a resizable window follows the browser's.
+    // A 2D scene has no use for a depth buffer: WebGL makes none, and the
+    // context comes sooner.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -69,6 +73,10 @@ bool WebRunner::start(Application& app, std::string& error) {
         error = std::string("cannot draw on the canvas (") + SDL_GetError() + ")";
         return false;
     }
+    // A browser that gives the page no WebGL (blocked, or hardware
+    // acceleration off) still plays: SDL draws in software through a 2D context.
+    const std::string drawer = renderer_->softwareDrawer();
+    if (!drawer.empty()) Log::print("Renderer: the browser gives no WebGL; the canvas is drawn by %s", drawer.c_str());
     Director* director = Director::getInstance();
     director->setRenderer(renderer_.get());
     if (!loop_.start(app)) {
