@@ -63,6 +63,7 @@ struct WebGame {
     std::unique_ptr<engine::WebRunner> runner;
     std::unique_ptr<Autoplay> autoplay;
     std::unique_ptr<ScoreClient> scores;
+    bool scoresStarted = false;
     AudioUnlockGate* audio = nullptr; // owned by the audio engine
     bool audioUnlockAsked = false;
     std::string text; // the last text handed to the page
@@ -109,7 +110,16 @@ public:
         g.runner = std::make_unique<engine::WebRunner>(start.options);
         g.runner->setScript(std::move(start.script));
         g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
-        g.runner->setAfterFrame([] { game().storage->persistIfChanged(); });
+        g.runner->setAfterFrame([] {
+            WebGame& g = game();
+            // The score client starts (its first ticket request, the queued
+            // runs) once the first frame is drawn: the splash comes first.
+            if (g.scores && !g.scoresStarted) {
+                g.scoresStarted = true;
+                g.scores->start();
+            }
+            g.storage->persistIfChanged();
+        });
         g.runner->setOnRunEnded([](int status) {
             // The JavaScript inside is not C++: the formatter would break it.
             // clang-format off
@@ -285,7 +295,6 @@ int main(int argc, char** argv) {
         // clang-format on
         return !keeps || game().storage->isKept(name);
     });
-    g.scores->start();
     static WebPlatform platform;
     return launch(std::move(start), *g.host, platform);
 }

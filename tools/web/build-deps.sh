@@ -48,6 +48,16 @@ fetch() {
   echo "$dir"
 }
 
+# A package built with options of its own is stamped with them too, so a
+# change of options builds it again.
+declare -A options_of=(
+  # The game makes no YUV textures: without them SDL's GLES2 renderer compiles
+  # 6 shaders as it starts instead of 17, each a wait on the browser's GPU
+  # process before the first frame.
+  [libsdl2]="-DSDL_HAVE_YUV=0"
+)
+build_id() { echo "$1${options_of[$2]:+ ${options_of[$2]}}"; }
+
 stamp_ok() { [ -f "$prefix/.built-$1" ] && [ "$(cat "$prefix/.built-$1")" = "$2" ]; }
 stamp() { echo "$2" >"$prefix/.built-$1"; }
 
@@ -66,7 +76,7 @@ cmake_build() {
 
 for pin in "${pins[@]}"; do
   read -r package version folder <<<"$pin"
-  stamp_ok "$package" "$version" && continue
+  stamp_ok "$package" "$(build_id "$version" "$package")" && continue
   echo "web deps: building $package $version"
   dir="$(fetch "$package" "$version" "$folder")"
   case "$package" in
@@ -96,7 +106,9 @@ Cflags: -I\${prefix}/include
 PC
     ;;
   tinyxml2) cmake_build tinyxml2 "$dir" -Dtinyxml2_BUILD_TESTING=OFF ;;
-  libsdl2) cmake_build sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF ;;
+  libsdl2)
+    cmake_build sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+      -DCMAKE_C_FLAGS="${options_of[libsdl2]}" ;;
   freetype)
     cmake_build freetype "$dir" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON ;;
@@ -112,7 +124,7 @@ PC
       -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
       -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF ;;
   esac
-  stamp "$package" "$version"
+  stamp "$package" "$(build_id "$version" "$package")"
 done
 echo "web deps: ready in $prefix"
 echo "$prefix" >&3
