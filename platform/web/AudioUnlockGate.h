@@ -3,14 +3,25 @@
 // Until then this output drops effects (the audio engine's journal has them
 // all the same) and remembers the music asked for, which starts, looping as
 // asked, the moment the page is unlocked.
+// The browser's sound device is opened only when the host says so (once the
+// first frame is drawn: opening it is some milliseconds of a phone's start,
+// and nothing sounds before a gesture anyway) or when a sound first needs it.
 #include "engine/audio/AudioEngine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class AudioUnlockGate : public engine::AudioBackend {
 public:
-    explicit AudioUnlockGate(std::unique_ptr<engine::AudioBackend> output);
+    // Makes the output when it is first needed; null means none (the sounds
+    // are then dropped).
+    using Opener = std::function<std::unique_ptr<engine::AudioBackend>()>;
+    explicit AudioUnlockGate(Opener open);
+
+    // Opens the output now, if it is not open yet.
+    void openOutput() { output(); }
+    bool isOutputOpen() const { return opened_; }
 
     // The first gesture happened (the page resumed the browser's audio).
     void unlock();
@@ -33,7 +44,13 @@ public:
     void resume() override;
 
 private:
+    engine::AudioBackend* output();
+
+    Opener open_;
+    bool opened_ = false;
     std::unique_ptr<engine::AudioBackend> output_;
+    // Paused (the page hidden) before the output was opened.
+    bool paused_ = false;
     bool unlocked_ = false;
     // The music wanted while locked ("" for none).
     std::string waitingMusic_;

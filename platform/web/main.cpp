@@ -89,18 +89,20 @@ public:
     // "More games" opens the store's page in a new tab; the game's tab stays.
     bool openURL(const std::string& url) override { return page_hooks::openInNewTab(url); }
 
+    // The sound device opens once the first frame is drawn (see the run's
+    // after-frame step), or sooner if a sound needs it.
     void configureAudio(const engine::RunOptions& options) override {
         WebGame& g = game();
         engine::AudioEngine* audio = engine::AudioEngine::getInstance();
         audio->configure(engine::AudioEngine::Output::DEVICE, options.mute);
-        if (auto device = engine::SdlMixerBackend::open(false, options.mute)) {
-            auto gate = std::make_unique<AudioUnlockGate>(std::move(device));
-            g.audio = gate.get();
-            if (g.audioUnlockAsked) gate->unlock();
-            audio->setBackend(std::move(gate));
-        } else {
+        auto gate = std::make_unique<AudioUnlockGate>([mute = options.mute]() {
+            if (auto device = engine::SdlMixerBackend::open(false, mute)) return device;
             engine::Log::print("Audio: the browser gave no sound device; sounds are decoded but not heard");
-        }
+            return engine::SdlMixerBackend::open(true, mute);
+        });
+        g.audio = gate.get();
+        if (g.audioUnlockAsked) gate->unlock();
+        audio->setBackend(std::move(gate));
     }
 
     int run(std::unique_ptr<engine::Application> app, std::unique_ptr<Autoplay> player, GameStart& start) override {
@@ -112,8 +114,10 @@ public:
         g.runner->setManualStepping(std::getenv("PLOVARIN_MANUAL_STEP") != nullptr);
         g.runner->setAfterFrame([] {
             WebGame& g = game();
-            // The score client starts (its first ticket request, the queued
-            // runs) once the first frame is drawn: the splash comes first.
+            // The sound device and the score client (its first ticket
+            // request, the queued runs) start once the first frame is drawn:
+            // the splash comes first.
+            if (g.audio) g.audio->openOutput();
             if (g.scores && !g.scoresStarted) {
                 g.scoresStarted = true;
                 g.scores->start();

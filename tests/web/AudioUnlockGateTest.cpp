@@ -1,6 +1,6 @@
 // Sound before the page's first gesture: effects are dropped, the music asked
 // for waits and starts, as asked, at the unlock; what was stopped meanwhile
-// does not.
+// does not. The output opens once, when asked or first needed.
 #include "AudioUnlockGate.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,11 @@ private:
 
 struct Gate {
     std::vector<std::string> calls;
-    AudioUnlockGate gate{std::make_unique<RecordingOutput>(&calls)};
+    int opened = 0;
+    AudioUnlockGate gate{[this] {
+        ++opened;
+        return std::make_unique<RecordingOutput>(&calls);
+    }};
 };
 
 TEST(AudioUnlockGate, EffectsBeforeTheUnlockAreDroppedAndMusicWaitsForIt) {
@@ -88,6 +92,34 @@ TEST(AudioUnlockGate, TheLastMusicAskedForIsTheOneThatStarts) {
     g.gate.playMusic("second.mp3", false);
     g.gate.unlock();
     EXPECT_EQ(g.calls, std::vector<std::string>{"playMusic second.mp3 once"});
+}
+
+TEST(AudioUnlockGate, OpensItsOutputOnceWhenAskedOrFirstNeeded) {
+    Gate asked;
+    asked.gate.stopAllEffects(); // nothing to stop: opens nothing
+    asked.gate.pause();          // the page hidden before the first frame
+    EXPECT_EQ(asked.opened, 0);
+    asked.gate.openOutput();
+    asked.gate.openOutput();
+    EXPECT_EQ(asked.opened, 1);
+    EXPECT_EQ(asked.calls, std::vector<std::string>{"pause"}); // the pause holds for the new output
+
+    Gate needed;
+    std::string error;
+    EXPECT_TRUE(needed.gate.loadEffect("Shoot0.mp3", error));
+    EXPECT_EQ(needed.opened, 1);
+    EXPECT_TRUE(needed.gate.isOutputOpen());
+}
+
+TEST(AudioUnlockGate, WithoutAnOutputSoundsAreDropped) {
+    AudioUnlockGate gate{[] { return std::unique_ptr<engine::AudioBackend>(); }};
+    std::string error;
+    EXPECT_TRUE(gate.loadEffect("Shoot0.mp3", error));
+    gate.unlock();
+    EXPECT_EQ(gate.playEffect("Shoot0.mp3", false, 1, 0, 1), 0u);
+    EXPECT_FALSE(gate.playMusic("background_huhn.mp3", true));
+    EXPECT_FALSE(gate.isMusicPlaying());
+    EXPECT_EQ(gate.playedEffects(), 0u);
 }
 
 } // namespace
