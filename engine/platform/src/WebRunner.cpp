@@ -54,12 +54,12 @@ bool WebRunner::start(Application& app, std::string& error) {
            double(MAX_SURFACE_PIXELS));
     // clang-format on
     const RunOptions& options = loop_.options();
-    // The size is in CSS pixels (the page passes the browser window's); SDL
-    // gives the canvas a drawing buffer of device pixels, so a high-density
-    // screen is drawn sharp, and a resizable window follows the browser's.
     // A 2D scene has no use for a depth buffer: WebGL makes none, and the
     // context comes sooner.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The size is in CSS pixels (the page passes the browser window's); SDL
+    // gives the canvas a drawing buffer of device pixels, so a high-density
+    // screen is drawn sharp, and a resizable window follows the browser's.
     window_ = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
